@@ -1,0 +1,71 @@
+#include "data/DataPaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include "platform/ini/IniFile.h"
+
+namespace velora::data {
+
+QString settingsFolder()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Ayarlar"));
+}
+
+static QString join(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty())
+        return QLatin1Char('/') + name;
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+QString firmaDatabaseFile(const QString& dataFolder) { return join(dataFolder, QStringLiteral("FIRMA.FDB")); }
+
+QString templateDatabaseFile(const QString& dataFolder)
+{
+    return join(dataFolder, QStringLiteral("Bos_Data/DATA.FDB"));
+}
+
+QString companyDatabaseFile(const QString& dataFolder, const QString& dataYol)
+{
+    const QString preferred = join(dataFolder, dataYol + QStringLiteral(".FDB"));
+    // A server reference (host:path) cannot be looked at from here.
+    const QFileInfo info(preferred);
+    if (!info.isAbsolute() || info.exists())
+        return preferred;
+    const QDir dir(dataFolder);
+    const QStringList matches =
+        dir.entryList({dataYol + QStringLiteral(".fdb")}, QDir::Files, QDir::Name);
+    for (const QString& m : matches)
+        if (m.compare(dataYol + QStringLiteral(".FDB"), Qt::CaseInsensitive) == 0
+            && m.left(dataYol.size()) == dataYol)
+            return dir.filePath(m);
+    return preferred;
+}
+
+QString newCompanyDatabaseName(const QDateTime& moment)
+{
+    return moment.toString(QStringLiteral("yyyy_HH_mm_ss"));
+}
+
+DbSettings readDbSettings(const QString& settingsDir)
+{
+    const ini::IniFile file(QDir(settingsDir).filePath(QStringLiteral("Db_Ayar.ini")));
+    DbSettings s;
+    s.dataFolder = file.value(QStringLiteral("DB_YOL"), QStringLiteral("Veri Tabani Yol"));
+    s.user = file.value(QStringLiteral("BAGLANTI"), QStringLiteral("KULLANICI"));
+    s.password = file.value(QStringLiteral("BAGLANTI"), QStringLiteral("SIFRE"));
+    return s;
+}
+
+void writeDbSettings(const QString& settingsDir, const DbSettings& settings)
+{
+    QDir().mkpath(settingsDir);
+    ini::IniFile file(QDir(settingsDir).filePath(QStringLiteral("Db_Ayar.ini")));
+    file.setValue(QStringLiteral("DB_YOL"), QStringLiteral("Veri Tabani Yol"), settings.dataFolder);
+    file.setValue(QStringLiteral("BAGLANTI"), QStringLiteral("KULLANICI"), settings.user);
+    file.setValue(QStringLiteral("BAGLANTI"), QStringLiteral("SIFRE"), settings.password);
+    file.save();
+}
+
+}  // namespace velora::data

@@ -1,0 +1,30 @@
+#pragma once
+// Where the program keeps its files: the settings folder "Ayarlar" beside the
+// executable, and inside the data folder the company list, the company
+// databases and the empty company template.
+
+#include <QDateTime>
+#include <QString>
+
+namespace velora::data {
+
+QString settingsFolder();  // <folder of the executable>/Ayarlar
+QString firmaDatabaseFile(const QString& dataFolder);     // <data>/FIRMA.FDB
+QString templateDatabaseFile(const QString& dataFolder);  // <data>/Bos_Data/DATA.FDB
+// The file of a company's database. New files are named <DATA_YOL>.FDB; an
+// existing file whose extension differs only in letter case (".Fdb") is
+// found as well, since the file system may be case sensitive.
+QString companyDatabaseFile(const QString& dataFolder, const QString& dataYol);
+// Name of a new company's database: year_hours_minutes_seconds of the moment.
+QString newCompanyDatabaseName(const QDateTime& moment);
+
+// Connection settings kept in Ayarlar/Db_Ayar.ini.
+struct DbSettings {
+    QString dataFolder;  // section DB_YOL, key "Veri Tabani Yol"
+    QString user;        // section BAGLANTI, key KULLANICI
+    QString password;    // section BAGLANTI, key SIFRE
+};
+DbSettings readDbSettings(const QString& settingsDir);
+void writeDbSettings(const QString& settingsDir, const DbSettings& settings);
+
+}  // namespace velora::data

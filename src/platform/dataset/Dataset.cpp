@@ -1,0 +1,777 @@
+#include "platform/dataset/Dataset.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace velora::dataset {
+
+namespace {
+
+fb::Error datasetError(const QString& text) { return fb::Error(text); }
+
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    const bool an = !a.isValid() || a.isNull();
+    const bool bn = !b.isValid() || b.isNull();
+    if (an || bn)
+        return an == bn;
+    return a == b;
+}
+
+QString checkedIdentifier(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    if (!re.match(name).hasMatch())
+        throw datasetError(QStringLiteral("Geçersiz ad: %1").arg(name));
+    return name.toUpper();
+}
+
+// The select statement without a trailing ORDER BY (at the outermost level),
+// for use as a derived table when one row is re-read.
+QString withoutOrderBy(const QString& sql)
+{
+    static const QRegularExpression order(QStringLiteral("\\border\\s+by\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    int depth = 0;
+    int cut = -1;
+    bool inString = false;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == '\'')
+            inString = !inString;
+        if (inString)
+            continue;
+        if (c == '(')
+            ++depth;
+        else if (c == ')')
+            --depth;
+        else if (depth == 0 && (c == 'o' || c == 'O')) {
+            const auto m = order.match(sql, i, QRegularExpression::NormalMatch,
+                                       QRegularExpression::AnchorAtOffsetMatchOption);
+            if (m.hasMatch())
+                cut = i;
+        }
+    }
+    return cut < 0 ? sql : sql.left(cut);
+}
+
+}  // namespace
+
+Dataset::Dataset(QObject* parent)
+    : QObject(parent)
+{
+}
+
+Dataset::Dataset(fb::Transaction* transaction, const QString& selectSql, QObject* parent)
+    : QObject(parent)
+    , tr_(transaction)
+    , selectSql_(selectSql)
+{
+}
+
+Dataset::~Dataset()
+{
+    cursor_.reset();
+    statements_.clear();
+}
+
+void Dataset::setTransaction(fb::Transaction* transaction)
+{
+    close();
+    tr_ = transaction;
+}
+
+void Dataset::setSelectSql(const QString& sql)
+{
+    close();
+    selectSql_ = sql;
+}
+
+void Dataset::setParam(const QString& name, const QVariant& value) { params_.insert(name.toUpper(), value); }
+
+void Dataset::setUpdateTable(const QString& table, const QString& keyField, const QString& generator)
+{
+    table_ = checkedIdentifier(table);
+    keyField_ = checkedIdentifier(keyField);
+    generator_ = generator.isEmpty() ? QString() : checkedIdentifier(generator);
+}
+
+void Dataset::setReadOnlyFields(const QStringList& fields)
+{
+    readOnly_.clear();
+    for (const QString& f : fields)
+        readOnly_.append(f.toUpper());
+}
+
+void Dataset::setWritableFields(const QStringList& fields)
+{
+    writable_.clear();
+    for (const QString& f : fields)
+        writable_.append(checkedIdentifier(f));
+}
+
+void Dataset::setRefreshSql(const QString& sql) { refreshSql_ = sql; }
+
+void Dataset::setMaster(Dataset* master, const QString& masterField, const QString& paramName)
+{
+    if (master_)
+        disconnect(master_, nullptr, this, nullptr);
+    master_ = master;
+    masterField_ = masterField;
+    masterParam_ = paramName.toUpper();
+    if (master_) {
+        connect(master_, &Dataset::currentRowChanged, this, &Dataset::masterMoved);
+        connect(master_, &Dataset::reset, this, &Dataset::masterMoved);
+    }
+}
+
+void Dataset::setCachedUpdates(bool on)
+{
+    if (on == cached_)
+        return;
+    if (hasPendingUpdates())
+        throw datasetError(QStringLiteral("Bekleyen değişiklikler varken kayıt kipi değiştirilemez."));
+    cached_ = on;
+}
+
+// ---------------------------------------------------------------- open / close
+
+void Dataset::bindParams(fb::Statement& st) const
+{
+    st.clearBindings();
+    st.bind(params_);
+}
+
+void Dataset::open()
+{
+    if (isActive())
+        return;
+    if (!tr_)
+        throw datasetError(QStringLiteral("Veri kümesine işlem (transaction) atanmamış."));
+    if (master_ && !masterParam_.isEmpty())
+        params_.insert(masterParam_, master_->isActive() && master_->currentRow() >= 0
+                                         ? master_->value(masterField_)
+                                         : QVariant());
+    auto st = std::make_unique<fb::Statement>(*tr_, selectSql_);
+    bindParams(*st);
+    st->execute();
+
+    emit aboutToReset();
+    columns_ = st->columns();
+    fieldIndex_.clear();
+    for (int i = 0; i < columns_.size(); ++i)
+        if (!fieldIndex_.contains(columns_[i].name))
+            fieldIndex_.insert(columns_[i].name, i);
+    rows_.clear();
+    deleted_.clear();
+    cursor_ = std::move(st);
+    state_ = State::Browse;
+    current_ = 0;  // keeps fetchMore from announcing a row
+    // Read the first chunk without signalling row by row; views reset once.
+    {
+        const QSignalBlocker block(this);
+        fetchMore(chunk_);
+    }
+    current_ = rows_.isEmpty() ? -1 : 0;
+    emit reset();
+    emit stateChanged(state_);
+    emit currentRowChanged(current_);
+}
+
+void Dataset::close()
+{
+    if (!isActive())
+        return;
+    emit aboutToReset();
+    cursor_.reset();
+    statements_.clear();
+    rows_.clear();
+    deleted_.clear();
+    backup_.clear();
+    current_ = -1;
+    state_ = State::Inactive;
+    emit reset();
+    emit stateChanged(state_);
+    emit currentRowChanged(-1);
+}
+
+void Dataset::masterMoved()
+{
+    if (!master_)
+        return;
+    if (!master_->isActive()) {
+        close();
+        return;
+    }
+    const QVariant v = master_->currentRow() >= 0 ? master_->value(masterField_) : QVariant();
+    if (isActive() && sameValue(v, params_.value(masterParam_)))
+        return;
+    if (isEditing())
+        cancel();
+    close();
+    open();
+}
+
+// ---------------------------------------------------------------- fields
+
+QString Dataset::fieldName(int index) const { return columns_.value(index).name; }
+
+int Dataset::fieldIndex(const QString& name) const { return fieldIndex_.value(name.toUpper(), -1); }
+
+QVector<int> Dataset::writableIndexes() const
+{
+    QVector<int> out;
+    for (int i = 0; i < columns_.size(); ++i)
+        if (isFieldWritable(i))
+            out.append(i);
+    return out;
+}
+
+bool Dataset::isFieldWritable(int index) const
+{
+    if (table_.isEmpty() || index < 0 || index >= columns_.size())
+        return false;
+    const fb::Column& c = columns_[index];
+    if (fieldIndex_.value(c.name, -1) != index)
+        return false;  // a repeated name: only the first one is written
+    if (!writable_.isEmpty())
+        return writable_.contains(c.name);
+    if (readOnly_.contains(c.name))
+        return false;
+    return c.relation == table_ && !c.field.isEmpty() && c.field == c.name;
+}
+
+// ---------------------------------------------------------------- fetching
+
+int Dataset::fetchMore(int count)
+{
+    if (!cursor_)
+        return 0;
+    if (count < 0)
+        count = chunk_;
+    QVector<QVector<QVariant>> got;
+    got.reserve(std::min(count, 4096));
+    while (int(got.size()) < count) {
+        if (!cursor_->next()) {
+            cursor_.reset();
+            break;
+        }
+        got.append(cursor_->row());
+    }
+    if (got.isEmpty())
+        return 0;
+    const int first = int(rows_.size());
+    const int lastRow = first + int(got.size()) - 1;
+    emit rowsAboutToBeAppended(first, lastRow);
+    rows_.reserve(rows_.size() + got.size());
+    for (auto& values : got) {
+        Row r;
+        r.original = values;
+        r.values = std::move(values);
+        rows_.append(std::move(r));
+    }
+    emit rowsAppended(first, lastRow);
+    if (current_ < 0 && !signalsBlocked()) {
+        current_ = 0;
+        emit currentRowChanged(current_);
+    }
+    return int(got.size());
+}
+
+void Dataset::fetchAll()
+{
+    while (cursor_)
+        fetchMore(4096);
+}
+
+QVariant Dataset::value(int row, int field) const
+{
+    if (row < 0 || row >= rows_.size() || field < 0 || field >= columns_.size())
+        return QVariant();
+    return rows_[row].values[field];
+}
+
+QVariant Dataset::value(int row, const QString& field) const { return value(row, fieldIndex(field)); }
+
+// ---------------------------------------------------------------- navigation
+
+void Dataset::setCurrentRow(int row)
+{
+    requireActive();
+    if (row < 0 || row >= rows_.size())
+        return;
+    if (row == current_)
+        return;
+    if (isEditing())
+        post();
+    current_ = row;
+    emit currentRowChanged(current_);
+}
+
+void Dataset::first()
+{
+    if (!rows_.isEmpty())
+        setCurrentRow(0);
+}
+
+void Dataset::last()
+{
+    fetchAll();
+    if (!rows_.isEmpty())
+        setCurrentRow(int(rows_.size()) - 1);
+}
+
+bool Dataset::next()
+{
+    if (current_ + 1 >= rows_.size())
+        fetchMore();
+    if (current_ + 1 >= rows_.size())
+        return false;
+    setCurrentRow(current_ + 1);
+    return true;
+}
+
+bool Dataset::prior()
+{
+    if (current_ <= 0)
+        return false;
+    setCurrentRow(current_ - 1);
+    return true;
+}
+
+bool Dataset::locate(const QString& field, const QVariant& value, bool caseInsensitive)
+{
+    requireActive();
+    const int f = fieldIndex(field);
+    if (f < 0)
+        throw datasetError(QStringLiteral("Alan bulunamadı: %1").arg(field));
+    auto matches = [&](const QVariant& v) {
+        if (caseInsensitive && v.typeId() == QMetaType::QString)
+            return v.toString().compare(value.toString(), Qt::CaseInsensitive) == 0;
+        if (sameValue(v, value))
+            return true;
+        // Numbers of different widths (int and qlonglong) compare by value.
+        bool a = false, b = false;
+        const double x = v.toDouble(&a), y = value.toDouble(&b);
+        return a && b && v.typeId() != QMetaType::QString && value.typeId() != QMetaType::QString && x == y;
+    };
+    for (int i = 0;; ++i) {
+        if (i >= rows_.size() && fetchMore() == 0)
+            return false;
+        if (matches(rows_[i].values[f])) {
+            setCurrentRow(i);
+            return true;
+        }
+    }
+}
+
+bool Dataset::locateKey(const QVariant& key) { return locate(keyField_, key); }
+
+QVariant Dataset::value(const QString& field) const
+{
+    const int f = fieldIndex(field);
+    if (f < 0)
+        throw datasetError(QStringLiteral("Alan bulunamadı: %1").arg(field));
+    return value(current_, f);
+}
+
+QVariant Dataset::key() const { return value(current_, fieldIndex(keyField_)); }
+
+// ---------------------------------------------------------------- editing
+
+void Dataset::requireActive() const
+{
+    if (!isActive())
+        throw datasetError(QStringLiteral("Veri kümesi açık değil."));
+}
+
+void Dataset::requireTable() const
+{
+    if (table_.isEmpty())
+        throw datasetError(QStringLiteral("Veri kümesi salt okunur."));
+}
+
+void Dataset::setState(State s)
+{
+    if (state_ == s)
+        return;
+    state_ = s;
+    emit stateChanged(s);
+}
+
+void Dataset::setValue(const QString& field, const QVariant& v)
+{
+    requireActive();
+    const int f = fieldIndex(field);
+    if (f < 0)
+        throw datasetError(QStringLiteral("Alan bulunamadı: %1").arg(field));
+    if (!isEditing())
+        edit();
+    Row& r = rows_[current_];
+    if (sameValue(r.values[f], v) && r.values[f].typeId() == v.typeId())
+        return;
+    r.values[f] = v;
+    emit rowChanged(current_);
+}
+
+void Dataset::beginRow(int at)
+{
+    requireActive();
+    requireTable();
+    if (isEditing())
+        post();
+    Row r;
+    r.values.resize(columns_.size());
+    r.status = RowStatus::Inserted;
+    if (!generator_.isEmpty()) {
+        const int k = fieldIndex(keyField_);
+        if (k < 0)
+            throw datasetError(QStringLiteral("Anahtar alan seçilmemiş: %1").arg(keyField_));
+        // The number is drawn now; a row that is then cancelled consumes it.
+        r.values[k] = tr_->generatorValue(generator_);
+    }
+    emit rowAboutToBeInserted(at);
+    rows_.insert(at, r);
+    emit rowInserted(at);
+    backup_.clear();
+    current_ = at;
+    setState(State::Insert);
+    emit currentRowChanged(current_);
+}
+
+void Dataset::insert() { beginRow(current_ < 0 ? 0 : current_ + 1); }
+
+void Dataset::append()
+{
+    fetchAll();
+    beginRow(int(rows_.size()));
+}
+
+void Dataset::edit()
+{
+    requireActive();
+    requireTable();
+    if (isEditing())
+        return;
+    if (current_ < 0)
+        throw datasetError(QStringLiteral("Düzenlenecek kayıt yok."));
+    backup_ = rows_[current_].values;
+    setState(State::Edit);
+}
+
+QString Dataset::insertSql(const Row& row, QVariantMap* params) const
+{
+    QStringList cols, vals;
+    for (int i : writableIndexes()) {
+        const QVariant& v = row.values[i];
+        if (!v.isValid() || v.isNull())
+            continue;  // left to the column's default and the table's triggers
+        const QString name = columns_[i].name;
+        cols << name;
+        vals << QLatin1Char(':') + name;
+        params->insert(name, v);
+    }
+    if (cols.isEmpty())
+        return QStringLiteral("insert into %1 default values").arg(table_);
+    return QStringLiteral("insert into %1 (%2) values (%3)").arg(table_, cols.join(','), vals.join(','));
+}
+
+QString Dataset::updateSql(const Row& row, QVariantMap* params) const
+{
+    QStringList sets;
+    for (int i : writableIndexes()) {
+        if (sameValue(row.values[i], row.original[i]) && row.values[i].typeId() == row.original[i].typeId())
+            continue;
+        const QString name = columns_[i].name;
+        sets << name + QStringLiteral("=:") + name;
+        params->insert(name, row.values[i]);
+    }
+    if (sets.isEmpty())
+        return QString();
+    const int k = fieldIndex(keyField_);
+    params->insert(QStringLiteral("OLD_KEY__"), row.original.value(k));
+    return QStringLiteral("update %1 set %2 where %3=:OLD_KEY__").arg(table_, sets.join(','), keyField_);
+}
+
+fb::Statement& Dataset::statement(const QString& sql)
+{
+    auto it = statements_.find(sql);
+    if (it == statements_.end())
+        it = statements_.insert(sql, std::make_shared<fb::Statement>(*tr_, sql));
+    return **it;
+}
+
+void Dataset::writeRow(const Row& row, RowStatus how)
+{
+    QVariantMap params;
+    QString sql;
+    switch (how) {
+    case RowStatus::Inserted:
+        sql = insertSql(row, &params);
+        break;
+    case RowStatus::Modified:
+        sql = updateSql(row, &params);
+        break;
+    case RowStatus::Deleted:
+        sql = QStringLiteral("delete from %1 where %2=:OLD_KEY__").arg(table_, keyField_);
+        params.insert(QStringLiteral("OLD_KEY__"), row.original.value(fieldIndex(keyField_)));
+        break;
+    case RowStatus::Unmodified:
+        return;
+    }
+    if (sql.isEmpty())
+        return;
+    fb::Statement& st = statement(sql);
+    st.clearBindings();
+    st.bind(params);
+    st.execute();
+}
+
+void Dataset::post()
+{
+    if (!isEditing())
+        return;
+    Row& r = rows_[current_];
+    const bool inserting = state_ == State::Insert;
+    if (cached_) {
+        if (!inserting && r.status == RowStatus::Unmodified) {
+            bool changed = false;
+            for (int i = 0; i < r.values.size() && !changed; ++i)
+                changed = !sameValue(r.values[i], r.original[i]);
+            if (changed)
+                r.status = RowStatus::Modified;
+        }
+        if (r.status != RowStatus::Unmodified && r.changeSeq == 0)
+            r.changeSeq = ++changeCounter_;
+    } else {
+        writeRow(r, inserting ? RowStatus::Inserted : RowStatus::Modified);  // throws: stays in edit
+        r.original = r.values;
+        r.status = RowStatus::Unmodified;
+    }
+    backup_.clear();
+    setState(State::Browse);
+    if (refreshAfterPost_ && !cached_)
+        refreshRow();
+    emit rowChanged(current_);
+    emit posted();
+}
+
+void Dataset::cancel()
+{
+    if (!isEditing())
+        return;
+    if (state_ == State::Insert) {
+        const int at = current_;
+        emit rowAboutToBeRemoved(at);
+        rows_.remove(at);
+        emit rowRemoved(at);
+        current_ = std::min(at, int(rows_.size()) - 1);
+        setState(State::Browse);
+        emit currentRowChanged(current_);
+        return;
+    }
+    rows_[current_].values = backup_;
+    backup_.clear();
+    setState(State::Browse);
+    emit rowChanged(current_);
+}
+
+void Dataset::remove()
+{
+    requireActive();
+    requireTable();
+    if (state_ == State::Insert) {
+        cancel();
+        return;
+    }
+    if (state_ == State::Edit)
+        cancel();
+    if (current_ < 0)
+        throw datasetError(QStringLiteral("Silinecek kayıt yok."));
+    const int at = current_;
+    Row r = rows_[at];
+    if (cached_) {
+        if (r.status != RowStatus::Inserted) {
+            r.values = r.original;
+            r.status = RowStatus::Deleted;
+            r.deletedAt = at;
+            r.changeSeq = ++changeCounter_;
+            deleted_.append(r);
+        }
+    } else {
+        writeRow(r, RowStatus::Deleted);
+    }
+    emit rowAboutToBeRemoved(at);
+    rows_.remove(at);
+    emit rowRemoved(at);
+    current_ = std::min(at, int(rows_.size()) - 1);
+    emit currentRowChanged(current_);
+}
+
+bool Dataset::readRow(const QVariant& key, QVector<QVariant>* values)
+{
+    QString sql = refreshSql_;
+    if (sql.isEmpty())
+        sql = QStringLiteral("select * from (%1) r__ where r__.%2 = :KEY")
+                  .arg(withoutOrderBy(selectSql_), keyField_);
+    fb::Statement& st = statement(sql);
+    bindParams(st);
+    st.bind(QStringLiteral("KEY"), key);
+    st.execute();
+    if (!st.next())
+        return false;
+    const auto& cols = st.columns();
+    for (int i = 0; i < cols.size(); ++i) {
+        const int f = fieldIndex(cols[i].name);
+        if (f >= 0)
+            (*values)[f] = st.value(i);
+    }
+    st.close();
+    return true;
+}
+
+void Dataset::refreshRow()
+{
+    requireActive();
+    if (current_ < 0)
+        return;
+    if (isEditing())
+        post();
+    Row& r = rows_[current_];
+    QVector<QVariant> values = r.values;
+    if (!readRow(key(), &values)) {
+        // The row is gone (deleted elsewhere): drop it from the list.
+        const int at = current_;
+        emit rowAboutToBeRemoved(at);
+        rows_.remove(at);
+        emit rowRemoved(at);
+        current_ = std::min(at, int(rows_.size()) - 1);
+        emit currentRowChanged(current_);
+        return;
+    }
+    r.values = values;
+    if (r.status == RowStatus::Unmodified)
+        r.original = values;
+    emit rowChanged(current_);
+}
+
+void Dataset::refresh()
+{
+    requireActive();
+    if (isEditing())
+        post();
+    const QVariant currentKey = current_ >= 0 && fieldIndex(keyField_) >= 0 ? key() : QVariant();
+    const int oldRow = current_;
+    const int loaded = int(rows_.size());
+    // Run the statement first: when it fails the dataset stays as it was.
+    auto st = std::make_unique<fb::Statement>(*tr_, selectSql_);
+    bindParams(*st);
+    st->execute();
+    emit aboutToReset();
+    {
+        const QSignalBlocker block(this);
+        cursor_ = std::move(st);
+        statements_.clear();
+        rows_.clear();
+        deleted_.clear();
+        current_ = 0;  // keeps fetchMore from announcing a row
+        fetchMore(std::max(loaded, chunk_));
+    }
+    current_ = rows_.isEmpty() ? -1 : std::clamp(oldRow, 0, int(rows_.size()) - 1);
+    if (currentKey.isValid() && !currentKey.isNull()) {
+        const int k = fieldIndex(keyField_);
+        for (int i = 0; i < rows_.size(); ++i)
+            if (sameValue(rows_[i].values[k], currentKey)) {
+                current_ = i;
+                break;
+            }
+    }
+    emit reset();
+    emit currentRowChanged(current_);
+}
+
+// ---------------------------------------------------------------- cached updates
+
+bool Dataset::hasPendingUpdates() const
+{
+    if (!deleted_.isEmpty())
+        return true;
+    for (const Row& r : rows_)
+        if (r.status != RowStatus::Unmodified)
+            return true;
+    return false;
+}
+
+void Dataset::applyUpdates()
+{
+    if (!isActive())
+        return;
+    if (isEditing())
+        post();
+    if (!cached_ || !hasPendingUpdates())
+        return;
+    struct Pending {
+        quint64 seq;
+        const Row* row;
+    };
+    QVector<Pending> pending;
+    for (const Row& r : deleted_)
+        pending.append({r.changeSeq, &r});
+    for (const Row& r : rows_)
+        if (r.status != RowStatus::Unmodified)
+            pending.append({r.changeSeq, &r});
+    std::sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) { return a.seq < b.seq; });
+
+    // All or nothing: a failure undoes the rows already written, so the user
+    // can correct and apply again without writing anything twice.
+    fb::exec(*tr_, QStringLiteral("savepoint DATASET_APPLY"));
+    try {
+        for (const Pending& p : pending)
+            writeRow(*p.row, p.row->status);
+    } catch (...) {
+        try {
+            fb::exec(*tr_, QStringLiteral("rollback to savepoint DATASET_APPLY"));
+        } catch (...) {
+        }
+        throw;
+    }
+    fb::exec(*tr_, QStringLiteral("release savepoint DATASET_APPLY"));
+    deleted_.clear();
+    for (Row& r : rows_) {
+        r.original = r.values;
+        r.status = RowStatus::Unmodified;
+        r.changeSeq = 0;
+    }
+}
+
+void Dataset::cancelUpdates()
+{
+    if (!isActive())
+        return;
+    if (isEditing())
+        cancel();
+    emit aboutToReset();
+    for (int i = int(rows_.size()) - 1; i >= 0; --i) {
+        Row& r = rows_[i];
+        if (r.status == RowStatus::Inserted)
+            rows_.remove(i);
+        else if (r.status == RowStatus::Modified) {
+            r.values = r.original;
+            r.status = RowStatus::Unmodified;
+            r.changeSeq = 0;
+        }
+    }
+    std::sort(deleted_.begin(), deleted_.end(), [](const Row& a, const Row& b) { return a.deletedAt < b.deletedAt; });
+    for (Row r : deleted_) {
+        const int at = std::clamp(r.deletedAt, 0, int(rows_.size()));
+        r.status = RowStatus::Unmodified;
+        r.changeSeq = 0;
+        rows_.insert(at, r);
+    }
+    deleted_.clear();
+    current_ = rows_.isEmpty() ? -1 : std::clamp(current_, 0, int(rows_.size()) - 1);
+    emit reset();
+    emit currentRowChanged(current_);
+}
+
+}  // namespace velora::dataset

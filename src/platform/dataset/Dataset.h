@@ -1,0 +1,187 @@
+#pragma once
+// Dataset: a scrollable, editable result set bound to one transaction.
+//
+// It reads a select statement with :name parameters, fetching rows in chunks
+// as they are needed, keeps a current row with an edit state, and writes one
+// table: the key column, the generator that gives new keys (drawn the moment
+// a row is begun), and the columns it may write (derived columns are never
+// written). A dataset may follow a master dataset: whenever the master moves
+// to another row it re-reads itself with the master's value as a parameter.
+//
+// Without cached updates a post writes the row at once within the
+// transaction. With cached updates posts, inserts and deletions stay in the
+// dataset until applyUpdates() writes them in one go (all or nothing, under a
+// savepoint) or cancelUpdates() discards them.
+
+#include "platform/fb/Fb.h"
+
+#include <QHash>
+#include <QObject>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+
+namespace velora::dataset {
+
+enum class State { Inactive, Browse, Edit, Insert };
+
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    explicit Dataset(QObject* parent = nullptr);
+    Dataset(fb::Transaction* transaction, const QString& selectSql, QObject* parent = nullptr);
+    ~Dataset() override;
+
+    // ---- configuration
+    void setTransaction(fb::Transaction* transaction);
+    fb::Transaction* transaction() const { return tr_; }
+    void setSelectSql(const QString& sql);  // closes the dataset when open
+    const QString& selectSql() const { return selectSql_; }
+    void setParam(const QString& name, const QVariant& value);
+    QVariant param(const QString& name) const { return params_.value(name.toUpper()); }
+
+    // The written table, its key column and the generator of new keys (empty:
+    // the key is not drawn). Writable columns default to every selected column
+    // of that table except the read-only ones.
+    void setUpdateTable(const QString& table, const QString& keyField = QStringLiteral("ID"),
+                        const QString& generator = QString());
+    const QString& updateTable() const { return table_; }
+    const QString& keyField() const { return keyField_; }
+    void setReadOnlyFields(const QStringList& fields);
+    void setWritableFields(const QStringList& fields);
+    // Statement re-reading one row, with the parameter :KEY; by default the
+    // select statement restricted to the key.
+    void setRefreshSql(const QString& sql);
+    // Re-read a row from the database right after posting it (for tables whose
+    // columns the database derives).
+    void setRefreshAfterPost(bool on) { refreshAfterPost_ = on; }
+
+    void setMaster(Dataset* master, const QString& masterField, const QString& paramName);
+    Dataset* master() const { return master_; }
+    void setCachedUpdates(bool on);
+    bool cachedUpdates() const { return cached_; }
+    void setFetchChunk(int rows) { chunk_ = rows > 0 ? rows : 200; }
+    int fetchChunk() const { return chunk_; }
+
+    // ---- state
+    void open();
+    void close();
+    bool isActive() const { return state_ != State::Inactive; }
+    State state() const { return state_; }
+    bool isEditing() const { return state_ == State::Edit || state_ == State::Insert; }
+
+    // ---- fields
+    int fieldCount() const { return int(columns_.size()); }
+    QString fieldName(int index) const;
+    int fieldIndex(const QString& name) const;  // -1 when absent
+    const fb::Column& column(int index) const { return columns_[index]; }
+    bool isFieldWritable(int index) const;
+
+    // ---- rows
+    int rowCount() const { return int(rows_.size()); }  // fetched rows
+    bool canFetchMore() const { return cursor_ != nullptr; }
+    int fetchMore(int rows = -1);  // returns the number of rows added; -1: one chunk
+    void fetchAll();
+    bool isEmpty() const { return rows_.isEmpty() && !canFetchMore(); }
+    QVariant value(int row, int field) const;
+    QVariant value(int row, const QString& field) const;
+
+    int currentRow() const { return current_; }  // -1 when empty
+    // Moving posts a pending edit first (like leaving a grid row).
+    void setCurrentRow(int row);
+    void first();
+    void last();  // fetches every row
+    bool next();
+    bool prior();
+    bool locate(const QString& field, const QVariant& value, bool caseInsensitive = false);
+    bool locateKey(const QVariant& key);
+
+    QVariant value(const QString& field) const;  // of the current row
+    QVariant operator[](const QString& field) const { return value(field); }
+    // Sets a column of the current row, putting the dataset into edit first.
+    void setValue(const QString& field, const QVariant& value);
+    QVariant key() const;  // key of the current row
+
+    // ---- editing
+    void insert();  // a new row after the current one
+    void append();  // a new row at the end
+    void edit();
+    void post();
+    void cancel();
+    void remove();  // deletes the current row
+    void refreshRow();  // re-reads the current row
+    void refresh();     // re-reads everything, keeping the current row
+
+    // ---- cached updates
+    bool hasPendingUpdates() const;
+    void applyUpdates();
+    void cancelUpdates();
+
+signals:
+    void stateChanged(velora::dataset::State state);
+    void currentRowChanged(int row);
+    void aboutToReset();
+    void reset();
+    void rowsAboutToBeAppended(int first, int last);
+    void rowsAppended(int first, int last);
+    void rowAboutToBeInserted(int row);
+    void rowInserted(int row);
+    void rowAboutToBeRemoved(int row);
+    void rowRemoved(int row);
+    void rowChanged(int row);
+    void posted();
+
+private:
+    enum class RowStatus { Unmodified, Inserted, Modified, Deleted };
+    struct Row {
+        QVector<QVariant> values;
+        QVector<QVariant> original;  // as read, or as last written
+        RowStatus status = RowStatus::Unmodified;
+        quint64 changeSeq = 0;  // order of first change, for applying
+        int deletedAt = -1;     // former index of a cached deletion
+    };
+
+    void requireActive() const;
+    void requireTable() const;
+    void setState(State s);
+    void bindParams(fb::Statement& st) const;
+    void beginRow(int at);
+    void writeRow(const Row& row, RowStatus how);
+    QString insertSql(const Row& row, QVariantMap* params) const;
+    QString updateSql(const Row& row, QVariantMap* params) const;
+    fb::Statement& statement(const QString& sql);
+    bool readRow(const QVariant& key, QVector<QVariant>* values);
+    void masterMoved();
+    QVector<int> writableIndexes() const;
+
+    fb::Transaction* tr_ = nullptr;
+    QString selectSql_;
+    QVariantMap params_;
+    QString table_;
+    QString keyField_ = QStringLiteral("ID");
+    QString generator_;
+    QStringList readOnly_;
+    QStringList writable_;
+    QString refreshSql_;
+    bool refreshAfterPost_ = false;
+    bool cached_ = false;
+    int chunk_ = 200;
+
+    Dataset* master_ = nullptr;
+    QString masterField_;
+    QString masterParam_;
+
+    State state_ = State::Inactive;
+    QVector<fb::Column> columns_;
+    QHash<QString, int> fieldIndex_;
+    QVector<Row> rows_;
+    QVector<Row> deleted_;  // cached deletions not yet applied
+    int current_ = -1;
+    QVector<QVariant> backup_;  // values before edit(), for cancel()
+    quint64 changeCounter_ = 0;
+
+    std::unique_ptr<fb::Statement> cursor_;
+    QHash<QString, std::shared_ptr<fb::Statement>> statements_;
+};
+
+}  // namespace velora::dataset

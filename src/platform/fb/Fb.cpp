@@ -1,0 +1,1016 @@
+#include "platform/fb/Fb.h"
+
+#include <firebird/Interface.h>
+#include <ibase.h>
+
+#include <QDateTime>
+#include <QHash>
+#include <QRegularExpression>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+using namespace Firebird;
+
+namespace velora::fb {
+
+namespace {
+
+IMaster* master()
+{
+    static IMaster* m = fb_get_master_interface();
+    return m;
+}
+
+IUtil* util() { return master()->getUtilInterface(); }
+
+// A status object for one call into the engine; check() turns an error into
+// our exception with the engine's own text.
+class Status {
+public:
+    Status()
+        : st_(master()->getStatus())
+        , wrapper_(st_)
+    {
+    }
+    ~Status() { st_->dispose(); }
+    Status(const Status&) = delete;
+    Status& operator=(const Status&) = delete;
+
+    CheckStatusWrapper* operator&() { return &wrapper_; }
+    bool failed() const { return (wrapper_.getState() & IStatus::STATE_ERRORS) != 0; }
+    void check()
+    {
+        if (failed())
+            raise();
+    }
+    void clear() { wrapper_.init(); }
+    [[noreturn]] void raise()
+    {
+        char buf[2048];
+        util()->formatStatus(buf, sizeof buf, &wrapper_);
+        const intptr_t* errors = wrapper_.getErrors();
+        long gds = (errors && errors[0] == isc_arg_gds) ? long(errors[1]) : 0;
+        std::vector<ISC_STATUS> vec;
+        for (const intptr_t* p = errors; p && *p != isc_arg_end;) {
+            // Copy the vector in the classic layout for isc_sqlcode.
+            vec.push_back(ISC_STATUS(p[0]));
+            vec.push_back(ISC_STATUS(p[1]));
+            if (p[0] == isc_arg_cstring) {
+                vec.push_back(ISC_STATUS(p[2]));
+                p += 3;
+            } else {
+                p += 2;
+            }
+        }
+        vec.push_back(isc_arg_end);
+        const int sqlcode = int(isc_sqlcode(vec.data()));
+        const QString msg = QString::fromUtf8(buf).trimmed();
+        clear();
+        throw Error(msg, gds, sqlcode);
+    }
+
+private:
+    IStatus* st_;
+    CheckStatusWrapper wrapper_;
+};
+
+// XPB builder released on every path.
+class Xpb {
+public:
+    explicit Xpb(unsigned kind)
+    {
+        Status st;
+        b_ = util()->getXpbBuilder(&st, kind, nullptr, 0);
+        st.check();
+    }
+    ~Xpb()
+    {
+        if (b_)
+            b_->dispose();
+    }
+    void string(unsigned char tag, const QString& value)
+    {
+        Status st;
+        b_->insertString(&st, tag, value.toUtf8().constData());
+        st.check();
+    }
+    void integer(unsigned char tag, int value)
+    {
+        Status st;
+        b_->insertInt(&st, tag, value);
+        st.check();
+    }
+    void tag(unsigned char tag)
+    {
+        Status st;
+        b_->insertTag(&st, tag);
+        st.check();
+    }
+    unsigned length()
+    {
+        Status st;
+        unsigned n = b_->getBufferLength(&st);
+        st.check();
+        return n;
+    }
+    const unsigned char* buffer()
+    {
+        Status st;
+        const unsigned char* p = b_->getBuffer(&st);
+        st.check();
+        return p;
+    }
+
+private:
+    IXpbBuilder* b_ = nullptr;
+};
+
+void fillDpb(Xpb& dpb, const ConnectParams& p)
+{
+    if (!p.user.isEmpty())
+        dpb.string(isc_dpb_user_name, p.user);
+    if (!p.password.isEmpty())
+        dpb.string(isc_dpb_password, p.password);
+    if (!p.role.isEmpty())
+        dpb.string(isc_dpb_sql_role_name, p.role);
+    dpb.string(isc_dpb_lc_ctype, p.charset.isEmpty() ? QStringLiteral("UTF8") : p.charset);
+    dpb.integer(isc_dpb_sql_dialect, SQL_DIALECT_V6);
+}
+
+// Releases an interface whose close/free call failed (the engine keeps the
+// object alive in that case).
+template <typename T, typename Close>
+void closeOrRelease(T*& obj, Close close)
+{
+    if (!obj)
+        return;
+    Status st;
+    close(obj, &st);
+    if (st.failed())
+        obj->release();
+    obj = nullptr;
+}
+
+bool isIdentifier(const QString& s)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    return re.match(s).hasMatch();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Error
+
+Error::Error(const QString& message, long gdsCode, int sqlCode)
+    : std::runtime_error(message.toStdString())
+    , message_(message)
+    , gdsCode_(gdsCode)
+    , sqlCode_(sqlCode)
+{
+}
+
+bool Error::isConflict() const
+{
+    return gdsCode_ == isc_lock_conflict || gdsCode_ == isc_update_conflict
+        || gdsCode_ == isc_deadlock;
+}
+
+// ---------------------------------------------------------------- Attachment
+
+Attachment::Attachment() = default;
+
+Attachment::~Attachment()
+{
+    try {
+        detach();
+    } catch (...) {
+        // A failed detach leaves nothing we could still free.
+    }
+}
+
+void Attachment::attach(const ConnectParams& params)
+{
+    if (att_)
+        throw Error(QStringLiteral("Veritabanı bağlantısı zaten açık."));
+    Xpb dpb(IXpbBuilder::DPB);
+    fillDpb(dpb, params);
+    Status st;
+    IProvider* prov = master()->getDispatcher();
+    att_ = prov->attachDatabase(&st, params.database.toUtf8().constData(), dpb.length(), dpb.buffer());
+    prov->release();
+    if (st.failed()) {
+        att_ = nullptr;
+        st.raise();
+    }
+    params_ = params;
+}
+
+void Attachment::create(const ConnectParams& params, int pageSize)
+{
+    if (att_)
+        throw Error(QStringLiteral("Veritabanı bağlantısı zaten açık."));
+    Xpb dpb(IXpbBuilder::DPB);
+    fillDpb(dpb, params);
+    dpb.integer(isc_dpb_page_size, pageSize);
+    dpb.string(isc_dpb_set_db_charset, QStringLiteral("UTF8"));
+    Status st;
+    IProvider* prov = master()->getDispatcher();
+    att_ = prov->createDatabase(&st, params.database.toUtf8().constData(), dpb.length(), dpb.buffer());
+    prov->release();
+    if (st.failed()) {
+        att_ = nullptr;
+        st.raise();
+    }
+    params_ = params;
+}
+
+void Attachment::detach()
+{
+    if (!att_)
+        return;
+    Status st;
+    att_->detach(&st);
+    if (st.failed()) {
+        att_->release();
+        att_ = nullptr;
+        st.raise();
+    }
+    att_ = nullptr;
+}
+
+void Attachment::dropDatabase()
+{
+    if (!att_)
+        return;
+    Status st;
+    att_->dropDatabase(&st);
+    if (st.failed())
+        st.raise();
+    att_ = nullptr;
+}
+
+void Attachment::executeDdl(const QString& sql)
+{
+    Transaction tr(*this);
+    Status st;
+    att_->execute(&st, tr.handle(), 0, sql.toUtf8().constData(), SQL_DIALECT_V6, nullptr, nullptr,
+                  nullptr, nullptr);
+    st.check();
+    tr.commit();
+}
+
+void Attachment::executeScript(const QString& script)
+{
+    QString term = QStringLiteral(";");
+    QString current;
+    const int n = script.size();
+    static const QRegularExpression setTerm(QStringLiteral("^\\s*SET\\s+TERM\\s+(\\S+)\\s*$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression commit(QStringLiteral("^\\s*COMMIT(\\s+WORK)?\\s*$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    auto finish = [&]() {
+        const QString stmt = current.trimmed();
+        current.clear();
+        if (stmt.isEmpty())
+            return;
+        const auto m = setTerm.match(stmt);
+        if (m.hasMatch()) {
+            term = m.captured(1);
+            return;
+        }
+        if (commit.match(stmt).hasMatch())
+            return;  // every statement is committed on its own
+        executeDdl(stmt);
+    };
+    for (int i = 0; i < n;) {
+        const QChar c = script[i];
+        if (c == '\'' || c == '"') {
+            int j = i + 1;
+            while (j < n) {
+                if (script[j] == c) {
+                    if (j + 1 < n && script[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            current += script.mid(i, j - i + 1);
+            i = j + 1;
+        } else if (c == '-' && i + 1 < n && script[i + 1] == '-') {
+            int j = script.indexOf('\n', i);
+            if (j < 0)
+                j = n;
+            i = j;
+        } else if (c == '/' && i + 1 < n && script[i + 1] == '*') {
+            int j = script.indexOf(QStringLiteral("*/"), i + 2);
+            j = j < 0 ? n : j + 2;
+            // Comments inside a PSQL body are kept; elsewhere they vanish.
+            if (term != QStringLiteral(";"))
+                current += script.mid(i, j - i);
+            i = j;
+        } else if (script.mid(i, term.size()) == term) {
+            finish();
+            i += term.size();
+        } else {
+            current += c;
+            ++i;
+        }
+    }
+    finish();
+}
+
+// ---------------------------------------------------------------- Transaction
+
+Transaction::Transaction(Attachment& attachment, Mode mode)
+    : att_(attachment)
+    , mode_(mode)
+{
+}
+
+Transaction::~Transaction()
+{
+    if (tra_) {
+        Status st;
+        tra_->rollback(&st);
+        if (st.failed())
+            tra_->release();
+        tra_ = nullptr;
+    }
+}
+
+void Transaction::start()
+{
+    if (tra_)
+        return;
+    if (!att_.isAttached())
+        throw Error(QStringLiteral("Veritabanı bağlantısı açık değil."));
+    Xpb tpb(IXpbBuilder::TPB);
+    tpb.tag(isc_tpb_read_committed);
+    tpb.tag(isc_tpb_rec_version);
+    tpb.tag(isc_tpb_nowait);
+    tpb.tag(mode_ == Mode::ReadOnly ? isc_tpb_read : isc_tpb_write);
+    Status st;
+    tra_ = att_.handle()->startTransaction(&st, tpb.length(), tpb.buffer());
+    if (st.failed()) {
+        tra_ = nullptr;
+        st.raise();
+    }
+}
+
+ITransaction* Transaction::handle()
+{
+    start();
+    return tra_;
+}
+
+void Transaction::commit()
+{
+    if (!tra_)
+        return;
+    Status st;
+    tra_->commit(&st);
+    st.check();
+    tra_ = nullptr;
+}
+
+void Transaction::rollback()
+{
+    if (!tra_)
+        return;
+    Status st;
+    tra_->rollback(&st);
+    st.check();
+    tra_ = nullptr;
+}
+
+void Transaction::commitRetaining()
+{
+    if (!tra_)
+        return;
+    Status st;
+    tra_->commitRetaining(&st);
+    st.check();
+}
+
+void Transaction::rollbackRetaining()
+{
+    if (!tra_)
+        return;
+    Status st;
+    tra_->rollbackRetaining(&st);
+    st.check();
+}
+
+qint64 Transaction::generatorValue(const QString& generator, int step)
+{
+    if (!isIdentifier(generator))
+        throw Error(QStringLiteral("Geçersiz üreteç adı: %1").arg(generator));
+    const QString sql = QStringLiteral("select gen_id(\"%1\", %2) from rdb$database")
+                            .arg(generator.toUpper())
+                            .arg(step);
+    return selectValue(*this, sql).toLongLong();
+}
+
+// ---------------------------------------------------------------- named parameters
+
+QString translateNamedParameters(const QString& sql, QStringList* names)
+{
+    QString out;
+    out.reserve(sql.size());
+    const int n = sql.size();
+    int positional = 0;
+    auto isNameStart = [](QChar c) { return c.isLetter() || c == '_'; };
+    auto isNameChar = [](QChar c) { return c.isLetterOrNumber() || c == '_' || c == '$'; };
+    for (int i = 0; i < n;) {
+        const QChar c = sql[i];
+        if (c == '\'' || c == '"') {
+            int j = i + 1;
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            out += sql.mid(i, j - i + 1);
+            i = j + 1;
+        } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+            int j = sql.indexOf('\n', i);
+            if (j < 0)
+                j = n;
+            out += sql.mid(i, j - i);
+            i = j;
+        } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+            int j = sql.indexOf(QStringLiteral("*/"), i + 2);
+            j = j < 0 ? n : j + 2;
+            out += sql.mid(i, j - i);
+            i = j;
+        } else if (c == ':' && i + 1 < n && isNameStart(sql[i + 1])) {
+            int j = i + 1;
+            while (j < n && isNameChar(sql[j]))
+                ++j;
+            if (names)
+                names->append(sql.mid(i + 1, j - i - 1).toUpper());
+            out += '?';
+            i = j;
+        } else if (c == '?') {
+            if (names)
+                names->append(QStringLiteral("#%1").arg(++positional));
+            out += c;
+            ++i;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- Statement
+
+struct Statement::Impl {
+    IStatement* stmt = nullptr;
+    IResultSet* rs = nullptr;
+    IMessageMetadata* inMeta = nullptr;
+    IMessageMetadata* outMeta = nullptr;
+    std::vector<unsigned char> inBuf;
+    std::vector<unsigned char> outBuf;
+    QStringList paramNames;  // one per '?', in order
+    QHash<QString, QVariant> bound;
+    unsigned type = 0;
+    bool haveReturning = false;
+
+    ~Impl()
+    {
+        closeOrRelease(rs, [](IResultSet* r, CheckStatusWrapper* s) { r->close(s); });
+        if (inMeta)
+            inMeta->release();
+        if (outMeta)
+            outMeta->release();
+        closeOrRelease(stmt, [](IStatement* p, CheckStatusWrapper* s) { p->free(s); });
+    }
+};
+
+Statement::Statement(Transaction& transaction, const QString& sql)
+    : tra_(transaction)
+    , sql_(sql)
+    , d_(std::make_unique<Impl>())
+{
+    prepare();
+}
+
+Statement::~Statement() = default;
+
+void Statement::prepare()
+{
+    const QString translated = translateNamedParameters(sql_, &d_->paramNames);
+    Attachment& att = tra_.attachment();
+    if (!att.isAttached())
+        throw Error(QStringLiteral("Veritabanı bağlantısı açık değil."));
+    Status st;
+    d_->stmt = att.handle()->prepare(&st, tra_.handle(), 0, translated.toUtf8().constData(),
+                                     SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
+    if (st.failed()) {
+        d_->stmt = nullptr;
+        st.raise();
+    }
+    d_->type = d_->stmt->getType(&st);
+    st.check();
+    d_->inMeta = d_->stmt->getInputMetadata(&st);
+    st.check();
+    d_->outMeta = d_->stmt->getOutputMetadata(&st);
+    st.check();
+
+    const unsigned inLen = d_->inMeta->getMessageLength(&st);
+    st.check();
+    d_->inBuf.assign(inLen, 0);
+    const unsigned outLen = d_->outMeta->getMessageLength(&st);
+    st.check();
+    d_->outBuf.assign(outLen, 0);
+
+    const unsigned count = d_->outMeta->getCount(&st);
+    st.check();
+    columns_.resize(int(count));
+    for (unsigned i = 0; i < count; ++i) {
+        Column& c = columns_[int(i)];
+        c.name = QString::fromUtf8(d_->outMeta->getAlias(&st, i)).trimmed().toUpper();
+        c.field = QString::fromUtf8(d_->outMeta->getField(&st, i)).trimmed().toUpper();
+        c.relation = QString::fromUtf8(d_->outMeta->getRelation(&st, i)).trimmed().toUpper();
+        c.type = d_->outMeta->getType(&st, i) & ~1u;
+        c.subType = d_->outMeta->getSubType(&st, i);
+        c.scale = d_->outMeta->getScale(&st, i);
+        c.length = d_->outMeta->getLength(&st, i);
+        c.nullable = d_->outMeta->isNullable(&st, i);
+        st.check();
+    }
+    values_.resize(int(count));
+}
+
+QStringList Statement::parameterNames() const
+{
+    QStringList unique;
+    for (const QString& n : d_->paramNames)
+        if (!unique.contains(n))
+            unique.append(n);
+    return unique;
+}
+
+bool Statement::hasParameter(const QString& name) const
+{
+    return d_->paramNames.contains(name.toUpper());
+}
+
+void Statement::bind(const QString& name, const QVariant& value)
+{
+    d_->bound.insert(name.toUpper(), value);
+}
+
+void Statement::bind(const QVariantMap& values)
+{
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        bind(it.key(), it.value());
+}
+
+void Statement::clearBindings() { d_->bound.clear(); }
+
+bool Statement::isSelect() const
+{
+    return d_->type == isc_info_sql_stmt_select || d_->type == isc_info_sql_stmt_select_for_upd;
+}
+
+namespace {
+
+[[noreturn]] void conversionError(const QString& param, const QVariant& v, const char* target)
+{
+    throw Error(QStringLiteral("'%1' parametresi için geçersiz değer (%2 bekleniyor): %3")
+                    .arg(param, QString::fromLatin1(target), v.toString()));
+}
+
+qint64 toScaledInteger(const QString& param, const QVariant& v, int scale)
+{
+    if (scale == 0 && (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong
+                       || v.typeId() == QMetaType::UInt || v.typeId() == QMetaType::Bool))
+        return v.toLongLong();
+    bool ok = false;
+    double d = v.toDouble(&ok);
+    if (!ok) {
+        // Accept text with a decimal comma as typed by the user.
+        d = v.toString().trimmed().replace(',', '.').toDouble(&ok);
+        if (!ok)
+            conversionError(param, v, "sayı");
+    }
+    return qint64(std::llround(d * std::pow(10.0, -scale)));
+}
+
+double toDouble(const QString& param, const QVariant& v)
+{
+    bool ok = false;
+    double d = v.toDouble(&ok);
+    if (!ok) {
+        d = v.toString().trimmed().replace(',', '.').toDouble(&ok);
+        if (!ok)
+            conversionError(param, v, "sayı");
+    }
+    return d;
+}
+
+QDate toDate(const QString& param, const QVariant& v)
+{
+    QDate d;
+    if (v.typeId() == QMetaType::QDateTime)
+        d = v.toDateTime().date();
+    else if (v.typeId() == QMetaType::QDate)
+        d = v.toDate();
+    else {
+        const QString s = v.toString().trimmed();
+        d = QDate::fromString(s, Qt::ISODate);
+        if (!d.isValid())
+            d = QDate::fromString(s, QStringLiteral("dd.MM.yyyy"));
+    }
+    if (!d.isValid())
+        conversionError(param, v, "tarih");
+    return d;
+}
+
+QTime toTime(const QString& param, const QVariant& v)
+{
+    QTime t;
+    if (v.typeId() == QMetaType::QDateTime)
+        t = v.toDateTime().time();
+    else if (v.typeId() == QMetaType::QTime)
+        t = v.toTime();
+    else
+        t = QTime::fromString(v.toString().trimmed(), Qt::ISODateWithMs);
+    if (!t.isValid())
+        conversionError(param, v, "saat");
+    return t;
+}
+
+ISC_DATE encodeDate(const QDate& d) { return util()->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day())); }
+
+ISC_TIME encodeTime(const QTime& t)
+{
+    return util()->encodeTime(unsigned(t.hour()), unsigned(t.minute()), unsigned(t.second()),
+                              unsigned(t.msec()) * 10u);
+}
+
+QDate decodeDate(ISC_DATE v)
+{
+    unsigned y = 0, m = 0, d = 0;
+    util()->decodeDate(v, &y, &m, &d);
+    return QDate(int(y), int(m), int(d));
+}
+
+QTime decodeTime(ISC_TIME v)
+{
+    unsigned h = 0, m = 0, s = 0, f = 0;
+    util()->decodeTime(v, &h, &m, &s, &f);
+    return QTime(int(h), int(m), int(s), int(f / 10));
+}
+
+template <typename T>
+void put(unsigned char* at, T v)
+{
+    std::memcpy(at, &v, sizeof v);
+}
+
+template <typename T>
+T get(const unsigned char* at)
+{
+    T v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+
+QVariant scaled(qint64 raw, int scale)
+{
+    if (scale == 0)
+        return QVariant(raw);
+    return QVariant(double(raw) * std::pow(10.0, scale));
+}
+
+}  // namespace
+
+void Statement::writeParameters()
+{
+    Status st;
+    const unsigned count = d_->inMeta->getCount(&st);
+    st.check();
+    unsigned char* buf = d_->inBuf.data();
+    for (unsigned i = 0; i < count; ++i) {
+        const QString& name = d_->paramNames.value(int(i));
+        const QVariant v = d_->bound.value(name);
+        const unsigned type = d_->inMeta->getType(&st, i) & ~1u;
+        const unsigned offset = d_->inMeta->getOffset(&st, i);
+        const unsigned nullOffset = d_->inMeta->getNullOffset(&st, i);
+        const unsigned length = d_->inMeta->getLength(&st, i);
+        const int scale = d_->inMeta->getScale(&st, i);
+        const int subType = d_->inMeta->getSubType(&st, i);
+        st.check();
+        const bool isNull = !v.isValid() || v.isNull();
+        put<short>(buf + nullOffset, isNull ? -1 : 0);
+        if (isNull)
+            continue;
+        unsigned char* at = buf + offset;
+        switch (type) {
+        case SQL_TEXT:
+        case SQL_VARYING: {
+            const QByteArray bytes = v.typeId() == QMetaType::QByteArray ? v.toByteArray()
+                                     : v.typeId() == QMetaType::Double
+                                         ? QByteArray::number(v.toDouble(), 'g', 17)
+                                         : v.toString().toUtf8();
+            if (unsigned(bytes.size()) > length)
+                throw Error(QStringLiteral("'%1' parametresi için metin çok uzun (%2 bayt, en çok %3).")
+                                .arg(name)
+                                .arg(bytes.size())
+                                .arg(length));
+            if (type == SQL_TEXT) {
+                std::memset(at, ' ', length);
+                std::memcpy(at, bytes.constData(), size_t(bytes.size()));
+            } else {
+                put<unsigned short>(at, static_cast<unsigned short>(bytes.size()));
+                std::memcpy(at + 2, bytes.constData(), size_t(bytes.size()));
+            }
+            break;
+        }
+        case SQL_SHORT:
+            put<short>(at, short(toScaledInteger(name, v, scale)));
+            break;
+        case SQL_LONG:
+            put<ISC_LONG>(at, ISC_LONG(toScaledInteger(name, v, scale)));
+            break;
+        case SQL_INT64:
+            put<ISC_INT64>(at, toScaledInteger(name, v, scale));
+            break;
+        case SQL_FLOAT:
+            put<float>(at, float(toDouble(name, v)));
+            break;
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT:
+            put<double>(at, toDouble(name, v));
+            break;
+        case SQL_TYPE_DATE:
+            put<ISC_DATE>(at, encodeDate(toDate(name, v)));
+            break;
+        case SQL_TYPE_TIME:
+            put<ISC_TIME>(at, encodeTime(toTime(name, v)));
+            break;
+        case SQL_TIMESTAMP: {
+            QDateTime dt = v.toDateTime();
+            if (!dt.isValid())
+                dt = QDateTime(toDate(name, v), QTime(0, 0));
+            ISC_TIMESTAMP ts;
+            ts.timestamp_date = encodeDate(dt.date());
+            ts.timestamp_time = encodeTime(dt.time());
+            put<ISC_TIMESTAMP>(at, ts);
+            break;
+        }
+        case SQL_BOOLEAN:
+            put<FB_BOOLEAN>(at, v.toBool() ? FB_TRUE : FB_FALSE);
+            break;
+        case SQL_BLOB: {
+            const QByteArray bytes = (subType == 1 || v.typeId() != QMetaType::QByteArray)
+                                         ? (v.typeId() == QMetaType::QByteArray ? v.toByteArray()
+                                                                                 : v.toString().toUtf8())
+                                         : v.toByteArray();
+            ISC_QUAD id;
+            IBlob* blob = tra_.attachment().handle()->createBlob(&st, tra_.handle(), &id, 0, nullptr);
+            st.check();
+            for (qsizetype pos = 0; pos < bytes.size();) {
+                const unsigned chunk = unsigned(std::min<qsizetype>(32768, bytes.size() - pos));
+                blob->putSegment(&st, chunk, bytes.constData() + pos);
+                if (st.failed()) {
+                    Status cancel;
+                    blob->cancel(&cancel);
+                    if (cancel.failed())
+                        blob->release();
+                    st.raise();
+                }
+                pos += chunk;
+            }
+            closeOrRelease(blob, [&](IBlob* b, CheckStatusWrapper* s) { b->close(s); });
+            put<ISC_QUAD>(at, id);
+            break;
+        }
+        case SQL_NULL:
+            break;
+        default:
+            throw Error(QStringLiteral("'%1' parametresinin veri türü desteklenmiyor (%2).").arg(name).arg(type));
+        }
+    }
+}
+
+void Statement::execute()
+{
+    close();
+    writeParameters();
+    Status st;
+    ITransaction* tra = tra_.handle();
+    if (isSelect()) {
+        d_->rs = d_->stmt->openCursor(&st, tra, d_->inMeta, d_->inBuf.data(), d_->outMeta, 0);
+        if (st.failed()) {
+            d_->rs = nullptr;
+            st.raise();
+        }
+        rowsAffected_ = 0;
+        return;
+    }
+    const bool hasOutput = !columns_.isEmpty();
+    d_->stmt->execute(&st, tra, d_->inMeta, d_->inBuf.data(), hasOutput ? d_->outMeta : nullptr,
+                      hasOutput ? d_->outBuf.data() : nullptr);
+    st.check();
+    const ISC_UINT64 affected = d_->stmt->getAffectedRecords(&st);
+    rowsAffected_ = st.failed() ? 0 : int(affected);
+    if (hasOutput) {
+        readRow();
+        d_->haveReturning = true;
+    }
+}
+
+bool Statement::next()
+{
+    if (!d_->rs) {
+        if (d_->haveReturning) {
+            d_->haveReturning = false;
+            return true;
+        }
+        return false;
+    }
+    Status st;
+    const int r = d_->rs->fetchNext(&st, d_->outBuf.data());
+    st.check();
+    if (r != IStatus::RESULT_OK) {
+        close();
+        return false;
+    }
+    readRow();
+    return true;
+}
+
+void Statement::close()
+{
+    d_->haveReturning = false;
+    closeOrRelease(d_->rs, [](IResultSet* r, CheckStatusWrapper* s) { r->close(s); });
+}
+
+void Statement::readRow()
+{
+    Status st;
+    const unsigned char* buf = d_->outBuf.data();
+    for (int i = 0; i < columns_.size(); ++i) {
+        const Column& c = columns_[i];
+        const unsigned offset = d_->outMeta->getOffset(&st, unsigned(i));
+        const unsigned nullOffset = d_->outMeta->getNullOffset(&st, unsigned(i));
+        const unsigned charset = d_->outMeta->getCharSet(&st, unsigned(i));
+        st.check();
+        if (get<short>(buf + nullOffset) != 0) {
+            values_[i] = QVariant();
+            continue;
+        }
+        const unsigned char* at = buf + offset;
+        QVariant v;
+        switch (c.type) {
+        case SQL_TEXT: {
+            QByteArray bytes(reinterpret_cast<const char*>(at), int(c.length));
+            if (charset == 1) {  // OCTETS
+                v = bytes;
+                break;
+            }
+            int end = bytes.size();
+            while (end > 0 && bytes[end - 1] == ' ')
+                --end;
+            v = QString::fromUtf8(bytes.constData(), end);
+            break;
+        }
+        case SQL_VARYING: {
+            const unsigned short len = get<unsigned short>(at);
+            const char* p = reinterpret_cast<const char*>(at + 2);
+            if (charset == 1)
+                v = QByteArray(p, len);
+            else
+                v = QString::fromUtf8(p, len);
+            break;
+        }
+        case SQL_SHORT:
+            v = c.scale ? scaled(get<short>(at), c.scale) : QVariant(int(get<short>(at)));
+            break;
+        case SQL_LONG:
+            v = c.scale ? scaled(get<ISC_LONG>(at), c.scale) : QVariant(int(get<ISC_LONG>(at)));
+            break;
+        case SQL_INT64:
+            v = scaled(get<ISC_INT64>(at), c.scale);
+            break;
+        case SQL_FLOAT:
+            v = double(get<float>(at));
+            break;
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT:
+            v = get<double>(at);
+            break;
+        case SQL_TYPE_DATE:
+            v = decodeDate(get<ISC_DATE>(at));
+            break;
+        case SQL_TYPE_TIME:
+            v = decodeTime(get<ISC_TIME>(at));
+            break;
+        case SQL_TIMESTAMP: {
+            const ISC_TIMESTAMP ts = get<ISC_TIMESTAMP>(at);
+            v = QDateTime(decodeDate(ts.timestamp_date), decodeTime(ts.timestamp_time));
+            break;
+        }
+        case SQL_BOOLEAN:
+            v = get<FB_BOOLEAN>(at) != FB_FALSE;
+            break;
+        case SQL_BLOB: {
+            ISC_QUAD id = get<ISC_QUAD>(at);
+            IBlob* blob = tra_.attachment().handle()->openBlob(&st, tra_.handle(), &id, 0, nullptr);
+            st.check();
+            QByteArray bytes;
+            char chunk[32768];
+            for (;;) {
+                unsigned got = 0;
+                const int r = blob->getSegment(&st, sizeof chunk, chunk, &got);
+                if (st.failed()) {
+                    Status cancel;
+                    blob->close(&cancel);
+                    if (cancel.failed())
+                        blob->release();
+                    st.raise();
+                }
+                if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT)
+                    bytes.append(chunk, int(got));
+                else
+                    break;
+            }
+            closeOrRelease(blob, [](IBlob* b, CheckStatusWrapper* s) { b->close(s); });
+            if (c.subType == 1)
+                v = QString::fromUtf8(bytes);
+            else
+                v = bytes;
+            break;
+        }
+        default:
+            v = QVariant();
+        }
+        values_[i] = v;
+    }
+}
+
+int Statement::columnIndex(const QString& name) const
+{
+    const QString upper = name.toUpper();
+    for (int i = 0; i < columns_.size(); ++i)
+        if (columns_[i].name == upper)
+            return i;
+    return -1;
+}
+
+QVariant Statement::value(int column) const { return values_.value(column); }
+
+QVariant Statement::value(const QString& name) const
+{
+    const int i = columnIndex(name);
+    if (i < 0)
+        throw Error(QStringLiteral("Alan bulunamadı: %1").arg(name));
+    return values_[i];
+}
+
+QVector<QVariant> Statement::row() const { return values_; }
+
+// ---------------------------------------------------------------- helpers
+
+void exec(Transaction& tr, const QString& sql, const QVariantMap& params)
+{
+    Statement s(tr, sql);
+    s.bind(params);
+    s.execute();
+}
+
+QVariant selectValue(Transaction& tr, const QString& sql, const QVariantMap& params)
+{
+    Statement s(tr, sql);
+    s.bind(params);
+    s.execute();
+    if (!s.next())
+        return QVariant();
+    return s.value(0);
+}
+
+QVector<QVector<QVariant>> selectRows(Transaction& tr, const QString& sql, const QVariantMap& params)
+{
+    Statement s(tr, sql);
+    s.bind(params);
+    s.execute();
+    QVector<QVector<QVariant>> rows;
+    while (s.next())
+        rows.append(s.row());
+    return rows;
+}
+
+}  // namespace velora::fb

@@ -1,0 +1,188 @@
+#pragma once
+// Firebird access over the engine's object-oriented C++ interface.
+//
+// Attachment  - one connection (embedded file path or "host:path"), UTF8, dialect 3
+// Transaction - explicit TPB: read committed + rec_version + nowait, write or read only
+// Statement   - prepared SQL with :name parameters (a name may repeat), typed values
+//               to and from QVariant, cursor fetching, BLOB text and binary
+// Error       - the one exception type, carrying Firebird's own message text
+//
+// Objects are RAII: a Statement releases its cursor and handle, a Transaction
+// that is still active is rolled back, an Attachment detaches. The Attachment
+// must outlive its transactions, and a Transaction its statements.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <QVector>
+#include <memory>
+#include <stdexcept>
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+class IStatement;
+class IResultSet;
+class IMessageMetadata;
+}  // namespace Firebird
+
+namespace velora::fb {
+
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& message, long gdsCode = 0, int sqlCode = 0);
+    QString message() const { return message_; }
+    // Primary Firebird error code (isc_*), 0 when the error is our own.
+    long gdsCode() const { return gdsCode_; }
+    int sqlCode() const { return sqlCode_; }
+    // Another transaction holds the row (update conflict, lock conflict, deadlock).
+    bool isConflict() const;
+
+private:
+    QString message_;
+    long gdsCode_;
+    int sqlCode_;
+};
+
+struct ConnectParams {
+    QString database;  // file path (embedded engine) or host:path / host/port:path
+    QString user = QStringLiteral("SYSDBA");
+    QString password;
+    QString charset = QStringLiteral("UTF8");
+    QString role;
+};
+
+class Transaction;
+
+class Attachment {
+public:
+    Attachment();
+    ~Attachment();
+    Attachment(const Attachment&) = delete;
+    Attachment& operator=(const Attachment&) = delete;
+
+    void attach(const ConnectParams& params);
+    // Creates a new database file (fails when it exists) and stays attached to it.
+    void create(const ConnectParams& params, int pageSize = 8192);
+    void detach();
+    // Drops the attached database file.
+    void dropDatabase();
+    bool isAttached() const { return att_ != nullptr; }
+    const ConnectParams& params() const { return params_; }
+
+    // Runs a statement without parameters or result (DDL, PSQL blocks) in its
+    // own transaction, committed at once.
+    void executeDdl(const QString& sql);
+    // Runs a script: statements ended by ';' or by the terminator set with
+    // "SET TERM x ;", comments ("--", "/* */") and "COMMIT;" understood.
+    void executeScript(const QString& script);
+
+    Firebird::IAttachment* handle() const { return att_; }
+
+private:
+    Firebird::IAttachment* att_ = nullptr;
+    ConnectParams params_;
+};
+
+class Transaction {
+public:
+    enum class Mode { ReadWrite, ReadOnly };
+    explicit Transaction(Attachment& attachment, Mode mode = Mode::ReadWrite);
+    ~Transaction();  // rolls back when still active
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    Attachment& attachment() const { return att_; }
+    Mode mode() const { return mode_; }
+
+    // Starts the transaction when it is not active (every statement does so on
+    // first use, so explicit calls are optional).
+    void start();
+    bool isActive() const { return tra_ != nullptr; }
+    void commit();
+    void rollback();
+    void commitRetaining();
+    void rollbackRetaining();
+
+    // Next value of a generator (sequence), drawn outside any rollback.
+    qint64 generatorValue(const QString& generator, int step = 1);
+
+    Firebird::ITransaction* handle();
+
+private:
+    Attachment& att_;
+    Mode mode_;
+    Firebird::ITransaction* tra_ = nullptr;
+};
+
+struct Column {
+    QString name;      // alias as the select list names it, upper case
+    QString field;     // underlying column, empty for expressions
+    QString relation;  // underlying table, empty for expressions
+    unsigned type = 0; // SQL_* type without the null flag
+    int subType = 0;
+    int scale = 0;
+    unsigned length = 0;
+    bool nullable = true;
+};
+
+class Statement {
+public:
+    Statement(Transaction& transaction, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Transaction& transaction() const { return tra_; }
+    const QString& sql() const { return sql_; }
+    // Parameter names in order of first appearance, upper case.
+    QStringList parameterNames() const;
+    bool hasParameter(const QString& name) const;
+
+    // Values are kept between executions; an unset parameter is null.
+    void bind(const QString& name, const QVariant& value);
+    void bind(const QVariantMap& values);  // names absent from the statement are ignored
+    void clearBindings();
+
+    // Runs the statement. A select opens a cursor read with next(); other
+    // statements finish at once (a RETURNING row is read with value()).
+    void execute();
+    bool next();
+    // Closes an open cursor (also done by execute() and the destructor).
+    void close();
+    bool isSelect() const;
+    int rowsAffected() const { return rowsAffected_; }
+
+    const QVector<Column>& columns() const { return columns_; }
+    int columnIndex(const QString& name) const;  // -1 when absent
+    QVariant value(int column) const;
+    QVariant value(const QString& name) const;
+    QVector<QVariant> row() const;
+
+private:
+    struct Impl;
+    void prepare();
+    void writeParameters();
+    void readRow();
+
+    Transaction& tra_;
+    QString sql_;
+    std::unique_ptr<Impl> d_;
+    QVector<Column> columns_;
+    QVector<QVariant> values_;
+    int rowsAffected_ = 0;
+};
+
+// One-shot helpers for short statements.
+void exec(Transaction& tr, const QString& sql, const QVariantMap& params = {});
+QVariant selectValue(Transaction& tr, const QString& sql, const QVariantMap& params = {});
+QVector<QVector<QVariant>> selectRows(Transaction& tr, const QString& sql,
+                                      const QVariantMap& params = {});
+
+// Replaces :name parameters outside strings, quoted names and comments by '?'
+// and returns the names in order (a name may repeat). Exposed for tests.
+QString translateNamedParameters(const QString& sql, QStringList* names);
+
+}  // namespace velora::fb

@@ -1,0 +1,27 @@
+#pragma once
+// A plain INI file: "[SECTION]" lines and "key=value" lines, keys taken as
+// they stand (blanks included), UTF-8 text. Unknown lines are kept on save.
+
+#include <QString>
+#include <QStringList>
+
+namespace velora::ini {
+
+class IniFile {
+public:
+    explicit IniFile(const QString& path);  // reads the file when it exists
+    const QString& path() const { return path_; }
+    // Section and key names compare without regard to letter case.
+    QString value(const QString& section, const QString& key, const QString& fallback = {}) const;
+    bool contains(const QString& section, const QString& key) const;
+    void setValue(const QString& section, const QString& key, const QString& value);
+    // Writes the file (creating its folder); false when it cannot be written.
+    bool save() const;
+
+private:
+    int find(const QString& section, const QString& key, int* sectionEnd) const;
+    QString path_;
+    QStringList lines_;
+};
+
+}  // namespace velora::ini

@@ -1,0 +1,140 @@
+#include "platform/ui/Messages.h"
+
+#include <QGuiApplication>
+#include <QPushButton>
+#include <algorithm>
+#include <vector>
+
+namespace velora::ui {
+
+namespace {
+
+// Installed captures, innermost last. Only the user-interface thread shows
+// messages, so no lock is needed.
+std::vector<Messages::Capture*>& captures()
+{
+    static std::vector<Messages::Capture*> list;
+    return list;
+}
+
+bool isYesNo(Messages::Kind kind)
+{
+    return kind == Messages::Kind::Confirm || kind == Messages::Kind::Question;
+}
+
+}  // namespace
+
+bool Messages::show(QWidget* parent, Record record, bool defaultYes)
+{
+    if (Capture* capture = Capture::current())
+        return capture->take(std::move(record));
+
+    QMessageBox box(record.icon, record.title, record.text, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);  // database messages may contain '<'
+    QPushButton* yes = nullptr;
+    if (isYesNo(record.kind)) {
+        yes = box.addButton(QMessageBox::Yes);
+        yes->setText(QStringLiteral("Evet"));
+        QPushButton* no = box.addButton(QMessageBox::No);
+        no->setText(QStringLiteral("Hayır"));
+        box.setDefaultButton(defaultYes ? yes : no);
+        box.setEscapeButton(no);
+    } else {
+        QPushButton* ok = box.addButton(QMessageBox::Ok);
+        ok->setText(QStringLiteral("Tamam"));
+        box.setDefaultButton(ok);
+        box.setEscapeButton(ok);
+    }
+    box.exec();
+    return yes && box.clickedButton() == yes;
+}
+
+void Messages::information(QWidget* parent, const QString& text, const QString& title)
+{
+    show(parent, {Kind::Information, title, text, QMessageBox::Information});
+}
+
+void Messages::warning(QWidget* parent, const QString& text, const QString& title)
+{
+    show(parent, {Kind::Warning, title, text, QMessageBox::Warning});
+}
+
+void Messages::error(QWidget* parent, const QString& text, const QString& title)
+{
+    show(parent, {Kind::Error, title, text, QMessageBox::Critical});
+}
+
+void Messages::plain(QWidget* parent, const QString& text)
+{
+    show(parent, {Kind::Plain, programTitle(), text, QMessageBox::NoIcon});
+}
+
+bool Messages::confirm(QWidget* parent, const QString& text, const QString& title)
+{
+    return show(parent, {Kind::Confirm, title, text, QMessageBox::Warning}, false);
+}
+
+bool Messages::question(QWidget* parent, const QString& text, const QString& title,
+                        QMessageBox::Icon icon)
+{
+    return show(parent, {Kind::Question, title, text, icon}, true);
+}
+
+void Messages::standardError(QWidget* parent, const QString& message)
+{
+    show(parent, {Kind::StandardError, programTitle(), message, QMessageBox::Critical});
+}
+
+QString Messages::programTitle()
+{
+    const QString name = QGuiApplication::applicationDisplayName();
+    return name.isEmpty() ? QStringLiteral("Hata") : name;
+}
+
+Messages::Capture::Capture()
+{
+    captures().push_back(this);
+}
+
+Messages::Capture::~Capture()
+{
+    // Captures normally end innermost first; one that ends out of order is
+    // simply taken out of the list.
+    auto& list = captures();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+Messages::Capture* Messages::Capture::current()
+{
+    const auto& list = captures();
+    return list.empty() ? nullptr : list.back();
+}
+
+void Messages::Capture::answer(bool yes)
+{
+    answers_.append(yes);
+}
+
+const Messages::Record& Messages::Capture::last() const
+{
+    static const Record none{Kind::Information, {}, {}, QMessageBox::NoIcon};
+    return records_.isEmpty() ? none : records_.last();
+}
+
+void Messages::Capture::clear()
+{
+    records_.clear();
+}
+
+bool Messages::Capture::take(Record record)
+{
+    if (isYesNo(record.kind)) {
+        record.answered = !answers_.isEmpty();
+        record.yes = record.answered && answers_.takeFirst();
+    }
+    const bool yes = record.yes;
+    records_.append(std::move(record));
+    return yes;
+}
+
+}  // namespace velora::ui
