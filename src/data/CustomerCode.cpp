@@ -11,9 +11,9 @@ QString initialCustomerCode()
 
 QString nextCustomerCode(const QString& code)
 {
-    QList<char32_t> chars = code.toUcs4();
+    QList<uint> chars = code.toUcs4();
     for (qsizetype i = chars.size() - 1; i >= 0; --i) {
-        char32_t& c = chars[i];
+        uint& c = chars[i];
         if (c == U'9') {
             c = U'0';
         } else if (c == U'Z') {
@@ -26,7 +26,11 @@ QString nextCustomerCode(const QString& code)
             break;
         }
     }
-    return QString::fromUcs4(chars.constData(), chars.size());
+    QString next;
+    next.reserve(code.size());
+    for (uint c : chars)
+        next += QChar::fromUcs4(c);
+    return next;
 }
 
 }  // namespace velora::data

@@ -62,7 +62,7 @@ Section parseSection(const QString& text)
         if (!s.tokens.isEmpty() && s.tokens.last().type == Token::Literal)
             s.tokens.last().text += lit;
         else
-            s.tokens.append({Token::Literal, lit});
+            s.tokens.append(Token{Token::Literal, lit});
     };
 
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -77,16 +77,16 @@ Section parseSection(const QString& text)
                 if (c == u'0')
                     lastDecZero = s.decPlaces;
                 ++s.decPlaces;
-                s.tokens.append({Token::DecDigit, {}});
+                s.tokens.append(Token{Token::DecDigit, {}});
             } else {
                 if (c == u'0' && firstIntZero < 0)
                     firstIntZero = s.intPlaces;
                 ++s.intPlaces;
-                s.tokens.append({Token::IntDigit, {}});
+                s.tokens.append(Token{Token::IntDigit, {}});
             }
         } else if (c == u'.' && !afterPoint) {
             afterPoint = true;
-            s.tokens.append({Token::Point, {}});
+            s.tokens.append(Token{Token::Point, {}});
         } else if (c == u',') {
             // A comma only switches grouping on; it is never shown itself.
             if (!afterPoint)

@@ -1,0 +1,38 @@
+# Shared by run.sh and test.sh: installs the missing Debian packages and
+# builds (optimised, with debug information) into build/.
+set -euo pipefail
+
+VELORA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+VELORA_BUILD="$VELORA_ROOT/build"
+
+VELORA_PACKAGES=(
+  build-essential cmake ninja-build ccache pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-translations-l10n libgl-dev
+  firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
+  libsodium-dev libxlsxwriter-dev libfreexl-dev libquazip1-qt6-dev
+  qtkeychain-qt6-dev libkainjow-mustache-dev
+)
+
+velora_install_deps() {
+  local missing=()
+  local p
+  for p in "${VELORA_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Eksik paketler kuruluyor / installing missing packages: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+velora_build() {
+  if [ ! -f "$VELORA_BUILD/build.ninja" ]; then
+    cmake -S "$VELORA_ROOT" -B "$VELORA_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  fi
+  cmake --build "$VELORA_BUILD" -j "$(nproc)"
+}

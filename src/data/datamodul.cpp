@@ -1,0 +1,277 @@
+#include "data/datamodul.h"
+
+#include "data/CustomerCode.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace velora::data {
+
+using dataset::Dataset;
+
+namespace {
+
+QString lines(std::initializer_list<const char*> parts)
+{
+    QString s;
+    for (const char* p : parts) {
+        s += QString::fromUtf8(p);
+        s += QLatin1Char('\n');
+    }
+    return s;
+}
+
+// The toolkit's own texts (standard buttons, dialogs, context menus) in
+// Turkish, once per process.
+void installTurkishToolkitTexts()
+{
+    static bool done = false;
+    if (done || !QCoreApplication::instance())
+        return;
+    done = true;
+    auto* tr = new QTranslator(QCoreApplication::instance());
+    if (tr->load(QLocale(QLocale::Turkish, QLocale::Turkey), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(tr);
+    else
+        delete tr;
+}
+
+}  // namespace
+
+QString TFrm_DataModule::customerStatement(bool withContainers)
+{
+    QString s = lines({
+        "select CARI.*, ",
+        "bolge.bolge, ",
+        "(select coalesce(sum(gelir),0) from kasa where cari_id=cari.id) as alacak, ",
+        "((select coalesce(sum(toplam),0) from siparis where cari_id=cari.id) + (select coalesce(sum(gider),0) from kasa where cari_id=cari.id)) as borc, ",
+        "((select coalesce(sum(toplam),0) from siparis where cari_id=cari.id) + (select coalesce(sum(gider),0) from kasa where cari_id=cari.id)-(select coalesce(sum(gelir),0) from kasa where cari_id=cari.id)) as bakiye, ",
+        "(select max(tarih) from siparis where cari_id=cari.id) as son_siparis_tarih, ",
+    });
+    if (withContainers) {
+        s += lines({"(select current_date - max(tarih) from siparis where cari_id=cari.id) as son_siparis_gun, ",
+                    "(select coalesce(sum(cikis_bos)-sum(giris_bos),0) from siparis_stok where cari_id=cari.id) as zimmet "});
+    } else {
+        s += lines({"(select current_date - max(tarih) from siparis where cari_id=cari.id) as son_siparis_gun "});
+    }
+    s += lines({"from cari ", "left join bolge on (cari.bolge_id = bolge.id) "});
+    return s;
+}
+
+Dataset* TFrm_DataModule::make(const char* name, fb::Transaction& tr, const QString& sql)
+{
+    auto* d = new Dataset(&tr, sql, this);
+    d->setObjectName(QString::fromLatin1(name));
+    datasets_.append(d);
+    return d;
+}
+
+TFrm_DataModule::TFrm_DataModule(QObject* parent)
+    : QObject(parent)
+{
+    installTurkishToolkitTexts();
+
+    // ---- IBTransaction
+    Tbl_Tmp = make("Tbl_Tmp", IBTransaction, QStringLiteral("select * from rdb$database"));
+    Tbl_Cari_Grup_Liste = make("Tbl_Cari_Grup_Liste", IBTransaction,
+                               lines({"select * from cari_grup", "order by pr_id"}));
+    Tbl_Cari_Liste = make("Tbl_Cari_Liste", IBTransaction,
+                          customerStatement(false) + lines({"WHERE CARI_GRUP_ID=:PR_ID", "ORDER BY ID "}));
+    Tbl_Cari_Liste->setUpdateTable(QStringLiteral("CARI"));
+    Tbl_Cari_Liste->setMaster(Tbl_Cari_Grup_Liste, QStringLiteral("PR_ID"), QStringLiteral("PR_ID"));
+    Tbl_Cari_Arama = make("Tbl_Cari_Arama", IBTransaction, QStringLiteral("select * from cari"));
+    Tbl_Kontrol = make("Tbl_Kontrol", IBTransaction, QStringLiteral("select * from cari"));
+    Tbl_Personel_Liste = make("Tbl_Personel_Liste", IBTransaction,
+                              lines({"select *", "from personel", "ORDER BY personel "}));
+    Tbl_Bolge_Liste = make("Tbl_Bolge_Liste", IBTransaction,
+                           lines({"select bolge.*,", "    personel.personel", "from bolge",
+                                  "   left join personel on (bolge.personel_id = personel.id)",
+                                  "ORDER BY bolge"}));
+    Tbl_Stok_Grup_Liste = make("Tbl_Stok_Grup_Liste", IBTransaction,
+                               lines({"select * from stok_grup", "order by pr_id"}));
+    Tbl_Stok_Liste = make("Tbl_Stok_Liste", IBTransaction,
+                          lines({"select stok.*,",
+                                 "(select coalesce(sum(giris_miktar)-sum(cikis_miktar),0) from siparis_stok where stok_id=stok.id) as dolu,",
+                                 "(select coalesce(sum(giris_bos)-sum(cikis_bos),0) from siparis_stok where stok_id=stok.id) as bos",
+                                 "from stok", "WHERE stok_GRUP_ID=:PR_ID", "ORDER BY ID "}));
+    Tbl_Stok_Liste->setUpdateTable(QStringLiteral("STOK"));
+    Tbl_Stok_Liste->setMaster(Tbl_Stok_Grup_Liste, QStringLiteral("PR_ID"), QStringLiteral("PR_ID"));
+    Tbl_Siparisler = make("Tbl_Siparisler", IBTransaction, QStringLiteral("select * from siparis_stok"));
+    Tbl_KayitAra = make("Tbl_KayitAra", IBTransaction, QStringLiteral("select * from cari"));
+
+    // ---- Tr_Siparis
+    Tbl_Siparis_Liste = make("Tbl_Siparis_Liste", Tr_Siparis,
+                             lines({"select siparis.*,", "    cari.cari_kodu,", "    cari.cari_adi,",
+                                    "    cari.acik_adres,", "    cari.adres_tarifi as cari_adres_tarifi,",
+                                    "    cari.resim", "from siparis",
+                                    "   left join cari on (siparis.cari_id = cari.id)",
+                                    "order by siparis.id desc"}));
+    Tbl_Siparis_Liste->setUpdateTable(QStringLiteral("SIPARIS"));
+    Tbl_Siparis_Liste->setReadOnlyFields({QStringLiteral("TOPLAM"), QStringLiteral("TAHSILAT"),
+                                          QStringLiteral("BAKIYE"), QStringLiteral("TESLIM_SURESI")});
+    Tbl_Gunluk_Siparis = make("Tbl_Gunluk_Siparis", Tr_Siparis,
+                              lines({"select siparis_stok.*,", "    siparis.durum,", "    siparis.kaynak,",
+                                     "    siparis.hatno,", "    siparis.telefon,", "    siparis.teslim_edildi,",
+                                     "    siparis.tahsil_edildi,", "    cari.cari_kodu,", "    cari.cari_adi,",
+                                     "    cari.acik_adres,", "    stok.stok_adi,", "    personel.personel,",
+                                     "    teslim_yeri.teslim_yeri as teslimyeri", "from siparis_stok",
+                                     "   left join siparis on (siparis_stok.siparis_id = siparis.id)",
+                                     "   left join cari on (siparis_stok.cari_id = cari.id)",
+                                     "   left join stok on (siparis_stok.stok_id = stok.id)",
+                                     "   left join personel on (siparis.personel_id = personel.id)",
+                                     "   left join teslim_yeri on (siparis_stok.teslim_yeri = teslim_yeri.id)",
+                                     "where 1=1 and siparis_stok.islem_yeri=1"}));
+
+    // ---- Tr_Tanim
+    Tbl_Personel_Kayit = make("Tbl_Personel_Kayit", Tr_Tanim,
+                              lines({"select *", "from personel", "ORDER BY personel "}));
+    Tbl_Personel_Kayit->setUpdateTable(QStringLiteral("PERSONEL"), QStringLiteral("ID"),
+                                       QStringLiteral("GEN_PERSONEL_ID"));
+    Tbl_Bolge_Kayit = make("Tbl_Bolge_Kayit", Tr_Tanim, lines({"select *", "from bolge", "ORDER BY bolge"}));
+    Tbl_Bolge_Kayit->setUpdateTable(QStringLiteral("BOLGE"), QStringLiteral("ID"), QStringLiteral("GEN_BOLGE_ID"));
+    Tbl_Birim = make("Tbl_Birim", Tr_Tanim, QStringLiteral("select * from BIRIM"));
+    Tbl_Birim->setUpdateTable(QStringLiteral("BIRIM"), QStringLiteral("ID"), QStringLiteral("GEN_BIRIM_ID"));
+    Tbl_Teslim_Yeri = make("Tbl_Teslim_Yeri", Tr_Tanim, QStringLiteral("select * from teslim_yeri"));
+    Tbl_Teslim_Yeri->setUpdateTable(QStringLiteral("TESLIM_YERI"), QStringLiteral("ID"),
+                                    QStringLiteral("GEN_TESLIM_YERI_ID"));
+    Tbl_Tanimlar = make("Tbl_Tanimlar", Tr_Tanim, QStringLiteral("select * from tanimlar"));
+    Tbl_Tanimlar->setUpdateTable(QStringLiteral("TANIMLAR"));
+    Tbl_OdemeTipi = make("Tbl_OdemeTipi", Tr_Tanim, QStringLiteral("select * from odeme_tipi"));
+    Tbl_OdemeTipi->setUpdateTable(QStringLiteral("ODEME_TIPI"), QStringLiteral("ID"),
+                                  QStringLiteral("GEN_ODEME_TIPI_ID"));
+
+    // ---- Tr_Kayit
+    Tbl_Cari_Grup = make("Tbl_Cari_Grup", Tr_Kayit, QStringLiteral("select * from cari_grup"));
+    Tbl_Cari_Grup->setUpdateTable(QStringLiteral("CARI_GRUP"), QStringLiteral("PR_ID"),
+                                  QStringLiteral("GEN_CARI_GRUP_ID"));
+    Tbl_Cari_Grup->setCachedUpdates(true);
+    Tbl_Stok_Grup = make("Tbl_Stok_Grup", Tr_Kayit, QStringLiteral("select * from stok_grup"));
+    Tbl_Stok_Grup->setUpdateTable(QStringLiteral("STOK_GRUP"), QStringLiteral("PR_ID"),
+                                  QStringLiteral("GEN_STOK_GRUP_ID"));
+    Tbl_Stok_Kart = make("Tbl_Stok_Kart", Tr_Kayit, QStringLiteral("select * from stok"));
+    Tbl_Stok_Kart->setUpdateTable(QStringLiteral("STOK"), QStringLiteral("ID"), QStringLiteral("GEN_STOK_ID"));
+    Tbl_Kasa_Fis = make("Tbl_Kasa_Fis", Tr_Kayit, QStringLiteral("select * from kasa"));
+    Tbl_Kasa_Fis->setUpdateTable(QStringLiteral("KASA"), QStringLiteral("ID"), QStringLiteral("GEN_KASA_ID"));
+    Tbl_Kasa_Fis->setReadOnlyFields({QStringLiteral("GELIR"), QStringLiteral("GIDER")});
+    Tbl_Kasa_Fis->setCachedUpdates(true);
+    Tbl_Stok_Fis = make("Tbl_Stok_Fis", Tr_Kayit,
+                        lines({"select ", "    siparis_stok.* ,", "    cari.cari_adi,", "    cari.cari_kodu",
+                               "from siparis_stok", "   left join cari on (siparis_stok.cari_id = cari.id)"}));
+    Tbl_Stok_Fis->setUpdateTable(QStringLiteral("SIPARIS_STOK"), QStringLiteral("ID"),
+                                 QStringLiteral("GEN_SIPARIS_STOK_ID"));
+    Tbl_Stok_Fis->setReadOnlyFields({QStringLiteral("TUTAR"), QStringLiteral("KDV_ORANI"), QStringLiteral("KDV"),
+                                     QStringLiteral("SATIR_TUTAR"), QStringLiteral("GIRIS_MIKTAR"),
+                                     QStringLiteral("GIRIS_BOS"), QStringLiteral("CIKIS_MIKTAR"),
+                                     QStringLiteral("CIKIS_BOS")});
+    Tbl_Stok_Fis->setCachedUpdates(true);
+    Tbl_Stok_Hareket = make("Tbl_Stok_Hareket", Tr_Kayit,
+                            lines({"select siparis_stok.*,", "    teslim_yeri.teslim_yeri as teslim",
+                                   "from siparis_stok",
+                                   "   left join teslim_yeri on (siparis_stok.teslim_yeri = teslim_yeri.id)",
+                                   "where  stok_id=:id"}));
+    Tbl_Stok_Hareket->setMaster(Tbl_Stok_Liste, QStringLiteral("ID"), QStringLiteral("ID"));
+    Tbl_StokToplam = make("Tbl_StokToplam", Tr_Kayit,
+                          lines({"select sum(siparis_stok.giris_miktar),sum(siparis_stok.giris_bos),",
+                                 "sum(siparis_stok.cikis_miktar),sum(siparis_stok.cikis_bos),",
+                                 "sum(siparis_stok.giris_miktar-siparis_stok.cikis_miktar),",
+                                 "sum(siparis_stok.giris_bos-siparis_stok.cikis_bos),",
+                                 "    teslim_yeri.teslim_yeri as teslim", "from siparis_stok",
+                                 "   left join teslim_yeri on (siparis_stok.teslim_yeri = teslim_yeri.id)",
+                                 "where  stok_id=:id", "group by teslim_yeri.teslim_yeri"}));
+    Tbl_StokToplam->setMaster(Tbl_Stok_Liste, QStringLiteral("ID"), QStringLiteral("ID"));
+    Tbl_Cari_Hareket = make("Tbl_Cari_Hareket", Tr_Kayit,
+                            lines({"select", "cari_id,", "siparis_id,", "kasa.id as kasa_id,", "Tarih,", "Saat,",
+                                   "Evrak_No,", "Gelir_Gider,", "Gelir,", "Gider,", "islem_yeri,", "ozel_alan_1,",
+                                   "ozel_alan_2,", "aciklama,", "hareket_tipi,",
+                                   "teslim_yeri.teslim_yeri as teslim_yeri", "From", "Kasa",
+                                   "left join teslim_yeri on (kasa.teslim_yeri = teslim_yeri.id)",
+                                   "where kasa.cari_id=:id", "union", "Select", "cari_id,",
+                                   "siparis.id as siparis_id,", "Cast('0' As Integer) AS kasa_id,", "Tarih,",
+                                   "Saat,", "'' as evrak_no,", "Cast('2' As Integer) AS gelir_gider,",
+                                   "Cast('0' As Integer) AS gelir,", "Toplam as gider,",
+                                   "Cast('0' As Integer) AS islem_yeri,", "'' as ozel_alan_1,",
+                                   "'' as ozel_alan_2,", "'' as aciklama,", "Cast('0' As Integer) AS hareket_tipi,",
+                                   "'' as teslim_yeri", "from", "siparis", "where siparis.cari_id=:id"}));
+    Tbl_Cari_Hareket->setMaster(Tbl_Cari_Liste, QStringLiteral("ID"), QStringLiteral("ID"));
+}
+
+TFrm_DataModule::~TFrm_DataModule()
+{
+    try {
+        disconnectDb();
+    } catch (...) {
+    }
+}
+
+void TFrm_DataModule::connectTo(const QString& file, const QString& user, const QString& password)
+{
+    disconnectDb();
+    fb::ConnectParams p;
+    p.database = file;
+    p.user = user;
+    p.password = password;
+    Database.attach(p);
+}
+
+void TFrm_DataModule::disconnectDb()
+{
+    for (Dataset* d : datasets_)
+        d->close();
+    // Work a window has not confirmed is not kept.
+    for (fb::Transaction* t : {&IBTransaction, &Tr_Siparis, &Tr_Tanim, &Tr_Kayit})
+        if (t->isActive())
+            t->rollback();
+    Database.detach();
+    pendingCode_.clear();
+}
+
+int TFrm_DataModule::settingsInt(const char* field) const
+{
+    if (!Tbl_Tanimlar->isActive() || Tbl_Tanimlar->currentRow() < 0)
+        return 0;
+    const QVariant v = Tbl_Tanimlar->value(QString::fromLatin1(field));
+    if (v.isNull())
+        return 0;
+    bool ok = false;
+    const int n = v.toInt(&ok);
+    return ok ? n : -1;
+}
+
+void TFrm_DataModule::Para_Ondalik() { para_ondalik_format.setDecimals(settingsInt("PARA_ONDALIK")); }
+
+void TFrm_DataModule::Miktar_Ondalik() { miktar_ondalik_format.setDecimals(settingsInt("MIKTAR_ONDALIK")); }
+
+QString TFrm_DataModule::Fis_No()
+{
+    if (!Tbl_Tanimlar->isActive())
+        Tbl_Tanimlar->open();
+    if (Tbl_Tanimlar->currentRow() < 0)
+        throw fb::Error(QStringLiteral("TANIMLAR tablosunda ayar satırı yok."));
+    const QVariant counter = Tbl_Tanimlar->value(QStringLiteral("CARI_NO"));
+    if (!counter.isValid() || counter.isNull()) {
+        Tbl_Tanimlar->edit();
+        Tbl_Tanimlar->setValue(QStringLiteral("CARI_NO"), initialCustomerCode());
+        Tbl_Tanimlar->post();
+    }
+    pendingCode_ = nextCustomerCode(Tbl_Tanimlar->value(QStringLiteral("CARI_NO")).toString());
+    return pendingCode_;
+}
+
+void TFrm_DataModule::advanceCustomerCounter()
+{
+    if (!Tbl_Tanimlar->isActive())
+        Tbl_Tanimlar->open();
+    if (Tbl_Tanimlar->currentRow() < 0)
+        throw fb::Error(QStringLiteral("TANIMLAR tablosunda ayar satırı yok."));
+    Tbl_Tanimlar->edit();
+    Tbl_Tanimlar->setValue(QStringLiteral("CARI_NO"), pendingCode_);
+    Tbl_Tanimlar->post();
+    Tbl_Tanimlar->applyUpdates();
+    Tr_Tanim.commitRetaining();
+    Tbl_Tanimlar->refresh();
+}
+
+}  // namespace velora::data

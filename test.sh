@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test headless.
+set -euo pipefail
+source "$(dirname "$0")/scripts/common.sh"
+velora_install_deps
+velora_build
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "$VELORA_BUILD" --output-on-failure -j "$(nproc)" "$@"
