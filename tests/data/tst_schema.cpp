@@ -81,9 +81,9 @@ qint64 addMovement(CompanyDb& db, const QVariant& kind, const QVariant& directio
         QStringLiteral("insert into SIPARIS_STOK (ID, STOK_ID, MIKTAR, ALINAN_BOS, ISLEM_YERI, GIRIS_CIKIS, "
                        "CARI_ID, DEPOZITOLU, TESLIM_YERI) "
                        "values (gen_id(GEN_SIPARIS_STOK_ID, 1), :stok, :miktar, :bos, :kind, :dir, :cari, "
-                       "iif(:kind = 6, 2, null), 1) returning ID"),
+                       ":depozito, 1) returning ID"),
         {{"stok", stokId}, {"miktar", miktar}, {"bos", bos}, {"kind", kind}, {"dir", direction},
-         {"cari", cariId}});
+         {"cari", cariId}, {"depozito", kind == QVariant(6) ? QVariant(2) : QVariant()}});
 }
 
 qint64 addCash(CompanyDb& db, const QVariant& direction, const QVariant& tutar, const QVariant& siparisId = QVariant(),
@@ -140,6 +140,14 @@ bool sameAmount(const QVariant& v, double expected)
                                       a_.isNull() ? QStringLiteral("NULL")                         \
                                                   : QString::number(a_.toDouble(), 'g', 17),       \
                                       QString::number(e_, 'g', 17))));                             \
+    } while (false)
+
+// Stops the test function after a helper that failed.
+#define STOP_ON_FAIL(call)                                                                         \
+    do {                                                                                           \
+        call;                                                                                      \
+        if (QTest::currentTestFailed())                                                            \
+            return;                                                                                \
     } while (false)
 
 }  // namespace
@@ -210,7 +218,7 @@ void TestSchema::generatorsAheadOfKeys()
         {"KASA", "ID"},
     };
     for (const QStringList& t : tables) {
-        const qint64 next = db.att().isAttached() ? db.tr().generatorValue("GEN_" + t[0] + "_ID") : 0;
+        const qint64 next = db.tr().generatorValue("GEN_" + t[0] + "_ID");
         const qint64 maxKey =
             db.value(QStringLiteral("select coalesce(max(%1), 0) from %2").arg(t[1], t[0])).toLongLong();
         QVERIFY2(next > maxKey, qPrintable(t[0]));
@@ -293,9 +301,7 @@ void TestSchema::cashDirection()
         QCOMPARE_AMOUNT(r.value("GELIR"), gelir);
         QCOMPARE_AMOUNT(r.value("GIDER"), gider);
     };
-    check(addCash(db, direction, tutar));
-    if (QTest::currentTestFailed())
-        return;
+    STOP_ON_FAIL(check(addCash(db, direction, tutar)));
 
     // The same values written by an update of a row of the other direction.
     const qint64 id = addCash(db, direction.isNull() || direction.toInt() != 1 ? 1 : 2, 999.0);
@@ -387,32 +393,32 @@ void TestSchema::lineTaxModeFollowsProduct()
     const qint64 inclusive = addProduct(db, 20, "True");
     const qint64 exclusive = addProduct(db, 10, "False");
     const qint64 line = addLine(db, addOrder(db), QVariant(), QVariant(), QVariant());
-    const auto line_ = [&] { return fetch(db, "select * from SIPARIS_STOK where ID = :id", {{"id", line}}); };
+    const auto current = [&] { return fetch(db, "select * from SIPARIS_STOK where ID = :id", {{"id", line}}); };
 
     db.exec("update SIPARIS_STOK set STOK_ID = :s, MIKTAR = 1, BIRIM_FIYAT = 120 where ID = :id",
             {{"s", inclusive}, {"id", line}});
-    QCOMPARE(line_().value("KDV_DURUM").toInt(), 2);
-    QCOMPARE_AMOUNT(line_().value("TUTAR"), 100.0);
+    QCOMPARE(current().value("KDV_DURUM").toInt(), 2);
+    QCOMPARE_AMOUNT(current().value("TUTAR"), 100.0);
 
     db.exec("update SIPARIS_STOK set STOK_ID = :s where ID = :id", {{"s", exclusive}, {"id", line}});
-    QCOMPARE(line_().value("KDV_DURUM").toInt(), 1);
-    QCOMPARE_AMOUNT(line_().value("KDV_ORANI"), 10.0);
-    QCOMPARE_AMOUNT(line_().value("SATIR_TUTAR"), 132.0);
+    QCOMPARE(current().value("KDV_DURUM").toInt(), 1);
+    QCOMPARE_AMOUNT(current().value("KDV_ORANI"), 10.0);
+    QCOMPARE_AMOUNT(current().value("SATIR_TUTAR"), 132.0);
 
     // A mode chosen by hand stays while the product stays...
     db.exec("update SIPARIS_STOK set KDV_DURUM = 2 where ID = :id", {{"id", line}});
     db.exec("update SIPARIS_STOK set MIKTAR = 2 where ID = :id", {{"id", line}});
-    QCOMPARE(line_().value("KDV_DURUM").toInt(), 2);
-    QCOMPARE_AMOUNT(line_().value("SATIR_TUTAR"), 240.0);
+    QCOMPARE(current().value("KDV_DURUM").toInt(), 2);
+    QCOMPARE_AMOUNT(current().value("SATIR_TUTAR"), 240.0);
     // ...and also when it is written together with another product.
     db.exec("update SIPARIS_STOK set STOK_ID = :s, KDV_DURUM = 1 where ID = :id", {{"s", inclusive}, {"id", line}});
-    QCOMPARE(line_().value("KDV_DURUM").toInt(), 1);
-    QCOMPARE_AMOUNT(line_().value("SATIR_TUTAR"), 288.0);
+    QCOMPARE(current().value("KDV_DURUM").toInt(), 1);
+    QCOMPARE_AMOUNT(current().value("SATIR_TUTAR"), 288.0);
 
     // A changed product rate reaches the line when the line is written again.
     db.exec("update STOK set KDV_ORANI = 1 where ID = :id", {{"id", inclusive}});
     db.exec("update SIPARIS_STOK set MIKTAR = MIKTAR where ID = :id", {{"id", line}});
-    QCOMPARE_AMOUNT(line_().value("KDV"), 2.4);
+    QCOMPARE_AMOUNT(current().value("KDV"), 2.4);
 }
 
 void TestSchema::movementQuantities_data()
@@ -462,9 +468,7 @@ void TestSchema::movementQuantities()
         QCOMPARE_AMOUNT(r.value("CIKIS_MIKTAR"), cikisMiktar);
         QCOMPARE_AMOUNT(r.value("CIKIS_BOS"), cikisBos);
     };
-    check(addMovement(db, kind, direction, stok, miktar, bos));
-    if (QTest::currentTestFailed())
-        return;
+    STOP_ON_FAIL(check(addMovement(db, kind, direction, stok, miktar, bos)));
 
     // The same values reached by updating a row of another kind and direction.
     const qint64 id = addMovement(db, 2, 2, stok, 11.0, 13.0);
@@ -533,7 +537,7 @@ void TestSchema::newOrderDefaults()
     QCOMPARE_AMOUNT(r.value("BAKIYE"), 0.0);
     QVERIFY(r.value("TESLIM_SURESI").isNull());
 
-    // Values that are given are kept, also an explicit empty flag's default.
+    // Values that are given are kept; a flag written empty still reads 'False'.
     const qint64 given = db.insert(
         "insert into SIPARIS (ID, KAYNAK, DURUM, TARIH, SAAT, TESLIM_EDILDI, TAHSIL_EDILDI) values "
         "(gen_id(GEN_SIPARIS_ID, 1), 2, 3, :t, :s, 'True', null) returning ID",
@@ -562,43 +566,43 @@ void TestSchema::orderSumsFollowLinesAndPayments()
     };
 
     const qint64 l1 = addLine(db, a, stok, 2.0, 50.0, 1, cari);  // 118
-    expect(a, 118, 0);
+    STOP_ON_FAIL(expect(a, 118, 0));
     const qint64 l2 = addLine(db, a, stok, 1.0, 59.0, 2, cari);  // 59
-    expect(a, 177, 0);
+    STOP_ON_FAIL(expect(a, 177, 0));
     db.exec("update SIPARIS_STOK set MIKTAR = 3 where ID = :id", {{"id", l1}});  // 177
-    expect(a, 236, 0);
+    STOP_ON_FAIL(expect(a, 236, 0));
 
     const qint64 p1 = addCash(db, 1, 100.0, a, cari, 2);
-    expect(a, 236, 100);
+    STOP_ON_FAIL(expect(a, 236, 100));
     const qint64 refund = addCash(db, 2, 30.0, a, cari, 2);  // money paid back
-    expect(a, 236, 70);
+    STOP_ON_FAIL(expect(a, 236, 70));
     db.exec("update KASA set TUTAR = 120 where ID = :id", {{"id", p1}});
-    expect(a, 236, 90);
+    STOP_ON_FAIL(expect(a, 236, 90));
 
     // A stock movement naming the order is not an order line.
     addMovement(db, 2, 1, stok, 4.0, 0.0);
     db.exec("update SIPARIS_STOK set SIPARIS_ID = :a where ISLEM_YERI = 2", {{"a", a}});
-    expect(a, 236, 90);
+    STOP_ON_FAIL(expect(a, 236, 90));
 
     // Moving a line and a payment to the other order updates both.
     db.exec("update SIPARIS_STOK set SIPARIS_ID = :b where ID = :id", {{"b", b}, {"id", l2}});
-    expect(a, 177, 90);
-    expect(b, 59, 0);
+    STOP_ON_FAIL(expect(a, 177, 90));
+    STOP_ON_FAIL(expect(b, 59, 0));
     db.exec("update KASA set SIPARIS_ID = :b where ID = :id", {{"b", b}, {"id", refund}});
-    expect(a, 177, 120);
-    expect(b, 59, -30);
+    STOP_ON_FAIL(expect(a, 177, 120));
+    STOP_ON_FAIL(expect(b, 59, -30));
 
     // Turning a line into another kind takes it out of the total.
     db.exec("update SIPARIS_STOK set ISLEM_YERI = 3 where ID = :id", {{"id", l2}});
-    expect(b, 0, -30);
+    STOP_ON_FAIL(expect(b, 0, -30));
 
     db.exec("delete from SIPARIS_STOK where ID = :id", {{"id", l1}});
     db.exec("delete from KASA where ID = :id", {{"id", p1}});
-    expect(a, 0, 0);
+    STOP_ON_FAIL(expect(a, 0, 0));
 
     // A line or payment leaving for no order at all.
     db.exec("update KASA set SIPARIS_ID = null where ID = :id", {{"id", refund}});
-    expect(b, 0, 0);
+    STOP_ON_FAIL(expect(b, 0, 0));
 }
 
 void TestSchema::collectingTheBalanceLeavesZero()
@@ -617,8 +621,18 @@ void TestSchema::collectingTheBalanceLeavesZero()
     QVERIFY(balance.toDouble() > 0);
     addCash(db, 1, balance, order, cari, 2);
     const double after = orderSums(db, order).value("BAKIYE").toDouble();
-    QCOMPARE(after, 0.0);
-    QVERIFY(!std::signbit(after));
+    QVERIFY2(after == 0.0 && !std::signbit(after), qPrintable(QString::number(after, 'g', 17)));
+
+    // Payments whose binary sum is not the decimal one (0.1 + 0.2).
+    const qint64 pieces = addOrder(db, cari);
+    addLine(db, pieces, QVariant(), 3.0, 0.1, QVariant(), cari);
+    addCash(db, 1, 0.1, pieces, cari, 2);
+    addCash(db, 1, 0.2, pieces, cari, 2);
+    const QVariantMap s = orderSums(db, pieces);
+    QCOMPARE(s.value("TAHSILAT").toDouble(), 0.3);
+    QVERIFY(s.value("TAHSILAT").toDouble() == s.value("TOPLAM").toDouble());
+    QVERIFY2(s.value("BAKIYE").toDouble() == 0.0 && !std::signbit(s.value("BAKIYE").toDouble()),
+             qPrintable(s.value("BAKIYE").toString()));
 }
 
 void TestSchema::deliverySpan_data()
@@ -665,17 +679,22 @@ void TestSchema::deliverySpan()
     const auto span = [&](qint64 id) {
         return db.value("select TESLIM_SURESI from SIPARIS where ID = :id", {{"id", id}});
     };
+    // A new order takes the current time when none is given.
+    const auto clearTimeIfEmpty = [&](qint64 id) {
+        if (saat.isNull())
+            db.exec("update SIPARIS set SAAT = null where ID = :id", {{"id", id}});
+    };
     // Written together with the order...
     const qint64 id = db.insert("insert into SIPARIS (KAYNAK, TARIH, SAAT, TESLIM, TESLIM_SAAT) "
                                 "values (2, :t, :s, :tt, :ts) returning ID",
                                 {{"t", tarih}, {"s", saat}, {"tt", teslim}, {"ts", teslimSaat}});
+    clearTimeIfEmpty(id);
     QCOMPARE(span(id), expected);
 
     // ...or stamped later, as "Teslim Edildi" does, and cleared again.
     const qint64 later = db.insert("insert into SIPARIS (KAYNAK, TARIH, SAAT) values (2, :t, :s) returning ID",
                                    {{"t", tarih}, {"s", saat}});
-    if (saat.isNull())
-        db.exec("update SIPARIS set SAAT = null where ID = :id", {{"id", later}});
+    clearTimeIfEmpty(later);
     QVERIFY(span(later).isNull());
     db.exec("update SIPARIS set TESLIM = :tt, TESLIM_SAAT = :ts where ID = :id",
             {{"tt", teslim}, {"ts", teslimSaat}, {"id", later}});

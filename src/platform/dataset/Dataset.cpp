@@ -245,8 +245,15 @@ bool Dataset::isFieldWritable(int index) const
 
 int Dataset::fetchMore(int count)
 {
-    if (!cursor_)
+    // A view asked from inside our own row signals must not start a second
+    // fetch while the first is announced.
+    if (!cursor_ || fetching_)
         return 0;
+    fetching_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done {fetching_};
     if (count < 0)
         count = chunk_;
     QVector<QVector<QVariant>> got;
@@ -280,7 +287,7 @@ int Dataset::fetchMore(int count)
 
 void Dataset::fetchAll()
 {
-    while (cursor_)
+    while (cursor_ && !fetching_)
         fetchMore(4096);
 }
 

@@ -79,7 +79,7 @@ public:
 
     // ---- rows
     int rowCount() const { return int(rows_.size()); }  // fetched rows
-    bool canFetchMore() const { return cursor_ != nullptr; }
+    bool canFetchMore() const { return cursor_ != nullptr && !fetching_; }
     int fetchMore(int rows = -1);  // returns the number of rows added; -1: one chunk
     void fetchAll();
     bool isEmpty() const { return rows_.isEmpty() && !canFetchMore(); }
@@ -179,6 +179,7 @@ private:
     int current_ = -1;
     QVector<QVariant> backup_;  // values before edit(), for cancel()
     quint64 changeCounter_ = 0;
+    bool fetching_ = false;
 
     std::unique_ptr<fb::Statement> cursor_;
     QHash<QString, std::shared_ptr<fb::Statement>> statements_;

@@ -1,0 +1,283 @@
+// Datasets and their model against real company databases: posting at once
+// and with cached updates, re-reading derived columns, master-detail,
+// chunked fetching, and the save / cancel / delete operations.
+
+#include "platform/dataset/DatasetModel.h"
+#include "platform/dataset/Saving.h"
+#include "support/TestDb.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace velora;
+using dataset::Dataset;
+using dataset::DatasetModel;
+using dataset::State;
+using velora::test::CompanyDb;
+
+namespace {
+
+int countIn(fb::Attachment& att, const QString& sql, const QVariantMap& params = {})
+{
+    // Read from a transaction of its own: sees only what was committed.
+    fb::Transaction other(att, fb::Transaction::Mode::ReadOnly);
+    return fb::selectValue(other, sql, params).toInt();
+}
+
+void seedUnits(CompanyDb& db, int count)
+{
+    db.att().executeDdl(QStringLiteral(
+                            "execute block as declare i integer = 0; begin "
+                            "while (i < %1) do begin "
+                            "insert into BIRIM (ID, BIRIM) values (gen_id(GEN_BIRIM_ID, 1), 'B' || lpad(:i, 5, '0')); "
+                            "i = i + 1; end end")
+                            .arg(count));
+}
+
+}  // namespace
+
+class TestDataset : public QObject {
+    Q_OBJECT
+private slots:
+    void insertPostDrawsKeyAndWrites();
+    void cancelledInsertConsumesKey();
+    void postRereadsDerivedColumns();
+    void failedPostStaysInEdit();
+    void cachedUpdatesApplyAndCancel();
+    void applyIsAllOrNothing();
+    void masterDetailRereads();
+    void chunkedFetching();
+    void refreshKeepsPosition();
+    void saveCancelAndDelete();
+};
+
+void TestDataset::insertPostDrawsKeyAndWrites()
+{
+    CompanyDb db;
+    Dataset ds(&db.tr(), "select * from personel order by personel");
+    ds.setUpdateTable("PERSONEL", "ID", "GEN_PERSONEL_ID");
+    ds.open();
+    QSignalSpy states(&ds, &Dataset::stateChanged);
+    ds.append();
+    QCOMPARE(ds.state(), State::Insert);
+    const qint64 key = ds.key().toLongLong();
+    QVERIFY(key > 0);  // drawn before anything is typed
+    ds.setValue("PERSONEL", "ALİ VELİ");
+    ds.setValue("GSM", "05320000000");
+    ds.post();
+    QCOMPARE(ds.state(), State::Browse);
+    QCOMPARE(states.count(), 2);
+    QCOMPARE(db.value("select PERSONEL from PERSONEL where ID = :id", {{"id", key}}).toString(),
+             QStringLiteral("ALİ VELİ"));
+
+    ds.setValue("GSM", "05330000000");  // editing starts by itself
+    QCOMPARE(ds.state(), State::Edit);
+    ds.post();
+    QCOMPARE(db.value("select GSM from PERSONEL where ID = :id", {{"id", key}}).toString(),
+             QStringLiteral("05330000000"));
+    ds.remove();
+    QCOMPARE(db.value("select count(*) from PERSONEL where ID = :id", {{"id", key}}).toInt(), 0);
+    QCOMPARE(ds.rowCount(), 0);
+}
+
+void TestDataset::cancelledInsertConsumesKey()
+{
+    CompanyDb db;
+    Dataset ds(&db.tr(), "select * from birim");
+    ds.setUpdateTable("BIRIM", "ID", "GEN_BIRIM_ID");
+    ds.open();
+    const int before = ds.rowCount();
+    ds.append();
+    const qint64 first = ds.key().toLongLong();
+    ds.cancel();
+    QCOMPARE(ds.rowCount(), before);
+    ds.append();
+    QCOMPARE(ds.key().toLongLong(), first + 1);
+}
+
+void TestDataset::postRereadsDerivedColumns()
+{
+    CompanyDb db;
+    Dataset ds(&db.tr(), "select * from kasa");
+    ds.setUpdateTable("KASA", "ID", "GEN_KASA_ID");
+    ds.setReadOnlyFields({"GELIR", "GIDER"});
+    ds.open();
+    ds.append();
+    ds.setValue("TUTAR", 150.25);
+    ds.setValue("GELIR_GIDER", 2);
+    ds.setValue("GELIR", 999);  // derived: never written
+    dataset::postAndReread(ds);
+    QCOMPARE(ds.value("GIDER").toDouble(), 150.25);
+    QCOMPARE(ds.value("GELIR").toDouble(), 0.0);
+}
+
+void TestDataset::failedPostStaysInEdit()
+{
+    CompanyDb db;
+    Dataset ds(&db.tr(), "select * from birim");
+    ds.setUpdateTable("BIRIM", "ID", "GEN_BIRIM_ID");
+    ds.open();
+    ds.append();
+    ds.setValue("BIRIM", QString(1000, 'x'));
+    QVERIFY_THROWS_EXCEPTION(fb::Error, ds.post());
+    QCOMPARE(ds.state(), State::Insert);  // the user can correct and post again
+    ds.setValue("BIRIM", "KOLİ");
+    ds.post();
+    QCOMPARE(db.value("select count(*) from BIRIM where BIRIM = 'KOLİ'").toInt(), 1);
+}
+
+void TestDataset::cachedUpdatesApplyAndCancel()
+{
+    CompanyDb db;
+    db.exec("insert into ODEME_TIPI (ID, ODEME_TIPI) values (gen_id(GEN_ODEME_TIPI_ID, 1), 'ÇEK')");
+    const int start = db.value("select count(*) from ODEME_TIPI").toInt();
+    Dataset ds(&db.tr(), "select * from odeme_tipi order by id");
+    ds.setUpdateTable("ODEME_TIPI", "ID", "GEN_ODEME_TIPI_ID");
+    ds.setCachedUpdates(true);
+    ds.open();
+    QCOMPARE(ds.rowCount(), start);
+
+    ds.append();
+    ds.setValue("ODEME_TIPI", "HAVALE");
+    ds.post();
+    ds.first();
+    const QString firstName = ds.value("ODEME_TIPI").toString();
+    ds.setValue("ODEME_TIPI", "DEĞİŞTİ");
+    ds.post();
+    QVERIFY(ds.locate("ODEME_TIPI", "ÇEK"));
+    ds.remove();
+    QVERIFY(ds.hasPendingUpdates());
+    // Nothing reached the database yet.
+    QCOMPARE(db.value("select count(*) from ODEME_TIPI where ODEME_TIPI in ('HAVALE', 'DEĞİŞTİ')").toInt(), 0);
+
+    ds.cancelUpdates();
+    QVERIFY(!ds.hasPendingUpdates());
+    QCOMPARE(ds.rowCount(), start);
+    QVERIFY(ds.locate("ODEME_TIPI", "ÇEK"));  // the deleted row is back
+    ds.first();
+    QCOMPARE(ds.value("ODEME_TIPI").toString(), firstName);
+
+    ds.append();
+    ds.setValue("ODEME_TIPI", "HAVALE");
+    QVERIFY(ds.locate("ODEME_TIPI", "ÇEK"));  // moving posts the new row
+    ds.remove();
+    ds.applyUpdates();
+    QVERIFY(!ds.hasPendingUpdates());
+    QCOMPARE(db.value("select count(*) from ODEME_TIPI where ODEME_TIPI = 'HAVALE'").toInt(), 1);
+    QCOMPARE(db.value("select count(*) from ODEME_TIPI where ODEME_TIPI = 'ÇEK'").toInt(), 0);
+}
+
+void TestDataset::applyIsAllOrNothing()
+{
+    CompanyDb db;
+    Dataset ds(&db.tr(), "select * from birim");
+    ds.setUpdateTable("BIRIM", "ID", "GEN_BIRIM_ID");
+    ds.setCachedUpdates(true);
+    ds.open();
+    ds.append();
+    ds.setValue("BIRIM", "LİTRE");
+    ds.append();
+    ds.setValue("BIRIM", QString(1000, 'x'));
+    ds.post();
+    QVERIFY_THROWS_EXCEPTION(fb::Error, ds.applyUpdates());
+    QCOMPARE(db.value("select count(*) from BIRIM where BIRIM = 'LİTRE'").toInt(), 0);
+    QVERIFY(ds.hasPendingUpdates());
+    ds.setValue("BIRIM", "KASA");  // correct the bad row and apply again
+    ds.applyUpdates();
+    QCOMPARE(db.value("select count(*) from BIRIM where BIRIM in ('LİTRE', 'KASA')").toInt(), 2);
+}
+
+void TestDataset::masterDetailRereads()
+{
+    CompanyDb db;
+    const qint64 g2 = db.insert("insert into CARI_GRUP (PR_ID, PR_PARENT, PR_NAME) "
+                                "values (gen_id(GEN_CARI_GRUP_ID, 1), -1, 'BAYİ') returning PR_ID");
+    for (int i = 0; i < 3; ++i)
+        db.exec("insert into CARI (ID, CARI_GRUP_ID, CARI_ADI) values (gen_id(GEN_CARI_ID, 1), :g, :n)",
+                {{"g", i == 0 ? 1 : g2}, {"n", QStringLiteral("MÜŞTERİ %1").arg(i)}});
+    Dataset groups(&db.tr(), "select * from cari_grup order by pr_id");
+    Dataset customers(&db.tr(), "select * from cari where cari_grup_id = :PR_ID order by id");
+    customers.setMaster(&groups, "PR_ID", "PR_ID");
+    groups.open();
+    customers.open();
+    QCOMPARE(customers.rowCount(), 1);
+    QSignalSpy resets(&customers, &Dataset::reset);
+    QVERIFY(groups.locate("PR_ID", g2));
+    QCOMPARE(customers.rowCount(), 2);
+    QCOMPARE(resets.count(), 2);  // closed and opened again
+    groups.first();
+    QCOMPARE(customers.value("CARI_ADI").toString(), QStringLiteral("MÜŞTERİ 0"));
+}
+
+void TestDataset::chunkedFetching()
+{
+    CompanyDb db;
+    seedUnits(db, 10000);
+    Dataset ds(&db.tr(), "select * from birim order by id");
+    ds.setUpdateTable("BIRIM", "ID", "GEN_BIRIM_ID");
+    ds.setFetchChunk(200);
+    ds.open();
+    DatasetModel model(&ds);
+    QCOMPARE(model.rowCount(), 200);  // only the first chunk is read
+    QVERIFY(model.canFetchMore({}));
+    model.fetchMore({});
+    QCOMPARE(model.rowCount(), 400);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY(ds.locate("BIRIM", "B09000"));  // fetches as far as needed
+    QVERIFY(ds.rowCount() >= 9001 && ds.rowCount() < 10001 + 1);
+    QCOMPARE(model.data(model.index(ds.currentRow(), ds.fieldIndex("BIRIM"))).toString(), QStringLiteral("B09000"));
+    ds.fetchAll();
+    QCOMPARE(model.rowCount(), 10001);  // with the template's own unit
+    QVERIFY(!model.canFetchMore({}));
+}
+
+void TestDataset::refreshKeepsPosition()
+{
+    CompanyDb db;
+    seedUnits(db, 500);
+    Dataset ds(&db.tr(), "select * from birim order by birim");
+    ds.setUpdateTable("BIRIM", "ID", "GEN_BIRIM_ID");
+    ds.open();
+    QVERIFY(ds.locate("BIRIM", "B00450"));
+    const QVariant key = ds.key();
+    db.exec("insert into BIRIM (ID, BIRIM) values (gen_id(GEN_BIRIM_ID, 1), 'A0')");  // sorts first
+    QSignalSpy resets(&ds, &Dataset::reset);
+    ds.refresh();
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(ds.key(), key);
+    QCOMPARE(ds.value("BIRIM").toString(), QStringLiteral("B00450"));
+    QCOMPARE(ds.value(0, "BIRIM").toString(), QStringLiteral("A0"));
+}
+
+void TestDataset::saveCancelAndDelete()
+{
+    CompanyDb db;
+    Dataset card(&db.tr(), "select * from teslim_yeri order by id");
+    card.setUpdateTable("TESLIM_YERI", "ID", "GEN_TESLIM_YERI_ID");
+    card.open();
+    Dataset list(&db.tr(), "select * from teslim_yeri order by id");
+    list.open();
+    const int before = list.rowCount();
+
+    card.append();
+    card.setValue("TESLIM_YERI", "DEPO 2");
+    dataset::save(db.tr(), {&card}, {&list});
+    QCOMPARE(list.rowCount(), before + 1);  // the open list was re-read
+    QCOMPARE(countIn(db.att(), "select count(*) from TESLIM_YERI where TESLIM_YERI = 'DEPO 2'"), 1);
+
+    card.append();
+    card.setValue("TESLIM_YERI", "DEPO 3");
+    card.post();
+    dataset::cancel(db.tr(), {&card});
+    QCOMPARE(card.rowCount(), before + 1);
+    QCOMPARE(db.value("select count(*) from TESLIM_YERI where TESLIM_YERI = 'DEPO 3'").toInt(), 0);
+
+    QVERIFY(card.locate("TESLIM_YERI", "DEPO 2"));
+    dataset::deleteCurrent(db.tr(), card, {&list});
+    QCOMPARE(list.rowCount(), before);
+    QCOMPARE(countIn(db.att(), "select count(*) from TESLIM_YERI where TESLIM_YERI = 'DEPO 2'"), 0);
+}
+
+QTEST_GUILESS_MAIN(TestDataset)
+#include "tst_dataset.moc"
