@@ -166,6 +166,7 @@ private slots:
     void lineAmounts_data();
     void lineAmounts();
     void lineTaxModeFollowsProduct();
+    void linePriceFromCustomerRegion();
     void movementQuantities_data();
     void movementQuantities();
     void stockOfProduct();
@@ -182,6 +183,39 @@ private slots:
     void cashCarriedForward_data();
     void cashCarriedForward();
 };
+
+void TestSchema::linePriceFromCustomerRegion()
+{
+    CompanyDb db;
+    const qint64 urun = db.insert("insert into STOK (ID, STOK_ADI, FIYAT_1, FIYAT_3) "
+                                  "values (gen_id(GEN_STOK_ID, 1), 'SU 19 L', 40, 35) returning ID");
+    const qint64 diger = db.insert("insert into STOK (ID, STOK_ADI, FIYAT_1) "
+                                   "values (gen_id(GEN_STOK_ID, 1), 'TÜP 12 KG', 900) returning ID");
+    const qint64 bolge = db.insert("insert into BOLGE (ID, BOLGE, FIYAT_KADEMESI) "
+                                   "values (gen_id(GEN_BOLGE_ID, 1), 'SAHİL', 3) returning ID");
+    const qint64 bolgeli = addCustomer(db);
+    db.exec("update CARI set BOLGE_ID = :b where ID = :c", {{"b", bolge}, {"c", bolgeli}});
+    const qint64 bolgesiz = addCustomer(db, "MEHMET");
+
+    auto price = [&](qint64 line) {
+        return db.value("select BIRIM_FIYAT from SIPARIS_STOK where ID = :id", {{"id", line}});
+    };
+    // The order's customer decides the level when the line names none.
+    const qint64 l1 = addLine(db, addOrder(db, bolgeli), urun, 2, QVariant());
+    QCOMPARE(price(l1).toDouble(), 35.0);
+    QCOMPARE(db.value("select SATIR_TUTAR from SIPARIS_STOK where ID = :id", {{"id", l1}}).toDouble(), 70.0);
+    QCOMPARE(price(addLine(db, addOrder(db, bolgesiz), urun, 1, QVariant())).toDouble(), 40.0);
+    // A typed price is kept; a new product replaces a price left as it was.
+    const qint64 l3 = addLine(db, addOrder(db, bolgesiz), urun, 1, 12.5);
+    QCOMPARE(price(l3).toDouble(), 12.5);
+    db.exec("update SIPARIS_STOK set STOK_ID = :s where ID = :id", {{"s", diger}, {"id", l3}});
+    QCOMPARE(price(l3).toDouble(), 900.0);
+    db.exec("update SIPARIS_STOK set STOK_ID = :s, BIRIM_FIYAT = 30 where ID = :id", {{"s", urun}, {"id", l3}});
+    QCOMPARE(price(l3).toDouble(), 30.0);
+    // Stock vouchers carry no price.
+    const qint64 fis = addMovement(db, 2, 1, urun, 5, 0);
+    QVERIFY(price(fis).isNull());
+}
 
 void TestSchema::templateRows()
 {

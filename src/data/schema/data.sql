@@ -38,7 +38,11 @@
     TUTAR and SATIR_TUTAR are rounded to 6 decimals (the most the money
     setting can show) and KDV is their difference, so TUTAR + KDV equals
     SATIR_TUTAR exactly. An empty quantity or price counts as 0; the amounts
-    are never null.
+    are never null. An order line without a price gets its product's price at
+    the level of the customer's region (BOLGE.FIYAT_KADEMESI, level 1 when
+    the customer has no region), also when its product changes and the same
+    write leaves the price as it was (when the product has a price at that
+    level); a typed or picked price is kept.
   - SIPARIS_STOK in/out quantities from the movement kind (ISLEM_YERI), the
     direction (GIRIS_CIKIS), MIKTAR (full units) and ALINAN_BOS (empties):
       kinds 2-6, direction 1: GIRIS_MIKTAR = MIKTAR, GIRIS_BOS = ALINAN_BOS
@@ -446,6 +450,9 @@ DECLARE VARIABLE DAHIL VARCHAR(5);
 DECLARE VARIABLE BRUT DOUBLE PRECISION;
 DECLARE VARIABLE NET DOUBLE PRECISION;
 DECLARE VARIABLE URUN_MODU INTEGER;
+DECLARE VARIABLE MUSTERI INTEGER;
+DECLARE VARIABLE KADEME INTEGER;
+DECLARE VARIABLE FIYAT DOUBLE PRECISION;
 BEGIN
     IF (INSERTING) THEN
         IF (NEW.ID IS NULL) THEN
@@ -458,6 +465,28 @@ BEGIN
     ORAN = COALESCE(ORAN, 0);
     NEW.KDV_ORANI = ORAN;
     URUN_MODU = IIF(DAHIL = 'True', 2, 1);
+
+    /* An order line without a price takes its product's price at the price
+       level of the customer's region (level 1 without a region); so does a
+       line whose product changes while its price is left as it was. */
+    IF (NEW.ISLEM_YERI = 1 AND NEW.STOK_ID IS NOT NULL
+        AND (NEW.BIRIM_FIYAT IS NULL
+             OR (UPDATING AND NEW.STOK_ID IS DISTINCT FROM OLD.STOK_ID
+                 AND NEW.BIRIM_FIYAT IS NOT DISTINCT FROM OLD.BIRIM_FIYAT))) THEN
+    BEGIN
+        MUSTERI = NEW.CARI_ID;
+        IF (MUSTERI IS NULL) THEN
+            SELECT CARI_ID FROM SIPARIS WHERE ID = NEW.SIPARIS_ID INTO :MUSTERI;
+        KADEME = NULL;
+        SELECT B.FIYAT_KADEMESI FROM CARI C JOIN BOLGE B ON B.ID = C.BOLGE_ID
+            WHERE C.ID = :MUSTERI INTO :KADEME;
+        FIYAT = NULL;
+        SELECT DECODE(COALESCE(:KADEME, 1), 2, FIYAT_2, 3, FIYAT_3, 4, FIYAT_4,
+                      5, FIYAT_5, 6, FIYAT_6, FIYAT_1)
+            FROM STOK WHERE ID = NEW.STOK_ID INTO :FIYAT;
+        IF (FIYAT IS NOT NULL) THEN
+            NEW.BIRIM_FIYAT = FIYAT;
+    END
 
     IF (NEW.KDV_DURUM IS NULL) THEN
         NEW.KDV_DURUM = URUN_MODU;
