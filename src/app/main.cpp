@@ -1,6 +1,7 @@
 // Program start: application title, the data modules, the company list of
 // the data folder named in Ayarlar/Db_Ayar.ini.
 
+#include "app/AppInfo.h"
 #include "data/DataPaths.h"
 #include "data/datamodul.h"
 #include "data/datamodul_firma.h"
@@ -16,14 +17,14 @@ using namespace velora;
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("ZELNOR Velora 1.0.3.1"));
+    QApplication::setApplicationDisplayName(app::AppInfo::title());
 
     data::TFrm_DataModule_Firma firma;
     data::TFrm_DataModule company;
 
     const data::DbSettings db = data::readDbSettings(data::settingsFolder());
     QTableView view;
-    view.setWindowTitle(QStringLiteral("ZELNOR Velora 1.0.3.1"));
+    view.setWindowTitle(app::AppInfo::title());
     dataset::DatasetModel model(firma.Tbl_Firmalar);
     try {
         firma.connectTo(data::firmaDatabaseFile(db.dataFolder), db.user, db.password);

@@ -1,0 +1,117 @@
+#pragma once
+// DataGrid: the one list grid of the program. Read-only rows over any Qt
+// table model (usually a DatasetModel), a filter row with the search prompt,
+// display rules per column, fixed column blocks, grouping with group rows and
+// footers, a footer with totals, the "#" row-number column, alternate
+// shading, sorting where allowed, one "open row" signal, layouts stored in a
+// file, and export of every row to a spreadsheet.
+
+#include <QHash>
+#include <QIcon>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+
+class QAbstractItemModel;
+
+namespace velora::ui {
+class NumberFormat;
+}
+
+namespace velora::grid {
+
+enum class Block { Left, Middle, Right };  // fixed left, scrolling, fixed right
+
+enum class Summary { None, Count, Sum };
+
+struct CodeCaption {
+    QString caption;
+    QIcon icon;
+};
+
+struct GridColumn {
+    QString field;     // source column name (model header / dataset field); empty for "#"
+    QString caption;   // header text
+    int width = 100;
+    bool visible = true;
+    Block block = Block::Middle;
+    bool rowNumber = false;  // the "#" column: position in the view, from 1
+
+    // Display rule (at most one applies, checked in this order)
+    const ui::NumberFormat* numberFormat = nullptr;  // money or quantity format; follows changed()
+    QString pattern;                                 // fixed pattern, e.g. ",0.00 ;-,0.00 "
+    QString dateFormat;                              // e.g. "dd.MM.yyyy", "HH:mm"
+    QHash<int, CodeCaption> codes;                   // code-to-caption table
+    bool yesNo = false;                              // "True"/"False" as "Evet"/"Hayır"
+
+    Summary footer = Summary::None;  // footer total for the column
+    QString footerPattern;           // e.g. "Kayıt Sayısı : ,0" or ",0.00"
+    Summary groupFooter = Summary::None;
+    QString groupFooterPattern;
+};
+
+class DataGrid : public QWidget {
+    Q_OBJECT
+public:
+    static const QString FilterPrompt;  // "Arama ve filtreleme  için tıklayınız ..."
+
+    explicit DataGrid(QWidget* parent = nullptr);
+    ~DataGrid() override;
+
+    void setSourceModel(QAbstractItemModel* model);
+    QAbstractItemModel* sourceModel() const;
+    void setColumns(const QList<GridColumn>& columns);
+    const QList<GridColumn>& columns() const;
+    int columnIndex(const QString& field) const;  // index in columns(), -1 when absent
+
+    void setSortingEnabled(bool on);
+    void setIncrementalSearch(const QString& field);  // empty: off
+    void setColumnVisible(int column, bool visible);
+    bool isColumnVisible(int column) const;
+
+    // Filter row
+    void setFilterText(const QString& field, const QString& text);
+    QString filterText(const QString& field) const;
+    void clearFilter();
+    // "Kayıt Ara": clears the filter and puts the cursor into the filter cell of the column.
+    void searchIn(const QString& field);
+
+    // Grouping
+    void setGroupedBy(const QStringList& fields);  // empty: no grouping
+    QStringList groupedBy() const;
+    void toggleGrouping(const QString& field);
+    void expandAll();
+    void collapseAll();
+
+    // Rows as displayed (data rows only, group rows excluded)
+    int visibleRowCount() const;
+    int sourceRowAt(int displayRow) const;  // -1 when none
+    int currentSourceRow() const;            // -1 when none
+    void setCurrentSourceRow(int sourceRow);
+    QString displayText(int sourceRow, int column) const;
+    QString footerText(int column) const;  // empty when the column has no footer total
+
+    // Layout of every view, in a file of ours; false when the file cannot be
+    // read or written (a foreign or broken file changes nothing).
+    bool saveLayout(const QString& file) const;
+    bool restoreLayout(const QString& file);
+
+    // Writes every row (all groups expanded, visible columns in displayed
+    // order, captions as header, numbers and dates typed) to an .xlsx file.
+    // Throws std::runtime_error with a readable message when it cannot.
+    void exportToFile(const QString& file, const std::function<void(int done, int total)>& progress = {}) const;
+    // The "Excel'e Aktar" command: the shared save dialog, then the export
+    // with progress; errors shown with the standard error message.
+    void exportWithDialog(QWidget* dialogParent);
+
+signals:
+    void openRow(int sourceRow);  // double-click or Enter
+    void currentSourceRowChanged(int sourceRow);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+}  // namespace velora::grid
