@@ -137,10 +137,23 @@ int initDataFolder(const QString& folderArg)
     const QString password = adminPassword();
     const data::DbSettings db = connectionSettings(folder);
     QDir().mkpath(folder);
-    buildTemplates(folder, db);
-
     const QString dataYol = data::newCompanyDatabaseName(QDateTime::currentDateTime());
     const QString companyFile = data::companyDatabaseFile(folder, dataYol);
+    if (QFile::exists(companyFile))
+        throw fb::Error(QStringLiteral("Dosya zaten var: %1").arg(companyFile));
+    // A failure half way leaves no database behind, so the next run starts
+    // afresh instead of refusing the folder.
+    struct Cleanup {
+        QStringList files;
+        bool done = false;
+        ~Cleanup()
+        {
+            if (!done)
+                for (const QString& f : files)
+                    QFile::remove(f);
+        }
+    } cleanup {{firma, templ, companyFile}};
+    buildTemplates(folder, db);
     if (!QFile::copy(templ, companyFile))
         throw fb::Error(QStringLiteral("Şirket veritabanı kopyalanamadı: %1").arg(companyFile));
 
@@ -161,6 +174,7 @@ int initDataFolder(const QString& folderArg)
               {QStringLiteral("SIFRE"), data::hashPassword(password)}});
     tr.commit();
     att.detach();
+    cleanup.done = true;
 
     writeSettings(folder, false);
     out() << "Veri klasörü / data folder: " << folder << "\n"
