@@ -209,11 +209,7 @@ TFrm_DataModule::~TFrm_DataModule()
 void TFrm_DataModule::connectTo(const QString& file, const QString& user, const QString& password)
 {
     disconnectDb();
-    fb::ConnectParams p;
-    p.database = file;
-    p.user = user;
-    p.password = password;
-    Database.attach(p);
+    Database.attach(fb::ConnectParams {file, user, password});
 }
 
 void TFrm_DataModule::disconnectDb()

@@ -39,11 +39,7 @@ QList<Dataset*> TFrm_DataModule_Firma::all() const
 void TFrm_DataModule_Firma::connectTo(const QString& file, const QString& user, const QString& password)
 {
     disconnectDb();
-    fb::ConnectParams p;
-    p.database = file;
-    p.user = user;
-    p.password = password;
-    Database.attach(p);
+    Database.attach(fb::ConnectParams {file, user, password});
 }
 
 void TFrm_DataModule_Firma::disconnectDb()

@@ -35,11 +35,7 @@ QString TempDataFolder::addCompanyFile(const QString& name)
 
 fb::ConnectParams TempDataFolder::params(const QString& file)
 {
-    fb::ConnectParams p;
-    p.database = file;
-    p.user = QStringLiteral("SYSDBA");
-    p.password = QStringLiteral("masterkey");
-    return p;
+    return fb::ConnectParams {file, QStringLiteral("SYSDBA"), QStringLiteral("masterkey")};
 }
 
 CompanyDb::CompanyDb()

@@ -49,11 +49,7 @@ QTextStream& err()
 
 fb::ConnectParams params(const QString& file, const data::DbSettings& db)
 {
-    fb::ConnectParams p;
-    p.database = file;
-    p.user = db.user;
-    p.password = db.password;
-    return p;
+    return fb::ConnectParams {file, db.user, db.password};
 }
 
 data::DbSettings connectionSettings(const QString& dataFolder)

@@ -47,6 +47,11 @@ private:
 };
 
 struct ConnectParams {
+    ConnectParams() = default;
+    ConnectParams(const QString& database_, const QString& user_, const QString& password_)
+        : database(database_), user(user_), password(password_)
+    {
+    }
     QString database;  // file path (embedded engine) or host:path / host/port:path
     QString user = QStringLiteral("SYSDBA");
     QString password;
