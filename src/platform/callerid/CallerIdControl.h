@@ -1,0 +1,59 @@
+#pragma once
+// The caller-ID control: created once by the main window, it reports every
+// incoming call through OnCallerID (on the user-interface thread) after
+// Start, and answers Command("devicemodel") and Command("serial") for the
+// device status line. Behind it sits the source chosen in
+// Ayarlar/CallerID.ini:
+//
+//   [CALLERID]
+//   KAYNAK=NCID          NCID (network caller-ID server), MODEM or YOK (none)
+//   [NCID]
+//   SUNUCU=127.0.0.1
+//   PORT=3333
+//   [MODEM]
+//   PORT=/dev/ttyACM0
+//   HIZ=115200
+//
+// A missing file or key means the NCID server at 127.0.0.1:3333.
+
+#include "platform/callerid/CallerIdSources.h"
+
+#include <QObject>
+
+namespace velora::callerid {
+
+struct CallerIdSettings {
+    QString kind = QStringLiteral("NCID");
+    QString host = QStringLiteral("127.0.0.1");
+    quint16 port = 3333;
+    QString serialPort = QStringLiteral("/dev/ttyACM0");
+    qint32 baudRate = 115200;
+
+    static CallerIdSettings read(const QString& settingsDir);
+};
+
+class CallerIdControl : public QObject {
+    Q_OBJECT
+public:
+    explicit CallerIdControl(const CallerIdSettings& settings, QObject* owner = nullptr);
+    // Takes an already made source (tests, other hardware).
+    CallerIdControl(Source* source, QObject* owner);
+
+    void Start();
+    QString Command(const QString& command) const;
+    Source* source() const { return source_; }
+
+signals:
+    void OnCallerID(velora::callerid::CallerIdControl* sender, const QString& DeviceID, const QString& Line,
+                    const QString& PhoneNumber, const QString& DateTime, const QString& OtherText);
+
+private:
+    void wire();
+    Source* source_ = nullptr;
+    bool started_ = false;
+};
+
+// The name under which the rest of the program knows the control.
+using TCIDv5 = CallerIdControl;
+
+}  // namespace velora::callerid
