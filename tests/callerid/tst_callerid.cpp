@@ -71,6 +71,8 @@ void TestCallerId::ncidLines_data()
     QTest::newRow("no number given") << QByteArray("CID: *DATE*1214*TIME*1230*LINE*1*NMBR*PRIVATE*MESG*NONE*NAME*-*\n")
                                      << QStringList {"1|"};
     QTest::newRow("no line") << QByteArray("CID: *DATE*1214*TIME*1230*NMBR*123*NAME*A*\n") << QStringList {"1|123"};
+    QTest::newRow("implausible number") << QByteArray("CID: *LINE*1*NMBR*" + QByteArray(41, '5') + "*\n") << QStringList {};
+    QTest::newRow("implausible line") << QByteArray("CID: *LINE*12345678901*NMBR*1*\n") << QStringList {};
     QTest::newRow("blanks kept") << QByteArray("CID: *LINE*3*NMBR* 0532 *\n") << QStringList {"3| 0532 "};
 }
 

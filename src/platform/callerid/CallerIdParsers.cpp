@@ -109,7 +109,8 @@ NcidParser::Result NcidParser::feed(const QByteArray& bytes)
         c.time = f.value(QStringLiteral("TIME"));
         c.name = f.value(QStringLiteral("NAME"));
         c.other = f.value(QStringLiteral("MESG"));
-        r.calls.append(c);
+        if (c.isPlausible())
+            r.calls.append(c);
     }
     return r;
 }
@@ -170,7 +171,8 @@ QVector<Call> ModemParser::endBlock()
         c.time = block_.value(QStringLiteral("TIME"));
         c.name = block_.value(QStringLiteral("NAME"));
         c.other = block_.value(QStringLiteral("MESG"));
-        out.append(c);
+        if (c.isPlausible())
+            out.append(c);
     }
     block_.clear();
     return out;

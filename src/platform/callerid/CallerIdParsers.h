@@ -12,6 +12,11 @@
 namespace velora::callerid {
 
 struct Call {
+    // Longer values are not a caller-ID report: such input gives no call.
+    static constexpr int MaxNumberLength = 40;
+    static constexpr int MaxLineLength = 10;
+    bool isPlausible() const { return number.size() <= MaxNumberLength && line.size() <= MaxLineLength; }
+
     QString line;    // device line, "1" when the source serves one line
     QString number;  // as received (may be empty: private or unknown)
     QString date;    // as received

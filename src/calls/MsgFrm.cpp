@@ -1,0 +1,464 @@
+#include "calls/MsgFrm.h"
+
+#include "platform/ui/Messages.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QMutex>
+#include <QPainter>
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
+#include <QWindow>
+
+#include <climits>
+
+namespace velora::calls {
+
+TShowPos TMsgForm::position = spRightBottom;
+qint64 TMsgForm::displaySeconds = 5;
+CallActions* TMsgForm::actions = nullptr;
+QRect TMsgForm::workAreaOverride;
+
+namespace {
+
+QMutex registerLock;
+QList<TMsgForm*>& noticeRegister()
+{
+    static QList<TMsgForm*> list;
+    return list;
+}
+
+constexpr int kWidth = 328;
+constexpr int kHeight = 200;
+constexpr int kMessageHeight = 51;
+
+QFont arialBold(int pixels)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setBold(true);
+    f.setPixelSize(pixels);
+    return f;
+}
+
+// Edges as the notice computes with them: right and bottom are the first
+// coordinates outside the area.
+struct Edges {
+    int left, top, right, bottom;
+    explicit Edges(const QRect& r)
+        : left(r.x()), top(r.y()), right(r.x() + r.width()), bottom(r.y() + r.height())
+    {
+    }
+};
+
+QPixmap closePicture()
+{
+    QPixmap pm(32, 32);
+    pm.fill(QColor(200, 30, 30));
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(9, 9, 23, 23);
+    p.drawLine(23, 9, 9, 23);
+    return pm;
+}
+
+}  // namespace
+
+QRect TMsgForm::workArea()
+{
+    if (!workAreaOverride.isEmpty())
+        return workAreaOverride;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+QList<TMsgForm*> TMsgForm::openNotices()
+{
+    QMutexLocker lock(&registerLock);
+    return noticeRegister();
+}
+
+TMsgForm::TMsgForm(TMsgKind kind, const QString& message, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+    , kind_(kind)
+    , pos_(position)
+    , message_(message)
+{
+    setObjectName(QStringLiteral("TMsgForm"));
+    setWindowTitle(QStringLiteral("Uyarı"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFixedSize(kWidth, kHeight);
+    move(-300, workArea().height() + 300);
+    {
+        QMutexLocker lock(&registerLock);
+        noticeRegister().append(this);
+    }
+
+    auto label = [this](const char* name, const QRect& r, const QFont& f, Qt::Alignment a) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setGeometry(r);
+        l->setFont(f);
+        l->setAlignment(a);
+        // Presses go to the notice itself, which starts the window drag.
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return l;
+    };
+    picture_ = label("picture", QRect(9, 9, 64, 64), font(), Qt::AlignCenter);
+    title_ = label("title", QRect(83, 12, 185, 25), arialBold(19), Qt::AlignHCenter | Qt::AlignVCenter);
+    numberLabel_ = label("number", QRect(83, 40, 224, 25), arialBold(19), Qt::AlignLeft | Qt::AlignVCenter);
+    nameLabel_ = label("name", QRect(83, 63, 226, 25), arialBold(19), Qt::AlignLeft | Qt::AlignVCenter);
+    messageLabel_ = label("message", QRect(83, 92, 226, kMessageHeight), arialBold(12), Qt::AlignLeft | Qt::AlignTop);
+    messageLabel_->setWordWrap(true);
+    messageLabel_->setTextFormat(Qt::PlainText);
+    dateLabel_ = label("date", QRect(10, 78, 64, 13), font(), Qt::AlignCenter);
+    timeLabel_ = label("time", QRect(10, 94, 62, 13), font(), Qt::AlignCenter);
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPixelSize(11);
+    lineLabel_ = label("line", QRect(10, 112, 62, 13), tahoma, Qt::AlignCenter);
+    QPalette red = lineLabel_->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    lineLabel_->setPalette(red);
+    for (QLabel* l : {title_, numberLabel_, nameLabel_, messageLabel_})
+        l->setTextFormat(Qt::PlainText);
+
+    auto button = [this](const QString& caption, const QRect& r, QStyle::StandardPixmap icon) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(caption);
+        b->setText(caption);
+        b->setIcon(style()->standardIcon(icon));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setAutoRaise(true);
+        b->setGeometry(r);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    siparisEkle_ = button(QStringLiteral("Sipariş Ekle"), QRect(7, 157, 83, 39), QStyle::SP_FileDialogNewFolder);
+    cariDuzenle_ = button(QStringLiteral("Cari Düzenle"), QRect(91, 157, 88, 39), QStyle::SP_FileDialogDetailedView);
+    cariEkle_ = button(QStringLiteral("Cari Ekle"), QRect(180, 157, 62, 39), QStyle::SP_FileDialogListView);
+    cagriKapat_ = button(QStringLiteral("Çağrı Kapat"), QRect(244, 157, 82, 39), QStyle::SP_DialogCloseButton);
+    close_ = new QToolButton(this);
+    close_->setObjectName(QStringLiteral("Kapat"));
+    close_->setGeometry(290, 9, 32, 32);
+    close_->setIcon(closePicture());
+    close_->setIconSize(QSize(32, 32));
+    close_->setAutoRaise(true);
+    close_->setCursor(Qt::PointingHandCursor);
+    close_->setFocusPolicy(Qt::NoFocus);
+    connect(siparisEkle_, &QToolButton::clicked, this, &TMsgForm::siparisEkle);
+    connect(cariDuzenle_, &QToolButton::clicked, this, &TMsgForm::cariDuzenle);
+    connect(cariEkle_, &QToolButton::clicked, this, &TMsgForm::cariEkle);
+    connect(cagriKapat_, &QToolButton::clicked, this, &TMsgForm::cagriKapat);
+    connect(close_, &QToolButton::clicked, this, &TMsgForm::cagriKapat);
+
+    slideIn_.setInterval(15);
+    slideOut_.setInterval(15);
+    display_.setSingleShot(true);
+    connect(&slideIn_, &QTimer::timeout, this, &TMsgForm::slideInTick);
+    connect(&slideOut_, &QTimer::timeout, this, &TMsgForm::slideOutTick);
+    // The display time may exceed what one timer interval holds: it is kept
+    // in 64 bits and waited for in pieces.
+    connect(&display_, &QTimer::timeout, this, [this] {
+        if (displayLeftMs_ > 0) {
+            const qint64 piece = std::min<qint64>(displayLeftMs_, INT_MAX);
+            displayLeftMs_ -= piece;
+            display_.start(int(piece));
+            return;
+        }
+        cagriKapat();
+    });
+
+    messageLabel_->setText(message_);
+    applyKind();
+}
+
+TMsgForm::~TMsgForm()
+{
+    QMutexLocker lock(&registerLock);
+    noticeRegister().removeAll(this);
+}
+
+void TMsgForm::applyKind()
+{
+    QStyle::StandardPixmap icon = QStyle::SP_MessageBoxInformation;
+    start_ = Qt::white;
+    switch (kind_) {
+    case mkError:
+        icon = QStyle::SP_MessageBoxCritical;
+        title_->setText(QStringLiteral("(Bilinmeyen Arama)"));
+        end_ = QColor(240, 128, 128);
+        break;
+    case mkWarning:
+        icon = QStyle::SP_MessageBoxWarning;
+        title_->setText(QStringLiteral("(Bilinmeyen Arama)"));
+        end_ = QColor(224, 240, 128);
+        break;
+    default:
+        title_->setText(QStringLiteral("(Kayıtlı Arama)"));
+        end_ = QColor(128, 224, 240);
+        break;
+    }
+    picture_->setPixmap(style()->standardIcon(icon).pixmap(64, 64));
+    cariDuzenle_->setVisible(kind_ == mkInfo);
+    cariEkle_->setVisible(kind_ != mkInfo);
+}
+
+void TMsgForm::present(const QString& line, const QString& number, const QString& customerId, const QString& name)
+{
+    lineLabel_->setText(QStringLiteral("HAT: ") + line);
+    nameLabel_->setText(name);
+    numberLabel_->setText(number);
+    number_ = number;
+    customerId_ = customerId;
+    line_ = line;
+
+    // A long address grows the notice downward; the commands stay at the
+    // bottom so the address is never hidden behind them.
+    const QFontMetrics fm(messageLabel_->font());
+    const int needed = fm.boundingRect(QRect(0, 0, messageLabel_->width(), INT_MAX / 2),
+                                       Qt::TextWordWrap | Qt::AlignLeft, message_)
+                           .height();
+    if (needed > kMessageHeight) {
+        const int grow = needed - kMessageHeight;
+        messageLabel_->resize(messageLabel_->width(), needed);
+        setFixedSize(kWidth, kHeight + grow);
+        for (QToolButton* b : {siparisEkle_, cariDuzenle_, cariEkle_, cagriKapat_})
+            b->move(b->x(), b->y() + grow);
+    }
+
+    const Edges w(workArea());
+    int left = 0, top = 0;
+    switch (pos_) {
+    case spLeft:
+        top = (w.bottom - height()) / 2;
+        left = w.left + 1 - width();
+        break;
+    case spRight:
+        top = (w.bottom - height()) / 2;
+        left = w.right - 1;
+        break;
+    case spRightTop:
+        top = w.top + 1 - height();
+        left = w.right - width();
+        break;
+    case spRightBottom:
+        top = w.bottom - 1;
+        left = w.right - width();
+        break;
+    }
+    move(left, top);
+    show();
+    raise();
+
+    displayMs_ = displaySeconds * 1000;
+    paintBackground();
+    const QDateTime now = QDateTime::currentDateTime();
+    dateLabel_->setText(now.toString(QStringLiteral("dd.MM.yyyy")));
+    timeLabel_->setText(now.toString(QStringLiteral("HH:mm:ss")));
+    QApplication::beep();
+    phase_ = Phase::SlidingIn;
+    slideIn_.start();
+}
+
+QRect TMsgForm::restingRect() const
+{
+    const Edges w(workArea());
+    QRect r = geometry();
+    switch (pos_) {
+    case spLeft:
+        r.moveLeft(w.left);
+        break;
+    case spRight:
+        r.moveLeft(w.right - width());
+        break;
+    case spRightTop:
+        r.moveTop(w.top);
+        break;
+    case spRightBottom:
+        r.moveTop(w.bottom - height());
+        break;
+    }
+    return r;
+}
+
+void TMsgForm::slideInTick()
+{
+    ++counter_;
+    const int s = step(counter_);
+    const QRect rest = restingRect();
+    int left = x(), top = y();
+    bool atRest = false;
+    switch (pos_) {
+    case spLeft:
+        atRest = left >= rest.left();
+        left = std::min(left + s, rest.left());
+        break;
+    case spRight:
+        atRest = left <= rest.left();
+        left = std::max(left - s, rest.left());
+        break;
+    case spRightTop:
+        atRest = top >= rest.top();
+        top = std::min(top + s, rest.top());
+        break;
+    case spRightBottom:
+        atRest = top <= rest.top();
+        top = std::max(top - s, rest.top());
+        break;
+    }
+    if (atRest) {
+        slideIn_.stop();
+        startDisplay();
+        return;
+    }
+    move(left, top);
+}
+
+void TMsgForm::startDisplay()
+{
+    phase_ = Phase::Displayed;
+    displayLeftMs_ = displayMs_;
+    const qint64 piece = std::min<qint64>(displayLeftMs_, INT_MAX);
+    displayLeftMs_ -= piece;
+    display_.start(int(piece));
+}
+
+void TMsgForm::cagriKapat()
+{
+    if (phase_ == Phase::SlidingOut || phase_ == Phase::Closed)
+        return;
+    slideIn_.stop();
+    display_.stop();
+    phase_ = Phase::SlidingOut;
+    slideOut_.start();
+}
+
+void TMsgForm::slideOutTick()
+{
+    if (counter_ > 0)
+        --counter_;
+    const int s = step(counter_);
+    const Edges w(workArea());
+    bool finished = false;
+    switch (pos_) {
+    case spLeft:
+        move(x() - s, y());
+        finished = x() <= w.left + 2 - width();
+        break;
+    case spRight:
+        move(x() + s, y());
+        finished = x() >= w.right - 2;
+        break;
+    case spRightTop:
+        move(x(), y() - s);
+        finished = y() <= w.top + 1 - height();
+        break;
+    case spRightBottom:
+        move(x(), y() + s);
+        finished = y() >= w.bottom - 2;
+        break;
+    }
+    if (finished) {
+        slideOut_.stop();
+        slideIn_.stop();
+        display_.stop();
+        phase_ = Phase::Closed;
+        close();  // deletes the notice
+    }
+}
+
+void TMsgForm::paintBackground()
+{
+    if (drawing_)
+        return;
+    drawing_ = true;
+    const int w = width(), h = height();
+    background_ = QImage(w, h, QImage::Format_RGB888);
+    for (int i = 0; i < w; ++i) {
+        const QColor c(start_.red() + (end_.red() - start_.red()) * i / w,
+                       start_.green() + (end_.green() - start_.green()) * i / w,
+                       start_.blue() + (end_.blue() - start_.blue()) * i / w);
+        const QRgb rgb = c.rgb();
+        for (int y = 0; y < h; ++y)
+            background_.setPixel(i, y, rgb);
+    }
+    QPainter p(&background_);
+    p.setPen(QColor(119, 119, 119));
+    p.drawRect(0, 0, w - 1, h - 1);
+    drawing_ = false;
+    update();
+}
+
+void TMsgForm::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    if (background_.isNull())
+        p.fillRect(rect(), Qt::white);
+    else
+        p.drawImage(0, 0, background_);
+}
+
+void TMsgForm::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && windowHandle())
+        windowHandle()->startSystemMove();
+}
+
+void TMsgForm::siparisEkle()
+{
+    if (customerId_ == QLatin1String("-1")) {
+        ui::Messages::information(this, QStringLiteral("Önce Cariyi Ekleyiniz !"));
+        return;
+    }
+    if (actions && actions->isOrderCardOpen()) {
+        ui::Messages::information(this, QStringLiteral("Tamamlanmayan siparişiniz var !"));
+        return;
+    }
+    if (actions)
+        actions->openNewOrder(line_, number_, customerId_.toInt());
+}
+
+void TMsgForm::cariDuzenle()
+{
+    if (customerId_ == QLatin1String("-1")) {
+        ui::Messages::information(this, QStringLiteral("Rehber Kaydı Bulunamadı !"));
+        return;
+    }
+    if (actions && actions->isCustomerCardOpen()) {
+        ui::Messages::information(this, QStringLiteral("Tamamlanmayan cari işleminiz var !"));
+        return;
+    }
+    if (actions)
+        actions->editCustomer(customerId_.toInt());
+}
+
+void TMsgForm::cariEkle()
+{
+    if (actions && actions->isCustomerCardOpen()) {
+        ui::Messages::information(this, QStringLiteral("Tamamlanmayan cari işleminiz var !"));
+        return;
+    }
+    if (!actions)
+        return;
+    const int id = actions->addCustomerFromCall(number_);
+    if (id > 0)
+        customerId_ = QString::number(id);
+}
+
+TMsgForm* ShowCallPopup(const QString& line, const QString& number, const QString& customerId,
+                        const QString& /*customerCode*/, const QString& name, const QString& address)
+{
+    TMsgForm::position = spRightBottom;
+    TMsgForm::displaySeconds = 5000000;
+    auto* notice = new TMsgForm(customerId == QLatin1String("-1") ? mkError : mkInfo, address);
+    notice->present(line, number, customerId, name);
+    return notice;
+}
+
+}  // namespace velora::calls

@@ -1,0 +1,124 @@
+#pragma once
+// The call notice: a small window that slides in at an edge of the work area,
+// stays on top without taking the keyboard focus and shows who is calling,
+// with the commands that start the follow-up work. Several can be open at
+// once; every notice alive is kept in a lock-protected register.
+
+#include <QImage>
+#include <QPointer>
+#include <QRect>
+#include <QTimer>
+#include <QWidget>
+
+class QLabel;
+class QToolButton;
+
+namespace velora::calls {
+
+enum TMsgKind { mkError = 0, mkInfo = 1, mkWarning = 2 };
+enum TShowPos { spLeft = 0, spRight = 1, spRightTop = 2, spRightBottom = 3 };
+
+// What the notice's commands do outside the notice; the main window supplies
+// it (the order card and the customer card live in other parts of the
+// program).
+class CallActions {
+public:
+    virtual ~CallActions() = default;
+    virtual bool isOrderCardOpen() const = 0;
+    // A new order for the caller (source 1), shown without blocking.
+    virtual void openNewOrder(const QString& line, const QString& number, int customerId) = 0;
+    virtual bool isCustomerCardOpen() const = 0;
+    virtual void editCustomer(int customerId) = 0;  // modal
+    // The customer card for a new customer with this number (modal); the
+    // saved customer's ID, or -1 when the card was cancelled.
+    virtual int addCustomerFromCall(const QString& number) = 0;
+};
+
+class TMsgForm : public QWidget {
+    Q_OBJECT
+public:
+    // Settings of the notices made from now on.
+    static TShowPos position;
+    static qint64 displaySeconds;
+    static CallActions* actions;
+    // The work area the notices slide into; empty: the primary screen's.
+    static QRect workAreaOverride;
+    static QRect workArea();
+    static QList<TMsgForm*> openNotices();  // copy of the register
+
+    TMsgForm(TMsgKind kind, const QString& message, QWidget* parent = nullptr);
+    ~TMsgForm() override;
+
+    // Fills the caller's texts, places the notice outside its resting place,
+    // shows it without activating it and starts sliding in.
+    void present(const QString& line, const QString& number, const QString& customerId, const QString& name);
+
+    enum class Phase { Created, SlidingIn, Displayed, SlidingOut, Closed };
+    Phase phase() const { return phase_; }
+    TMsgKind kind() const { return kind_; }
+    QString customerId() const { return customerId_; }
+    QString line() const { return line_; }
+    int counter() const { return counter_; }
+    qint64 displayMilliseconds() const { return displayMs_; }
+    const QImage& background() const { return background_; }
+    QRect restingRect() const;
+
+    // Commands (also reachable as buttons with these object names).
+    void siparisEkle();   // "Sipariş Ekle"
+    void cariDuzenle();   // "Cari Düzenle"
+    void cariEkle();      // "Cari Ekle"
+    void cagriKapat();    // "Çağrı Kapat" and the close picture
+
+    // One tick of each timer, for tests that step the animation.
+    void slideInTick();
+    void slideOutTick();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void applyKind();
+    void paintBackground();
+    void startDisplay();
+    static int step(int counter) { return (counter * 3) / 11 + 1; }
+
+    TMsgKind kind_;
+    TShowPos pos_;
+    QString message_;
+    QString customerId_;
+    QString line_;
+    QString number_;
+    int counter_ = 0;
+    bool drawing_ = false;
+    QImage background_;
+    QTimer slideIn_;
+    QTimer display_;
+    QTimer slideOut_;
+    qint64 displayMs_ = 0;
+    qint64 displayLeftMs_ = 0;
+    Phase phase_ = Phase::Created;
+    QColor start_;
+    QColor end_;
+
+    QLabel* picture_;
+    QLabel* title_;
+    QLabel* numberLabel_;
+    QLabel* nameLabel_;
+    QLabel* messageLabel_;
+    QLabel* dateLabel_;
+    QLabel* timeLabel_;
+    QLabel* lineLabel_;
+    QToolButton* siparisEkle_;
+    QToolButton* cariDuzenle_;
+    QToolButton* cariEkle_;
+    QToolButton* cagriKapat_;
+    QToolButton* close_;
+};
+
+// Shows a notice for a call: position right-bottom, display time 5,000,000
+// seconds, error kind for an unknown caller ("-1"), information otherwise.
+TMsgForm* ShowCallPopup(const QString& line, const QString& number, const QString& customerId,
+                        const QString& customerCode, const QString& name, const QString& address);
+
+}  // namespace velora::calls
