@@ -16,6 +16,8 @@ CallHandler::CallHandler(data::TFrm_DataModule& dm, QWidget* mainWindow, QObject
 {
 }
 
+TMsgForm* CallHandler::lastNotice() const { return lastNotice_; }
+
 void CallHandler::attach(callerid::CallerIdControl* control)
 {
     connect(control, &callerid::CallerIdControl::OnCallerID, this,

@@ -41,7 +41,7 @@ public:
 
     QString lastLine() const { return lastLine_; }
     QString lastNumber() const { return lastNumber_; }
-    TMsgForm* lastNotice() const { return lastNotice_; }
+    TMsgForm* lastNotice() const;
 
     // The device status line for the control (empty without a control).
     static QString statusText(const callerid::CallerIdControl* control);

@@ -1,0 +1,195 @@
+#include "common/BenchSupport.h"
+
+#include "platform/fb/Fb.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTextStream>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace velora::bench {
+
+double scale()
+{
+    bool ok = false;
+    const double s = qEnvironmentVariable("VELORA_BENCH_SCALE").toDouble(&ok);
+    return ok && s > 0 ? s : 1.0;
+}
+
+QString benchDir()
+{
+    QString dir = qEnvironmentVariable("VELORA_BENCH_DIR");
+    if (dir.isEmpty())
+        dir = QDir::temp().filePath(QStringLiteral("velora-bench"));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+CompanySize CompanySize::forScale(double s)
+{
+    auto n = [s](double base) { return std::max(1, int(std::lround(base * s))); };
+    return {n(50000), 40, n(500000), 3, n(300000)};
+}
+
+namespace {
+
+fb::ConnectParams params(const QString& file) { return fb::ConnectParams(file, "SYSDBA", "masterkey"); }
+
+void say(const QString& text) { QTextStream(stderr) << text << Qt::endl; }
+
+// Rows are written by blocks inside the engine. The company triggers are
+// switched off while the bulk goes in (the derived columns are written
+// directly, with the same rules), and the order sums are computed in one
+// pass at the end; then the triggers are switched on again.
+void generate(const QString& file, const CompanySize& n)
+{
+    fb::Attachment att;
+    att.attach(params(file));
+    const QStringList triggers = [&] {
+        fb::Transaction tr(att);
+        QStringList names;
+        for (const auto& row : fb::selectRows(tr, "select trim(rdb$trigger_name) from rdb$triggers "
+                                                  "where coalesce(rdb$system_flag, 0) = 0"))
+            names << row[0].toString();
+        return names;
+    }();
+    for (const QString& t : triggers)
+        att.executeDdl(QStringLiteral("alter trigger %1 inactive").arg(t));
+
+    say(QStringLiteral("Müşteriler / customers: %1").arg(n.customers));
+    att.executeDdl(QStringLiteral(
+        "execute block as declare i integer = 0; declare g integer; begin "
+        "while (i < 10) do begin insert into BOLGE (ID, BOLGE, FIYAT_KADEMESI) values "
+        "(gen_id(GEN_BOLGE_ID, 1), 'BÖLGE ' || :i, mod(:i, 6) + 1); i = i + 1; end "
+        "i = 0; while (i < 20) do begin insert into CARI_GRUP (PR_ID, PR_PARENT, PR_NAME) values "
+        "(gen_id(GEN_CARI_GRUP_ID, 1), -1, 'GRUP ' || :i); i = i + 1; end "
+        "i = 0; while (i < %2) do begin insert into STOK (ID, STOK_GRUP_ID, STOK_KODU, STOK_ADI, BIRIM, KDV_ORANI, "
+        "FIYAT_1, FIYAT_2, FIYAT_3, KDV_DAHIL, DEPOZITOLU) values (gen_id(GEN_STOK_ID, 1), 1, 'U' || :i, "
+        "'ÜRÜN ' || :i, 'ADET', 18, 50 + :i, 48 + :i, 45 + :i, iif(mod(:i, 2) = 0, 'True', 'False'), "
+        "iif(:i < 10, 'True', 'False')); i = i + 1; end "
+        "i = 0; while (i < %1) do begin "
+        "insert into CARI (ID, CARI_GRUP_ID, CARI_KODU, CARI_ADI, TELEFON_1, TELEFON_2, ACIK_ADRES, BOLGE_ID, "
+        "KULLANILAN_TUP, KULLANILAN_SU, KAMPANYA) values (gen_id(GEN_CARI_ID, 1), 2 + mod(:i, 20), "
+        "lpad(:i + 1, 6, '0'), 'MÜŞTERİ ' || :i, '0532' || lpad(:i, 7, '0'), iif(mod(:i, 3) = 0, "
+        "'0212' || lpad(:i, 7, '0'), null), 'MAHALLE ' || mod(:i, 500) || ' SOKAK ' || mod(:i, 97) || ' NO ' || "
+        "mod(:i, 40), 1 + mod(:i, 10), 1 + mod(:i, 10), 11 + mod(:i, 10), 'False'); i = i + 1; end end")
+                       .arg(n.customers)
+                       .arg(n.products));
+
+    // Orders, their lines and half of them collected, in slices so that no
+    // single transaction grows too large.
+    const int slice = 50000;
+    for (int first = 0; first < n.orders; first += slice) {
+        const int count = std::min(slice, n.orders - first);
+        say(QStringLiteral("Siparişler / orders: %1-%2 of %3").arg(first).arg(first + count).arg(n.orders));
+        att.executeDdl(QStringLiteral(
+            "execute block as declare i integer = 0; declare j integer; declare sid integer; declare cid integer; "
+            "declare pid integer; declare d date; declare t time; declare q double precision; "
+            "declare f double precision; declare total double precision; declare paid double precision; begin "
+            "while (i < %1) do begin "
+            "sid = gen_id(GEN_SIPARIS_ID, 1); cid = 1 + mod((%2 + i) * 7919, %3); "
+            "d = dateadd(-mod(%2 + i, 730) day to current_date); t = dateadd(mod((%2 + i) * 37, 36000) second to time '08:00:00'); "
+            "total = 0; j = 0; "
+            "while (j < %4) do begin pid = 1 + mod(i + j * 13, %5); q = 1 + mod(i + j, 3); f = 45 + mod(pid, 40); "
+            "insert into SIPARIS_STOK (ID, SIPARIS_ID, STOK_ID, MIKTAR, BIRIM_FIYAT, TUTAR, ALINAN_BOS, KDV_ORANI, KDV, "
+            "SATIR_TUTAR, TESLIM_YERI, KDV_DURUM, GIRIS_CIKIS, GIRIS_MIKTAR, GIRIS_BOS, CIKIS_MIKTAR, CIKIS_BOS, "
+            "ISLEM_YERI, CARI_ID, TARIH, SAAT) values (gen_id(GEN_SIPARIS_STOK_ID, 1), :sid, :pid, :q, :f, "
+            "round(:q * :f, 6), iif(:pid <= 10, :q, 0), 18, round(:q * :f * 1.18, 6) - round(:q * :f, 6), "
+            "round(:q * :f * 1.18, 6), 1, 1, 2, 0, iif(:pid <= 10, :q, 0), :q, 0, 1, :cid, :d, :t); "
+            "total = total + round(q * f * 1.18, 6); j = j + 1; end "
+            "paid = iif(mod(i, 2) = 0, total, 0); "
+            "insert into SIPARIS (ID, KAYNAK, DURUM, TARIH, SAAT, CARI_ID, PERSONEL_ID, TOPLAM, TAHSILAT, BAKIYE, "
+            "TESLIM, TESLIM_SAAT, HATNO, TELEFON, TAHSIL_EDILDI, TESLIM_EDILDI, TESLIM_SURESI) values (:sid, "
+            "1 + mod(:i, 2), 1 + mod(:i, 4), :d, :t, :cid, null, :total, :paid, :total - :paid, "
+            "iif(mod(:i, 4) = 2, :d, null), iif(mod(:i, 4) = 2, :t, null), '1', '0532' || lpad(:cid - 1, 7, '0'), "
+            "iif(mod(:i, 2) = 0, 'True', 'False'), iif(mod(:i, 4) = 2, 'True', 'False'), iif(mod(:i, 4) = 2, '00:00', null)); "
+            "if (paid > 0) then insert into KASA (ID, TARIH, SAAT, CARI_ID, GELIR, GIDER, GELIR_GIDER, TUTAR, "
+            "SIPARIS_ID, TESLIM_YERI, ACIKLAMA, HAREKET_TIPI, ISLEM_YERI, ODEME_TIPI) values "
+            "(gen_id(GEN_KASA_ID, 1), :d, :t, :cid, :paid, 0, 1, :paid, :sid, 1, 'Sipariş Tahsilat', 1, 2, 1); "
+            "i = i + 1; end end")
+                           .arg(count)
+                           .arg(first)
+                           .arg(n.customers)
+                           .arg(n.linesPerOrder)
+                           .arg(n.products));
+    }
+    // The rest of the cash rows: vouchers of every type, half income.
+    const int vouchers = std::max(0, n.cashRows - n.orders / 2);
+    say(QStringLiteral("Kasa / cash vouchers: %1").arg(vouchers));
+    att.executeDdl(QStringLiteral(
+        "execute block as declare i integer = 0; declare a double precision; declare k integer; begin "
+        "while (i < %1) do begin a = 10 + mod(i * 31, 990); k = 1 + mod(i, 7); "
+        "insert into KASA (ID, TARIH, SAAT, CARI_ID, GELIR, GIDER, GELIR_GIDER, TUTAR, TESLIM_YERI, ACIKLAMA, "
+        "HAREKET_TIPI, ISLEM_YERI, ODEME_TIPI) values (gen_id(GEN_KASA_ID, 1), dateadd(-mod(:i, 730) day to "
+        "current_date), time '12:00:00', iif(:k <= 2, 1 + mod(:i * 13, %2), null), iif(:k in (1, 4, 7), :a, 0), "
+        "iif(:k in (1, 4, 7), 0, :a), iif(:k in (1, 4, 7), 1, 2), :a, 1, 'FİŞ ' || :i, :k, 1, 1); "
+        "i = i + 1; end end")
+                       .arg(vouchers)
+                       .arg(n.customers));
+
+    for (const QString& t : triggers)
+        att.executeDdl(QStringLiteral("alter trigger %1 active").arg(t));
+    att.executeDdl("set statistics index SIPARIS_CARI_ID_TARIH");
+    att.detach();
+}
+
+}  // namespace
+
+QString companyDatabase(const CompanySize& n)
+{
+    const QString name = QStringLiteral("company-%1c-%2o-%3l-%4k.FDB")
+                             .arg(n.customers)
+                             .arg(n.orders)
+                             .arg(n.linesPerOrder)
+                             .arg(n.cashRows);
+    const QString file = QDir(benchDir()).filePath(name);
+    if (QFile::exists(file))
+        return file;
+    const QString partial = file + QStringLiteral(".part");
+    QFile::remove(partial);
+    if (!QFile::copy(QStringLiteral(VELORA_TEMPLATE_DIR "/Bos_Data/DATA.FDB"), partial))
+        throw fb::Error(QStringLiteral("Şablon kopyalanamadı: %1").arg(partial));
+    QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner);
+    QElapsedTimer t;
+    t.start();
+    generate(partial, n);
+    QFile::rename(partial, file);
+    say(QStringLiteral("Veritabanı hazır / database ready in %1 s: %2").arg(t.elapsed() / 1000).arg(file));
+    return file;
+}
+
+namespace {
+
+double medianMs(const std::function<void()>& fn, int repeats)
+{
+    fn();  // warm-up
+    std::vector<double> times;
+    for (int i = 0; i < repeats; ++i) {
+        QElapsedTimer t;
+        t.start();
+        fn();
+        times.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+}  // namespace
+
+void runScenario(const QString& name, const std::function<void()>& work, const std::function<void()>& baseline,
+                 int repeats)
+{
+    const double w = medianMs(work, repeats);
+    const double b = medianMs(baseline, repeats);
+    QTextStream(stdout) << QStringLiteral("%1: %2 ms (baseline %3 ms, ratio %4)")
+                               .arg(name)
+                               .arg(w, 0, 'f', 1)
+                               .arg(b, 0, 'f', 1)
+                               .arg(b > 0 ? w / b : 0.0, 0, 'f', 2)
+                        << Qt::endl;
+}
+
+}  // namespace velora::bench

@@ -1,0 +1,32 @@
+#pragma once
+// Shared by the benchmarks: the scale and folder settings, a large generated
+// company database made once and reused, and the timing of scenarios
+// against a baseline doing the least work that gives the same result.
+
+#include <QString>
+#include <functional>
+
+namespace velora::bench {
+
+// VELORA_BENCH_SCALE (default 1): 1 = 50,000 customers, 500,000 orders,
+// 1,500,000 order lines, 300,000 cash rows.
+double scale();
+// VELORA_BENCH_DIR, or a folder under the system's temporary directory.
+QString benchDir();
+
+struct CompanySize {
+    int customers, products, orders, linesPerOrder, cashRows;
+    static CompanySize forScale(double s);
+};
+
+// The path of a company database of the given size, generated from the
+// template on first use and reused afterwards (the file name carries the
+// sizes). Prints progress to stderr while generating.
+QString companyDatabase(const CompanySize& size);
+
+// Runs each function `repeats` times (after one warm-up run) and prints
+//   <scenario>: <median ms> ms (baseline <median ms> ms, ratio <x>)
+void runScenario(const QString& name, const std::function<void()>& work, const std::function<void()>& baseline,
+                 int repeats = 5);
+
+}  // namespace velora::bench
