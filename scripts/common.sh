@@ -10,7 +10,7 @@ VELORA_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-translations-l10n libgl-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   libsodium-dev libxlsxwriter-dev libfreexl-dev libquazip1-qt6-dev
-  qtkeychain-qt6-dev libkainjow-mustache-dev
+  qtkeychain-qt6-dev libkainjow-mustache-dev libx11-dev
 )
 
 velora_install_deps() {

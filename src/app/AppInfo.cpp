@@ -10,5 +10,6 @@ QString AppInfo::makerWeb() { return QStringLiteral("www.example.com"); }
 QString AppInfo::makerEmail() { return QStringLiteral("destek@example.com"); }
 QString AppInfo::makerPhone1() { return QStringLiteral("0 (212) 555 01 00"); }
 QString AppInfo::makerPhone2() { return QStringLiteral("0 (532) 555 01 01"); }
+QString AppInfo::copyright() { return QStringLiteral("Copyright © ZELNOR Yazılım"); }
 
 }  // namespace velora::app

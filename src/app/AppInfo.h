@@ -12,6 +12,7 @@ struct AppInfo {
     static QString makerEmail();
     static QString makerPhone1();
     static QString makerPhone2();
+    static QString copyright();
 };
 
 }  // namespace velora::app

@@ -86,10 +86,12 @@ TFrm_DataModule::TFrm_DataModule(QObject* parent)
     Tbl_Kontrol = make("Tbl_Kontrol", IBTransaction, QStringLiteral("select * from cari"));
     Tbl_Personel_Liste = make("Tbl_Personel_Liste", IBTransaction,
                               lines({"select *", "from personel", "ORDER BY personel "}));
+    Tbl_Personel_Liste->setUpdateTable(QStringLiteral("PERSONEL"));  // "Kayıt Sil" of the list
     Tbl_Bolge_Liste = make("Tbl_Bolge_Liste", IBTransaction,
                            lines({"select bolge.*,", "    personel.personel", "from bolge",
                                   "   left join personel on (bolge.personel_id = personel.id)",
                                   "ORDER BY bolge"}));
+    Tbl_Bolge_Liste->setUpdateTable(QStringLiteral("BOLGE"));  // "Kayıt Sil" of the list
     Tbl_Stok_Grup_Liste = make("Tbl_Stok_Grup_Liste", IBTransaction,
                                lines({"select * from stok_grup", "order by pr_id"}));
     Tbl_Stok_Liste = make("Tbl_Stok_Liste", IBTransaction,
@@ -256,14 +258,16 @@ QString TFrm_DataModule::Fis_No()
     return pendingCode_;
 }
 
-void TFrm_DataModule::advanceCustomerCounter()
+void TFrm_DataModule::advanceCustomerCounter() { advanceCustomerCounter(pendingCode_); }
+
+void TFrm_DataModule::advanceCustomerCounter(const QString& drawnCode)
 {
     if (!Tbl_Tanimlar->isActive())
         Tbl_Tanimlar->open();
     if (Tbl_Tanimlar->currentRow() < 0)
         throw fb::Error(QStringLiteral("TANIMLAR tablosunda ayar satırı yok."));
     Tbl_Tanimlar->edit();
-    Tbl_Tanimlar->setValue(QStringLiteral("CARI_NO"), pendingCode_);
+    Tbl_Tanimlar->setValue(QStringLiteral("CARI_NO"), drawnCode);
     Tbl_Tanimlar->post();
     Tbl_Tanimlar->applyUpdates();
     Tr_Tanim.commitRetaining();

@@ -33,6 +33,9 @@ public:
     // A new customer was saved: the counter takes the pending code, the
     // settings transaction commits retaining and the settings row is re-read.
     void advanceCustomerCounter();
+    // The same with the code a card drew when it was opened (a later draw by
+    // another card does not change what this one writes).
+    void advanceCustomerCounter(const QString& drawnCode);
 
     fb::Attachment Database;
     fb::Transaction IBTransaction {Database};

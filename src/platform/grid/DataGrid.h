@@ -5,6 +5,15 @@
 // footers, a footer with totals, the "#" row-number column, alternate
 // shading, sorting where allowed, one "open row" signal, layouts stored in a
 // file, and export of every row to a spreadsheet.
+//
+// Rows of a lazily fetching source (a DatasetModel) are read as the rows are
+// scrolled into view; filtering, sorting, grouping, totals and export read
+// every row first, since none of them can be right over a part of the list.
+// With a DatasetModel as source the grid's current row and the dataset's
+// current row follow each other, so details and commands see the row the
+// user is on. Calls that read further rows (filter, sort, grouping, layout
+// restore, export) pass a database error on as an exception; what the user
+// does in the grid itself shows it with the standard error message.
 
 #include <QHash>
 #include <QIcon>
@@ -12,8 +21,10 @@
 #include <QVariant>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QAbstractItemModel;
+class QTreeView;
 
 namespace velora::ui {
 class NumberFormat;
@@ -49,6 +60,8 @@ struct GridColumn {
     QString footerPattern;           // e.g. "Kayıt Sayısı : ,0" or ",0.00"
     Summary groupFooter = Summary::None;
     QString groupFooterPattern;
+
+    QIcon icon;  // drawn before the text of every data cell (e.g. customer names)
 };
 
 class DataGrid : public QWidget {
@@ -66,6 +79,10 @@ public:
     int columnIndex(const QString& field) const;  // index in columns(), -1 when absent
 
     void setSortingEnabled(bool on);
+    // Sorts by a column as a header click does (empty field: the source's order).
+    void setSortColumn(const QString& field, Qt::SortOrder order = Qt::AscendingOrder);
+    QString sortField() const;
+    Qt::SortOrder sortOrder() const;
     void setIncrementalSearch(const QString& field);  // empty: off
     void setColumnVisible(int column, bool visible);
     bool isColumnVisible(int column) const;
@@ -83,6 +100,8 @@ public:
     void toggleGrouping(const QString& field);
     void expandAll();
     void collapseAll();
+    // A header menu that groups by the clicked column or removes all grouping.
+    void setUserGrouping(bool on);
 
     // Rows as displayed (data rows only, group rows excluded)
     int visibleRowCount() const;
@@ -97,6 +116,13 @@ public:
     bool saveLayout(const QString& file) const;
     bool restoreLayout(const QString& file);
 
+    // Row height in pixels (0: from the font), e.g. an icon height plus 3.
+    void setRowHeight(int px);
+    // The view of a block (for the page's own settings) and the model the
+    // views show: group rows, data rows and group footer rows.
+    QTreeView* view(Block block) const;
+    QAbstractItemModel* viewModel() const;
+
     // Writes every row (all groups expanded, visible columns in displayed
     // order, captions as header, numbers and dates typed) to an .xlsx file.
     // Throws std::runtime_error with a readable message when it cannot.
@@ -104,10 +130,17 @@ public:
     // The "Excel'e Aktar" command: the shared save dialog, then the export
     // with progress; errors shown with the standard error message.
     void exportWithDialog(QWidget* dialogParent);
+    // The file the save dialog offers: the one chosen last by any export.
+    static QString lastExportFile();
+    static void setLastExportFile(const QString& file);
 
 signals:
     void openRow(int sourceRow);  // double-click or Enter
     void currentSourceRowChanged(int sourceRow);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct Private;

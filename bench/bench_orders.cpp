@@ -1,0 +1,206 @@
+// Orders on a large company: the order card opened on an existing order and
+// a line added to it (with the write-through cycle that re-reads the line,
+// the order and the customer summary), each against the engine running the
+// same statements alone.
+//
+// Each scenario is a function of the shared context below; add one by
+// writing it and calling it from main().
+
+#include "common/BenchSupport.h"
+#include "data/datamodul.h"
+#include "orders/CellGrid.h"
+#include "orders/Siparis_Kart.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTextStream>
+#include <memory>
+
+using namespace velora;
+
+namespace {
+
+struct Context {
+    bench::CompanySize size {};
+    QString file;
+    data::TFrm_DataModule dm;
+};
+
+// Runs a statement and reads at most maxRows rows, as a dataset's first
+// fetch does.
+void readRows(fb::Statement& st, const QVariantMap& params, int maxRows = 200)
+{
+    st.clearBindings();
+    st.bind(params);
+    st.execute();
+    for (int i = 0; i < maxRows && st.next(); ++i)
+        st.row();
+    st.close();
+}
+
+void readRows(fb::Transaction& tr, const QString& sql, const QVariantMap& params = {}, int maxRows = 200)
+{
+    fb::Statement st(tr, sql);
+    readRows(st, params, maxRows);
+}
+
+void closeCard(orders::TFrm_Siparis_Kart* card)
+{
+    card->iptal();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool activate(QWidget* window)
+{
+    window->activateWindow();
+    QElapsedTimer t;
+    t.start();
+    while (!window->isActiveWindow() && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return window->isActiveWindow();
+}
+
+QString cardStatement(const char* name)
+{
+    // The statements the card runs, as it runs them (see Siparis_Kart.cpp).
+    static const QHash<QString, QString> statements = {
+        {"customers", "select ID,CARI_ADI,KULLANILAN_TUP,KULLANILAN_SU from cari\norder by cari_adi\n"},
+        {"order", "SELECT  \n siparis.*, \n CARI.CARI_KODU, \n CARI.CARI_ADI, \n CARI.RESIM, \n CARI.NOTLAR AS "
+                  "CARI_NOTLAR  \n FROM \n Siparis \n left join CARI on (Siparis.CARI_ID=CARI.id)  \n where "
+                  "Siparis.id=:p1  \n"},
+        {"lines", "select siparis_stok.*, stok.stok_adi, stok.birim\nfrom siparis_stok\n   left join stok on "
+                  "(siparis_stok.stok_id = stok.id)\nwhere siparis_stok.siparis_id = :siparis_id\norder by "
+                  "siparis_stok.id\n"},
+        {"line", "select siparis_stok.*, stok.stok_adi, stok.birim\nfrom siparis_stok\n   left join stok on "
+                 "(siparis_stok.stok_id = stok.id)\nwhere siparis_stok.id = :KEY\n"},
+        {"payments", "select * from kasa\nwhere siparis_id = :siparis_id\norder by id\n"},
+        {"summary",
+         "select CARI.*, \nbolge.bolge, \n(select coalesce(sum(gelir),0) from kasa where cari_id=cari.id) as alacak, "
+         "\n((select coalesce(sum(toplam),0) from siparis where cari_id=cari.id) + (select coalesce(sum(gider),0) "
+         "from kasa where cari_id=cari.id)) as borc,\n((select coalesce(sum(toplam),0) from siparis where "
+         "cari_id=cari.id) + (select coalesce(sum(gider),0) from kasa where cari_id=cari.id)-(select "
+         "coalesce(sum(gelir),0) from kasa where cari_id=cari.id)) as bakiye,  \n(select max(tarih) from siparis "
+         "where cari_id=cari.id) as son_siparis_tarih, \n(select current_date - max(tarih) from siparis where "
+         "cari_id=cari.id) as son_siparis_gun, \n(select coalesce(sum(cikis_bos)-sum(giris_bos),0) from "
+         "siparis_stok where cari_id=cari.id) as zimmet   \nfrom cari \nleft join bolge on (cari.bolge_id = "
+         "bolge.id)  \nWHERE CARI.id=:p1 \nORDER BY ID \n"},
+    };
+    return statements.value(QString::fromLatin1(name));
+}
+
+// ---------------------------------------------------------------- scenarios
+
+void openExistingOrder(Context& c)
+{
+    const qint64 orderId = c.size.orders / 2;
+    bench::runScenario(
+        "open an existing order card (shown, then İptal)",
+        [&] {
+            orders::TFrm_Siparis_Kart* card = orders::editOrder(c.dm, nullptr, orderId);
+            if (!card)
+                qFatal("the order card did not open");
+            closeCard(card);
+        },
+        [&] {
+            fb::Transaction tr(c.dm.Database);
+            const qint64 customer = fb::selectValue(tr, "select CARI_ID from SIPARIS where ID = :id",
+                                                    {{"id", orderId}})
+                                        .toLongLong();
+            readRows(tr, cardStatement("customers"));
+            readRows(tr, "select * from stok");
+            readRows(tr, "select * from teslim_yeri");
+            readRows(tr, "select * from personel");
+            readRows(tr, "select * from odeme_tipi");
+            readRows(tr, cardStatement("order"), {{"p1", orderId}});
+            readRows(tr, cardStatement("lines"), {{"siparis_id", orderId}});
+            readRows(tr, cardStatement("payments"), {{"siparis_id", orderId}});
+            readRows(tr, cardStatement("summary"), {{"p1", customer}});
+            tr.rollback();
+        },
+        11);
+}
+
+void addLine(Context& c)
+{
+    // The card works on one order, the engine alone on another (the card's
+    // transaction holds its order's row until it is closed).
+    const qint64 cardOrder = c.size.orders / 3;
+    const qint64 engineOrder = cardOrder + 1;
+    const qint64 product = 1;
+
+    orders::TFrm_Siparis_Kart* card = orders::editOrder(c.dm, nullptr, cardOrder);
+    if (!card || !activate(card))
+        qFatal("the order card did not open or could not be made active");
+    orders::CellModel* model = card->grdSatir->model();
+    const int stokColumn = card->grdSatir->columnOf("STOK_ID");
+    const int miktarColumn = card->grdSatir->columnOf("MIKTAR");
+
+    fb::Transaction tr(c.dm.Database);
+    const auto order = fb::selectRows(tr, "select CARI_ID, TARIH, SAAT from SIPARIS where ID = :id",
+                                      {{"id", engineOrder}});
+    const QVariant customer = order.value(0).value(0);
+    fb::Statement insert(tr, "insert into SIPARIS_STOK (ID,SIPARIS_ID,CARI_ID,TARIH,SAAT,GIRIS_CIKIS,ISLEM_YERI) "
+                             "values (:ID,:SIPARIS_ID,:CARI_ID,:TARIH,:SAAT,:GIRIS_CIKIS,:ISLEM_YERI)");
+    fb::Statement setProduct(tr, "update SIPARIS_STOK set STOK_ID=:STOK_ID where ID=:OLD_KEY__");
+    fb::Statement setQuantity(tr, "update SIPARIS_STOK set MIKTAR=:MIKTAR where ID=:OLD_KEY__");
+    fb::Statement line(tr, cardStatement("line"));
+    fb::Statement head(tr, QString(cardStatement("order")).replace(":p1", ":KEY"));
+    fb::Statement summary(tr, cardStatement("summary"));
+    auto reread = [&](qint64 lineId) {
+        readRows(line, {{"KEY", lineId}});
+        readRows(head, {{"KEY", engineOrder}});
+    };
+
+    bench::runScenario(
+        "add a line (Ürün Ekle, product and quantity, each written through)",
+        [&] {
+            card->urunEkle();
+            const int row = card->Tbl_Siparis_Satir->rowCount() - 1;
+            model->setData(model->index(row, stokColumn), product);
+            model->setData(model->index(row, miktarColumn), 2.0);
+        },
+        [&] {
+            const qint64 id = tr.generatorValue("GEN_SIPARIS_STOK_ID");
+            insert.bind({{"ID", id},
+                         {"SIPARIS_ID", engineOrder},
+                         {"CARI_ID", customer},
+                         {"TARIH", order.value(0).value(1)},
+                         {"SAAT", order.value(0).value(2)},
+                         {"GIRIS_CIKIS", 2},
+                         {"ISLEM_YERI", 1}});
+            insert.execute();
+            reread(id);
+            setProduct.bind({{"STOK_ID", product}, {"OLD_KEY__", id}});
+            setProduct.execute();
+            reread(id);
+            readRows(summary, {{"p1", customer}});
+            setQuantity.bind({{"MIKTAR", 2.0}, {"OLD_KEY__", id}});
+            setQuantity.execute();
+            reread(id);
+            readRows(summary, {{"p1", customer}});
+        },
+        11);
+
+    if (card->Tbl_Siparis_Satir->rowCount() < 12
+        || card->Tbl_Siparis->value("TOPLAM").toDouble() <= 0)
+        qFatal("the lines were not written through");
+    tr.rollback();
+    closeCard(card);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Context c;
+    c.size = bench::CompanySize::forScale(bench::scale());
+    c.file = bench::companyDatabase(c.size);
+    c.dm.connectTo(c.file, "SYSDBA", "masterkey");
+
+    openExistingOrder(c);
+    addLine(c);
+    return 0;
+}

@@ -1,0 +1,351 @@
+#include "app/AnaForm.h"
+
+#include "app/Firma.h"
+#include "app/Hakkinda.h"
+#include "app/Kullanici.h"
+#include "app/AppInfo.h"
+#include "app/cihaz_baglanti.h"
+#include "data/Tanimlar.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/ui/Conventions.h"
+#include "platform/ui/Messages.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace velora::app {
+
+using ui::Messages;
+
+namespace {
+
+constexpr int kStatusIntervalMs = 150;
+
+QWidget* emptyPage(const QString& name, QWidget* parent)
+{
+    auto* page = new QWidget(parent);
+    page->setObjectName(name);
+    return page;
+}
+
+}  // namespace
+
+TFrm_Ana_Form::TFrm_Ana_Form(std::unique_ptr<Session> session, QWidget* parent)
+    : QMainWindow(parent)
+    , session_(std::move(session))
+{
+    setObjectName(QStringLiteral("Frm_Ana_Form"));
+    setWindowTitle(QStringLiteral("ZELNOR Yazılım - Velora Sürüm :1.0.3"));
+
+    // Conventions for the whole program, and the keyboard in capitals.
+    ui::applyConventions();
+    desktop::switchCapsLockOn();
+
+    pages_ = new QStackedWidget(this);
+    pages_->setObjectName(QStringLiteral("Sayfalar"));
+    pages_->addWidget(buildOrderPage());
+    pages_->addWidget(emptyPage(QStringLiteral("Cariler"), pages_));
+    pages_->addWidget(emptyPage(QStringLiteral("Stoklar"), pages_));
+    pages_->addWidget(emptyPage(QStringLiteral("Kasa"), pages_));
+    pages_->addWidget(buildDailyPage());
+    pages_->addWidget(emptyPage(QStringLiteral("cxTab_Zimmet"), pages_));
+    setCentralWidget(pages_);
+    pageGrids_.insert(Siparis, grdCagri_);
+    pageGrids_.insert(Gunluk_Siparis, grdGSiparis_);
+
+    buildBar();
+
+    setGeometry(desktop::workArea(this));
+
+    timer_ = new QTimer(this);
+    timer_->setInterval(kStatusIntervalMs);
+    connect(timer_, &QTimer::timeout, this, &TFrm_Ana_Form::updateDeviceStatus);
+    timer_->start();
+}
+
+TFrm_Ana_Form::~TFrm_Ana_Form()
+{
+    timer_->stop();
+    // The pages and their grids go before the data modules they show.
+    const auto children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    qDeleteAll(children);
+    session_.reset();
+}
+
+QWidget* TFrm_Ana_Form::buildOrderPage()
+{
+    auto* page = emptyPage(QStringLiteral("Siparis"), pages_);
+    auto* box = new QVBoxLayout(page);
+    box->setContentsMargins(0, 0, 0, 0);
+    grdCagri_ = new grid::DataGrid(page);
+    grdCagri_->setObjectName(QStringLiteral("GrdCagri"));
+    box->addWidget(grdCagri_, 1);
+
+    auto* info = new QGroupBox(QStringLiteral("ÇAĞRI MODÜLÜ KULLANIM BİLGİSİ :"), page);
+    info->setObjectName(QStringLiteral("Cagri_Bilgi"));
+    auto* infoBox = new QVBoxLayout(info);
+    infoBox->addStretch();
+    deviceStatus_ = new QLabel(info);
+    deviceStatus_->setObjectName(QStringLiteral("Cihaz_Durum"));
+    deviceStatus_->setAutoFillBackground(true);
+    QPalette pal = deviceStatus_->palette();
+    pal.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xE1));
+    deviceStatus_->setPalette(pal);
+    deviceStatus_->setFrameShape(QFrame::StyledPanel);
+    infoBox->addWidget(deviceStatus_);
+    box->addWidget(info);
+    return page;
+}
+
+QWidget* TFrm_Ana_Form::buildDailyPage()
+{
+    auto* page = emptyPage(QStringLiteral("Gunluk_Siparis"), pages_);
+    auto* box = new QVBoxLayout(page);
+    box->setContentsMargins(0, 0, 0, 0);
+    grdGSiparis_ = new grid::DataGrid(page);
+    grdGSiparis_->setObjectName(QStringLiteral("GrdGSiparis"));
+    box->addWidget(grdGSiparis_);
+    return page;
+}
+
+void TFrm_Ana_Form::buildBar()
+{
+    bar_ = new QToolBar(QStringLiteral("Komutlar"), this);
+    bar_->setObjectName(QStringLiteral("Komutlar"));
+    bar_->setMovable(false);
+    bar_->setFloatable(false);
+    bar_->setContextMenuPolicy(Qt::PreventContextMenu);
+    bar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    addToolBar(Qt::TopToolBarArea, bar_);
+    QStyle* st = style();
+
+    auto action = [this](const QString& text, QStyle::StandardPixmap icon, auto slot) {
+        QAction* a = bar_->addAction(style()->standardIcon(icon), text);
+        a->setObjectName(text);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    action(QStringLiteral("Siparişler"), QStyle::SP_FileDialogDetailedView, [this] { showPage(Siparis); });
+    action(QStringLiteral("Günlük Sipariş"), QStyle::SP_FileDialogListView, [this] { showPage(Gunluk_Siparis); });
+    bar_->addSeparator();
+    action(QStringLiteral("Cariler"), QStyle::SP_DirHomeIcon, [this] { showPage(Cariler); });
+    action(QStringLiteral("Ürünler"), QStyle::SP_DriveHDIcon, [this] { showPage(Stoklar); });
+    action(QStringLiteral("Kasa"), QStyle::SP_DialogSaveButton, [this] { showPage(Kasa); });
+    action(QStringLiteral("Zimmet Listesi"), QStyle::SP_FileDialogContentsView, [this] {
+        dm().Tbl_Siparisler->close();
+        showPage(Zimmet);
+    });
+    bar_->addSeparator();
+    action(QStringLiteral("Caller ID"), QStyle::SP_DriveNetIcon, [this] { openCihazBaglanti(); });
+
+    // Drop-down buttons: a click on the button opens its menu.
+    auto dropDown = [this](const QString& text, QStyle::StandardPixmap icon) {
+        auto* menu = new QMenu(text, this);
+        menu->setObjectName(text);
+        auto* button = new QToolButton(bar_);
+        button->setObjectName(text);
+        button->setText(text);
+        button->setIcon(style()->standardIcon(icon));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setPopupMode(QToolButton::InstantPopup);
+        button->setMenu(menu);
+        bar_->addWidget(button);
+        return menu;
+    };
+    auto item = [this](QMenu* menu, const QString& text, auto slot) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(text);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+
+    QMenu* tanimlar = dropDown(QStringLiteral("Tanımlar"), QStyle::SP_FileDialogInfoView);
+    // The reference-list windows are not part of the program yet: their
+    // entries stay in place, disabled.
+    for (const char* text : {"Personel Tanımla", "Bölge Tanımla", "Teslim Yeri Tanımları", "Ödeme Tipi Tanımla"}) {
+        QAction* a = tanimlar->addAction(QString::fromUtf8(text));
+        a->setObjectName(QString::fromUtf8(text));
+        a->setEnabled(false);
+    }
+    item(tanimlar, QStringLiteral("Genel Ayarlar"), [this] { openGenelAyarlar(); });
+    tanimlar->addSeparator();
+    item(tanimlar, QStringLiteral("Şirketim"), [this] { openSirketim(); });
+    item(tanimlar, QStringLiteral("Kullanıcı Tanımları"), [this] { openKullanicilar(); });
+
+    QMenu* yardim = dropDown(QStringLiteral("Yardım"), QStyle::SP_DialogHelpButton);
+    item(yardim, QStringLiteral("ZELNOR Yazılım Web Sayfası"), [] { desktop::openWebPage(AppInfo::makerWeb()); });
+    item(yardim, QStringLiteral("ZELNOR Yazılım'a E-Mail Gönder"), [] {
+        desktop::openMail(AppInfo::makerEmail(), QStringLiteral("ZELNOR Yazilim Rehber Hakkinda..."));
+    });
+    item(yardim, QStringLiteral("Programın Çalıştığı Klasör"), [this] { showProgramFolder(); });
+    item(yardim, QStringLiteral("Hakkında"), [this] { openHakkinda(); });
+
+    bar_->addSeparator();
+    auto* spacer = new QWidget(bar_);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar_->addWidget(spacer);
+    QAction* exit = bar_->addAction(st->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Programdan Çıkış"));
+    exit->setObjectName(QStringLiteral("Programdan Çıkış"));
+    connect(exit, &QAction::triggered, this, &TFrm_Ana_Form::exitProgram);
+}
+
+QWidget* TFrm_Ana_Form::page(Page p) const { return pages_->widget(p); }
+
+int TFrm_Ana_Form::currentPage() const { return pages_->currentIndex(); }
+
+void TFrm_Ana_Form::setPageGrid(Page p, grid::DataGrid* grid) { pageGrids_.insert(p, grid); }
+
+void TFrm_Ana_Form::showPage(Page p)
+{
+    pages_->setCurrentIndex(p);
+    if (p == Siparis || p == Gunluk_Siparis)
+        Tbl_Sorgu_Kasa.setToday();  // the order pages always open on today
+    if (grid::DataGrid* g = pageGrids_.value(p))
+        g->clearFilter();
+}
+
+QString TFrm_Ana_Form::layoutFile(const QString& name) const
+{
+    return QDir(session_->settingsDir).filePath(name);
+}
+
+void TFrm_Ana_Form::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!firstShown_) {
+        firstShown_ = true;
+        firstShow();
+    }
+}
+
+void TFrm_Ana_Form::firstShow()
+{
+    if (!desktop::shiftHeld()) {
+        grdCagri_->restoreLayout(layoutFile(QStringLiteral("GrdCagri")));
+        grdGSiparis_->restoreLayout(layoutFile(QStringLiteral("GrdGSiparis")));
+    }
+    pages_->setCurrentIndex(Siparis);
+    Tbl_Sorgu_Kasa.clear();
+    Tbl_Sorgu_Kasa.setToday();
+    try {
+        dm().Tbl_Tanimlar->open();
+        dm().Para_Ondalik();
+        dm().Miktar_Ondalik();
+    } catch (const fb::Error& e) {
+        Messages::standardError(this, e.message());
+    }
+    // The caller-ID control is created here once the program has one; until
+    // then the status timer finds no control and does nothing.
+}
+
+void TFrm_Ana_Form::updateDeviceStatus()
+{
+    if (!deviceCommand_)
+        return;
+    const QString model = deviceCommand_(QStringLiteral("devicemodel"));
+    const QString serial = deviceCommand_(QStringLiteral("serial"));
+    const QString text = model.isEmpty()
+                             ? QStringLiteral("  Cihaz bağlantısı bekleniyor...")
+                             : model + QStringLiteral("  Cihaz Bağlı.  Cihaz Seri No : ") + serial;
+    if (deviceStatus_->text() != text)
+        deviceStatus_->setText(text);
+}
+
+void TFrm_Ana_Form::exitProgram()
+{
+    if (!Messages::question(this, QStringLiteral("Programdan çıkmak istiyor musunuz?"), QStringLiteral("Uyarı"),
+                            QMessageBox::Information))
+        return;
+    dm().disconnectDb();
+    close();
+}
+
+void TFrm_Ana_Form::closeEvent(QCloseEvent* event)
+{
+    grdCagri_->clearFilter();
+    grdGSiparis_->clearFilter();
+    if (!desktop::shiftHeld()) {
+        QDir().mkpath(session_->settingsDir);
+        grdCagri_->saveLayout(layoutFile(QStringLiteral("GrdCagri")));
+        grdGSiparis_->saveLayout(layoutFile(QStringLiteral("GrdGSiparis")));
+    }
+    dm().Tbl_Cari_Liste->close();
+    dm().Tbl_Cari_Grup_Liste->close();
+    event->accept();
+}
+
+bool TFrm_Ana_Form::requireAdministrator()
+{
+    if (session_->administrator)
+        return true;
+    Messages::warning(this, QStringLiteral("Bu İşlem İçin Yönetici Yetkisi Gerekir !"), QStringLiteral("Uyarı"));
+    return false;
+}
+
+void TFrm_Ana_Form::openGenelAyarlar()
+{
+    try {
+        data::TFrm_Tanimlar window(dm(), this);
+        window.exec();
+    } catch (const fb::Error& e) {
+        Messages::standardError(this, e.message());
+    }
+}
+
+void TFrm_Ana_Form::openSirketim()
+{
+    if (!requireAdministrator())
+        return;
+    try {
+        TFrm_Firma_Tanimlari window(firma(), session_->settingsDir, this);
+        window.exec();
+    } catch (const fb::Error& e) {
+        Messages::standardError(this, e.message());
+    }
+}
+
+void TFrm_Ana_Form::openKullanicilar()
+{
+    if (!requireAdministrator())
+        return;
+    try {
+        TFrm_Kullanici window(firma(), this);
+        window.exec();
+    } catch (const fb::Error& e) {
+        Messages::standardError(this, e.message());
+    }
+}
+
+void TFrm_Ana_Form::openCihazBaglanti()
+{
+    TFrm_Cihaz_Baglanti window(this);
+    window.exec();
+}
+
+void TFrm_Ana_Form::openHakkinda()
+{
+    TFRMHAKKINDA window(this);
+    window.exec();
+}
+
+void TFrm_Ana_Form::showProgramFolder()
+{
+    const QString folder = QCoreApplication::applicationDirPath();
+    Messages::information(this, QStringLiteral("Programın Çalıştığı Klasör :") + QLatin1Char('\n')
+                                    + QDir::toNativeSeparators(folder));
+    desktop::openFolder(folder);
+}
+
+}  // namespace velora::app

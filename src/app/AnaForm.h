@@ -1,0 +1,92 @@
+#pragma once
+// The main window: the command bar, the six pages (one shown at a time), the
+// shared query record, the device status line with its timer, and the frame's
+// opening and closing work (conventions, Caps Lock, decimals, grid layouts).
+
+#include "app/Session.h"
+#include "data/Sorgu_Kasa.h"
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QStackedWidget;
+class QTimer;
+class QToolBar;
+
+namespace velora::grid {
+class DataGrid;
+}
+
+namespace velora::app {
+
+class TFrm_Ana_Form : public QMainWindow {
+    Q_OBJECT
+public:
+    enum Page { Siparis = 0, Cariler = 1, Stoklar = 2, Kasa = 3, Gunluk_Siparis = 4, Zimmet = 5 };
+
+    explicit TFrm_Ana_Form(std::unique_ptr<Session> session, QWidget* parent = nullptr);
+    ~TFrm_Ana_Form() override;
+
+    Session& session() const { return *session_; }
+    data::TFrm_DataModule& dm() const { return *session_->dm; }
+    data::TFrm_DataModule_Firma& firma() const { return *session_->firma; }
+
+    // The criteria of the query panels of the order, daily-order and cash pages.
+    data::Sorgu_Kasa Tbl_Sorgu_Kasa;
+
+    QStackedWidget* pages() const { return pages_; }
+    QWidget* page(Page p) const;
+    int currentPage() const;
+    grid::DataGrid* grdCagri() const { return grdCagri_; }
+    grid::DataGrid* grdGSiparis() const { return grdGSiparis_; }
+    // The grid whose filter a page's bar button clears (the order pages have
+    // theirs from the start; the other pages register theirs when built).
+    void setPageGrid(Page p, grid::DataGrid* grid);
+    // The bar's page buttons: show the page, clear its grid's filter.
+    void showPage(Page p);
+
+    // The layout files of the two order grids in the settings folder.
+    QString layoutFile(const QString& name) const;
+
+    // The caller-ID control's text commands ("devicemodel", "serial"). Until
+    // one is set the status timer does nothing.
+    using DeviceCommand = std::function<QString(const QString&)>;
+    void setDeviceCommand(DeviceCommand command) { deviceCommand_ = std::move(command); }
+    QLabel* deviceStatusLine() const { return deviceStatus_; }
+
+    // "Programdan Çıkış": asks, then disconnects and closes.
+    void exitProgram();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildBar();
+    QWidget* buildOrderPage();
+    QWidget* buildDailyPage();
+    void firstShow();
+    void updateDeviceStatus();
+    bool requireAdministrator();
+    void openGenelAyarlar();
+    void openSirketim();
+    void openKullanicilar();
+    void openCihazBaglanti();
+    void openHakkinda();
+    void showProgramFolder();
+
+    std::unique_ptr<Session> session_;
+    QToolBar* bar_ = nullptr;
+    QStackedWidget* pages_ = nullptr;
+    grid::DataGrid* grdCagri_ = nullptr;
+    grid::DataGrid* grdGSiparis_ = nullptr;
+    QHash<int, grid::DataGrid*> pageGrids_;
+    QLabel* deviceStatus_ = nullptr;
+    QTimer* timer_ = nullptr;
+    DeviceCommand deviceCommand_;
+    bool firstShown_ = false;
+};
+
+}  // namespace velora::app

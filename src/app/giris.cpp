@@ -1,0 +1,361 @@
+#include "app/giris.h"
+
+#include "app/AnaForm.h"
+#include "app/AppInfo.h"
+#include "app/SifreKodu.h"
+#include "data/Password.h"
+#include "platform/desktop/Credentials.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/ini/IniFile.h"
+#include "platform/ui/Messages.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velora::app {
+
+using ui::Messages;
+
+namespace {
+
+const QString kAcilis = QStringLiteral("ACILIS");
+const QString kTrue = QStringLiteral("True");
+const QString kFalse = QStringLiteral("False");
+
+QString acilisFile(const QString& settingsDir) { return QDir(settingsDir).filePath(QStringLiteral("Acilis.ini")); }
+
+QLabel* linkLabel(const QString& text, const QString& objectName, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::RichText);
+    label->setText(QStringLiteral("<a href=\"#\" style=\"color:#0000ff; font-weight:bold; "
+                                  "text-decoration:none\">%1</a>")
+                       .arg(text.toHtmlEscaped()));
+    label->setCursor(Qt::PointingHandCursor);
+    return label;
+}
+
+}  // namespace
+
+QString TFrm_Giris::credentialService() { return QStringLiteral("ZELNOR Velora"); }
+
+QString TFrm_Giris::credentialKey(const QString& company, const QString& user)
+{
+    return company + QStringLiteral(" / ") + user;
+}
+
+TFrm_Giris::TFrm_Giris(const QString& settingsDir, desktop::CredentialStore* credentials, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , session_(std::make_unique<Session>())
+    , store_(credentials)
+    , settingsDir_(settingsDir)
+{
+    // Stored connection aliases of the database client do not exist on this
+    // platform, so there is nothing to remove before connecting.
+    session_->settingsDir = settingsDir;
+    session_->firma = std::make_unique<data::TFrm_DataModule_Firma>();
+    session_->dm = std::make_unique<data::TFrm_DataModule>();
+    if (!store_) {
+        ownStore_ = std::make_unique<desktop::KeychainStore>(credentialService());
+        store_ = ownStore_.get();
+    }
+
+    setObjectName(QStringLiteral("Frm_Giris"));
+    setWindowTitle(QStringLiteral("ZELNOR Yazılım - Velora - Sürüm 1.0.3"));
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+
+    auto* header = new QFrame(this);
+    header->setObjectName(QStringLiteral("Baslik"));
+    header->setAutoFillBackground(true);
+    header->setStyleSheet(QStringLiteral("#Baslik { background: white; }"));
+    header->setFrameShape(QFrame::StyledPanel);
+    auto* headerBox = new QVBoxLayout(header);
+    auto* maker = new QLabel(AppInfo::makerName(), header);
+    QFont big = font();
+    big.setPointSize(14);
+    big.setBold(true);
+    maker->setFont(big);
+    headerBox->addWidget(maker);
+    headerBox->addWidget(new QLabel(QStringLiteral("Tel : %1  -  Gsm : %2")
+                                        .arg(AppInfo::makerPhone1(), AppInfo::makerPhone2()),
+                                    header));
+    auto* web = linkLabel(AppInfo::makerWeb(), QStringLiteral("Web"), header);
+    auto* mail = linkLabel(AppInfo::makerEmail(), QStringLiteral("E-Mail"), header);
+    connect(web, &QLabel::linkActivated, this, [] { desktop::openWebPage(AppInfo::makerWeb()); });
+    connect(mail, &QLabel::linkActivated, this,
+            [] { desktop::openMail(AppInfo::makerEmail(), QStringLiteral("ZELNOR Velora")); });
+    auto* links = new QHBoxLayout;
+    links->addWidget(web);
+    links->addStretch();
+    links->addWidget(mail);
+    headerBox->addLayout(links);
+
+    auto* group = new QGroupBox(QStringLiteral(" Kullanıcı Girişi "), this);
+    auto* form = new QFormLayout(group);
+    cmbFirma_ = new QComboBox(group);
+    cmbFirma_->setObjectName(QStringLiteral("Firma Kodu"));
+    cmbFirma_->setEditable(true);
+    cmbFirma_->setInsertPolicy(QComboBox::NoInsert);
+    edtKullanici_ = new QLineEdit(group);
+    edtKullanici_->setObjectName(QStringLiteral("Kullanıcı Adı"));
+    edtSifre_ = new QLineEdit(group);
+    edtSifre_->setObjectName(QStringLiteral("Şifre"));
+    edtSifre_->setEchoMode(QLineEdit::Password);
+    chkAnimsa_ = new QCheckBox(QStringLiteral("Kullanıcı Bilgilerini Anımsa "), group);
+    chkAnimsa_->setObjectName(QStringLiteral("Kullanıcı Bilgilerini Anımsa"));
+    form->addRow(QStringLiteral("Firma Kodu :"), cmbFirma_);
+    form->addRow(QStringLiteral("Kullanıcı Adı:"), edtKullanici_);
+    form->addRow(QStringLiteral("Şifre           :"), edtSifre_);
+    form->addRow(QString(), chkAnimsa_);
+
+    btnTamam_ = new QPushButton(QStringLiteral("&Tamam"), this);
+    btnTamam_->setObjectName(QStringLiteral("Tamam"));
+    btnIptal_ = new QPushButton(QStringLiteral("İ&ptal"), this);
+    btnIptal_->setObjectName(QStringLiteral("İptal"));
+    // Enter is handled by the window's own keyboard rules, not by default buttons.
+    for (QPushButton* b : {btnTamam_, btnIptal_}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    connect(btnTamam_, &QPushButton::clicked, this, &TFrm_Giris::tamam);
+    connect(btnIptal_, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnTamam_);
+    buttons->addWidget(btnIptal_);
+
+    auto* box = new QVBoxLayout(this);
+    box->addWidget(header);
+    box->addWidget(group);
+    box->addLayout(buttons);
+    box->setSizeConstraint(QLayout::SetFixedSize);
+
+    for (QWidget* w : {static_cast<QWidget*>(cmbFirma_), static_cast<QWidget*>(cmbFirma_->lineEdit()),
+                       static_cast<QWidget*>(edtKullanici_), static_cast<QWidget*>(edtSifre_),
+                       static_cast<QWidget*>(btnTamam_)})
+        w->installEventFilter(this);
+    setTabOrder(cmbFirma_, edtKullanici_);
+    setTabOrder(edtKullanici_, edtSifre_);
+    setTabOrder(edtSifre_, chkAnimsa_);
+    setTabOrder(chkAnimsa_, btnTamam_);
+    setTabOrder(btnTamam_, btnIptal_);
+}
+
+TFrm_Giris::~TFrm_Giris() = default;
+
+std::unique_ptr<TFrm_Ana_Form> TFrm_Giris::takeMainWindow() { return std::move(main_); }
+
+data::TFrm_DataModule_Firma* TFrm_Giris::firmaModule() const
+{
+    return session_ ? session_->firma.get() : nullptr;
+}
+
+data::TFrm_DataModule* TFrm_Giris::dataModule() const { return session_ ? session_->dm.get() : nullptr; }
+
+void TFrm_Giris::setVisible(bool visible)
+{
+    // Showing reads the settings, the company list and the remembered login
+    // before the window appears: the credential store is waited for in a
+    // local event loop, which must not run while the window is being mapped.
+    if (visible && !shown_ && session_) {
+        shown_ = true;
+        cmbFirma_->setFocus();
+        readSettings();
+        readAcilis();
+    }
+    QDialog::setVisible(visible);
+}
+
+void TFrm_Giris::readSettings()
+{
+    session_->db = data::readDbSettings(session_->settingsDir);
+    data::TFrm_DataModule_Firma& firma = *session_->firma;
+    try {
+        firma.connectTo(data::firmaDatabaseFile(session_->db.dataFolder), session_->db.user,
+                        session_->db.password);
+        firma.Tbl_Firmalar->open();
+        for (firma.Tbl_Firmalar->first(); firma.Tbl_Firmalar->currentRow() >= 0;) {
+            cmbFirma_->addItem(firma.Tbl_Firmalar->value(QStringLiteral("FIRMA_KODU")).toString());
+            if (!firma.Tbl_Firmalar->next())
+                break;
+        }
+    } catch (const fb::Error& e) {
+        Messages::standardError(this, e.message());
+    }
+}
+
+void TFrm_Giris::readAcilis()
+{
+    ini::IniFile acilis(acilisFile(settingsDir_));
+    const bool remember = acilis.value(kAcilis, QStringLiteral("ANIMSA")) == kTrue;
+    const QString company = acilis.value(kAcilis, QStringLiteral("FIRMA"));
+    const QString user = acilis.value(kAcilis, QStringLiteral("KULLANICI"));
+    chkAnimsa_->setChecked(remember);
+    cmbFirma_->setEditText(company);
+    edtKullanici_->setText(user);
+
+    const bool named = !company.isEmpty() && !user.isEmpty();
+    if (remember && named)
+        rememberedKey_ = credentialKey(company, user);
+
+    // An older installation kept the password itself in SIFRE: it moves into
+    // the credential store once and the key is emptied.
+    const QString legacy = acilis.value(kAcilis, QStringLiteral("SIFRE"));
+    if (!legacy.isEmpty()) {
+        const QString password = decodeSifre(legacy);
+        edtSifre_->setText(password);
+        if (remember && named)
+            store_->write(rememberedKey_, password);
+        acilis.setValue(kAcilis, QStringLiteral("SIFRE"), QString());
+        acilis.save();
+    } else if (remember && named) {
+        edtSifre_->setText(store_->read(rememberedKey_).value_or(QString()));
+    }
+    if (remember)
+        btnTamam_->setFocus();
+}
+
+void TFrm_Giris::writeAcilis()
+{
+    const bool remember = chkAnimsa_->isChecked();
+    const QString company = cmbFirma_->currentText();
+    const QString user = edtKullanici_->text();
+    ini::IniFile acilis(acilisFile(settingsDir_));
+    acilis.setValue(kAcilis, QStringLiteral("ANIMSA"), remember ? kTrue : kFalse);
+    acilis.setValue(kAcilis, QStringLiteral("FIRMA"), remember ? company : QString());
+    acilis.setValue(kAcilis, QStringLiteral("KULLANICI"), remember ? user : QString());
+    acilis.setValue(kAcilis, QStringLiteral("SIFRE"), QString());
+    acilis.save();
+
+    const QString key = credentialKey(company, user);
+    if (!rememberedKey_.isEmpty() && rememberedKey_ != key)
+        store_->remove(rememberedKey_);
+    if (remember)
+        store_->write(key, edtSifre_->text());
+    else
+        store_->remove(key);
+}
+
+void TFrm_Giris::tamam()
+{
+    if (!session_ || !session_->firma->isConnected())
+        return;
+    data::TFrm_DataModule_Firma& firma = *session_->firma;
+    dataset::Dataset& firmalar = *firma.Tbl_Firmalar;
+    dataset::Dataset& kullanicilar = *firma.Tbl_Kullanicilar;
+    const QString user = edtKullanici_->text();
+    const QString password = edtSifre_->text();
+    try {
+        // Changes made since the window opened count.
+        for (dataset::Dataset* d : {&kullanicilar, &firmalar}) {
+            if (d->isActive())
+                d->refresh();
+            else
+                d->open();
+        }
+        if (!firmalar.locate(QStringLiteral("FIRMA_KODU"), cmbFirma_->currentText()))
+            return;
+        if (user.isEmpty() || password.isEmpty())
+            return;
+
+        // With no administrator in the list (a list made by an older
+        // installation), whoever logs in may appoint one.
+        bool anyAdministrator = false;
+        kullanicilar.fetchAll();
+        for (int i = 0; i < kullanicilar.rowCount() && !anyAdministrator; ++i)
+            anyAdministrator = kullanicilar.value(i, QStringLiteral("YONETICI")).toString() == kTrue;
+
+        if (!kullanicilar.locate(QStringLiteral("KULLANICI_ADI"), user)) {
+            Messages::error(this, QStringLiteral("Yanlış Kullanıcı Adı"), QStringLiteral("Uyarı"));
+            edtKullanici_->setFocus();
+            return;
+        }
+        const QString stored = kullanicilar.value(QStringLiteral("SIFRE")).toString();
+        const bool hashed = data::isPasswordHash(stored);
+        if (hashed ? !data::verifyPassword(stored, password) : stored != password) {
+            Messages::error(this, QStringLiteral("Yanlış Şifre"), QStringLiteral("Uyarı"));
+            edtSifre_->setFocus();
+            return;
+        }
+
+        session_->dm->connectTo(
+            data::companyDatabaseFile(session_->db.dataFolder, firmalar.value(QStringLiteral("DATA_YOL")).toString()),
+            session_->db.user, session_->db.password);
+
+        if (!hashed) {
+            // A password kept in the clear by an older installation is
+            // replaced by its hash now that it has proved right.
+            try {
+                fb::exec(firma.IBTransaction, QStringLiteral("update KULLANICI set SIFRE = :SIFRE where ID = :ID"),
+                         {{QStringLiteral("SIFRE"), data::hashPassword(password)},
+                          {QStringLiteral("ID"), kullanicilar.key()}});
+                firma.IBTransaction.commitRetaining();
+            } catch (const fb::Error& e) {
+                Messages::standardError(this, e.message());
+            }
+        }
+
+        session_->companyCode = firmalar.value(QStringLiteral("FIRMA_KODU")).toString();
+        session_->userName = kullanicilar.value(QStringLiteral("KULLANICI_ADI")).toString();
+        session_->administrator =
+            !anyAdministrator || kullanicilar.value(QStringLiteral("YONETICI")).toString() == kTrue;
+    } catch (const fb::Error& e) {
+        Messages::standardError(this, e.message());
+        return;
+    }
+
+    main_ = std::make_unique<TFrm_Ana_Form>(std::move(session_));
+    main_->show();
+    writeAcilis();
+    accept();
+}
+
+bool TFrm_Giris::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (watched == cmbFirma_ || watched == cmbFirma_->lineEdit()) {
+        if (enter && !cmbFirma_->view()->isVisible()) {
+            edtKullanici_->setFocus();
+            return true;
+        }
+    } else if (watched == edtKullanici_) {
+        if (enter || key == Qt::Key_Down) {
+            edtSifre_->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_Up) {
+            cmbFirma_->setFocus();
+            return true;
+        }
+    } else if (watched == edtSifre_) {
+        if (key == Qt::Key_Up) {
+            edtKullanici_->setFocus();
+            return true;
+        }
+        if (enter) {
+            tamam();
+            return true;
+        }
+    } else if (watched == btnTamam_ && enter) {
+        tamam();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace velora::app

@@ -1,0 +1,448 @@
+#include "customers/cari_kart.h"
+
+#include "customers/Cari_Grup.h"
+#include "data/Bolge_Tanim.h"
+#include "platform/dataset/Saving.h"
+#include "platform/ui/DateTimeEdit.h"
+#include "platform/ui/EnterAsTab.h"
+#include "platform/ui/FieldLink.h"
+#include "platform/ui/LookupCombo.h"
+#include "platform/ui/Messages.h"
+
+#include <QCheckBox>
+#include <QTabWidget>
+
+namespace velora::customers {
+
+using dataset::Dataset;
+using ui::Messages;
+
+namespace {
+
+const QString ID = QStringLiteral("ID");
+const QString CARI_GRUP_ID = QStringLiteral("CARI_GRUP_ID");
+const QString CARI_KODU = QStringLiteral("CARI_KODU");
+
+bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+// An order or a call notice names "no customer" with -1.
+bool namesCustomer(const QVariant& id)
+{
+    if (isNull(id))
+        return false;
+    bool ok = false;
+    const qint64 n = id.toString().trimmed().toLongLong(&ok);
+    return ok && n != -1;
+}
+
+void refuseNoCustomer(QWidget* parent) { Messages::information(parent, QStringLiteral("Rehber Kaydı Bulunamadı !")); }
+
+bool refuseWhileCardOpen(QWidget* parent)
+{
+    if (!data::OpenWindows::customerCard())
+        return false;
+    Messages::information(parent, QStringLiteral("Tamamlanmayan cari işleminiz var !"));
+    return true;
+}
+
+// Runs the opener's preparation; a database error is shown and the card is
+// not shown.
+template <class Prepare>
+bool prepared(TFrm_Cari_Kart& card, Prepare prepare)
+{
+    try {
+        prepare();
+    } catch (const fb::Error& e) {
+        Messages::standardError(card.parentWidget(), e.message());
+        return false;
+    }
+    return true;
+}
+
+void rereadAfterClose(QWidget* parent, dataset::DatasetList lists)
+{
+    try {
+        dataset::reread(lists);
+    } catch (const fb::Error& e) {
+        Messages::standardError(parent, e.message());
+    }
+}
+
+TFrm_Cari_Kart* showModeless(TFrm_Cari_Kart* card, bool ok)
+{
+    if (!ok) {
+        delete card;
+        return nullptr;
+    }
+    card->setAttribute(Qt::WA_DeleteOnClose);
+    card->show();
+    return card;
+}
+
+}  // namespace
+
+TFrm_Cari_Kart::TFrm_Cari_Kart(data::TFrm_DataModule& dm, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+    , Tr_Cari(dm.Database)
+    , Tbl_Cari_Kart(new Dataset(&Tr_Cari, statement(QStringLiteral("ORDER BY ID \n")), this))
+    , Tbl_Bolge(new Dataset(&Tr_Cari,
+                            QStringLiteral("select bolge.*, personel.personel\nfrom bolge\n"
+                                           "   left join personel on (bolge.personel_id = personel.id)\n"
+                                           "order by bolge"),
+                            this))
+    , Tbl_Stok(new Dataset(&Tr_Cari, QStringLiteral("select * from stok"), this))
+    , dm_(dm)
+    , reference_(this)
+{
+    setObjectName(QStringLiteral("Frm_Cari_Kart"));
+    setWindowTitle(QStringLiteral("Kayıt Bilgileri"));
+    Tbl_Cari_Kart->setObjectName(QStringLiteral("Tbl_Cari_Kart"));
+    Tbl_Cari_Kart->setUpdateTable(QStringLiteral("CARI"), ID, QStringLiteral("GEN_CARI_ID"));
+    Tbl_Cari_Kart->setCachedUpdates(true);
+    Tbl_Bolge->setObjectName(QStringLiteral("Tbl_Bolge"));
+    Tbl_Stok->setObjectName(QStringLiteral("Tbl_Stok"));
+    buildPages();
+    ui::installEnterAsTab(this);
+    cmbGrup->setFocus();
+}
+
+TFrm_Cari_Kart::~TFrm_Cari_Kart()
+{
+    // The datasets' statements go before the transaction they run in.
+    delete Tbl_Cari_Kart;
+    delete Tbl_Bolge;
+    delete Tbl_Stok;
+}
+
+QString TFrm_Cari_Kart::statement(const QString& tail)
+{
+    return data::TFrm_DataModule::customerStatement(true) + tail;
+}
+
+// ------------------------------------------------------------ opening modes
+
+bool TFrm_Cari_Kart::newFromList(data::TFrm_DataModule& dm, QWidget* parent, const QVariant& groupId)
+{
+    bool saved = false;
+    {
+        TFrm_Cari_Kart card(dm, parent);
+        if (prepared(card, [&] { card.beginNewFromList(groupId); }))
+            saved = card.exec() == QDialog::Accepted;
+    }
+    rereadAfterClose(parent, {dm.Tbl_Cari_Liste});
+    return saved;
+}
+
+bool TFrm_Cari_Kart::editFromList(data::TFrm_DataModule& dm, QWidget* parent, const QVariant& customerId)
+{
+    bool saved = false;
+    {
+        TFrm_Cari_Kart card(dm, parent);
+        if (prepared(card, [&] { card.beginEdit(customerId, true); }))
+            saved = card.exec() == QDialog::Accepted;
+    }
+    rereadAfterClose(parent, {dm.Tbl_Cari_Liste});
+    return saved;
+}
+
+bool TFrm_Cari_Kart::editFromOrderList(data::TFrm_DataModule& dm, QWidget* parent, const QVariant& customerId)
+{
+    if (!namesCustomer(customerId)) {
+        refuseNoCustomer(parent);
+        return false;
+    }
+    bool saved = false;
+    {
+        TFrm_Cari_Kart card(dm, parent);
+        if (prepared(card, [&] { card.beginEdit(customerId, true); }))
+            saved = card.exec() == QDialog::Accepted;
+    }
+    rereadAfterClose(parent, {dm.Tbl_Siparis_Liste});
+    return saved;
+}
+
+TFrm_Cari_Kart* TFrm_Cari_Kart::editFromOrderCard(data::TFrm_DataModule& dm, QWidget* parent,
+                                                  const QVariant& customerId)
+{
+    if (!namesCustomer(customerId)) {
+        refuseNoCustomer(parent);
+        return nullptr;
+    }
+    auto* card = new TFrm_Cari_Kart(dm, parent);
+    return showModeless(card, prepared(*card, [&] { card->beginEdit(customerId, false); }));
+}
+
+bool TFrm_Cari_Kart::editFromCall(data::TFrm_DataModule& dm, QWidget* parent, const QString& customerId)
+{
+    if (!namesCustomer(customerId)) {
+        refuseNoCustomer(parent);
+        return false;
+    }
+    if (refuseWhileCardOpen(parent))
+        return false;
+    TFrm_Cari_Kart card(dm, parent);
+    if (!prepared(card, [&] { card.beginEdit(customerId.trimmed().toLongLong(), false); }))
+        return false;
+    return card.exec() == QDialog::Accepted;
+}
+
+TFrm_Cari_Kart* TFrm_Cari_Kart::editFromSearch(data::TFrm_DataModule& dm, QWidget* parent, const QVariant& customerId)
+{
+    auto* card = new TFrm_Cari_Kart(dm, parent);
+    return showModeless(card, prepared(*card, [&] { card->beginEdit(customerId, true); }));
+}
+
+TFrm_Cari_Kart* TFrm_Cari_Kart::newFromSearch(data::TFrm_DataModule& dm, QWidget* parent)
+{
+    auto* card = new TFrm_Cari_Kart(dm, parent);
+    return showModeless(card, prepared(*card, [&] { card->beginNewFromSearch(); }));
+}
+
+std::optional<qint64> TFrm_Cari_Kart::newFromOrder(data::TFrm_DataModule& dm, QWidget* parent,
+                                                   const QVariant& telephone)
+{
+    TFrm_Cari_Kart card(dm, parent);
+    if (!prepared(card, [&] { card.beginNewFromCaller(Mode::NewFromOrder, telephone); }))
+        return std::nullopt;
+    if (card.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return card.handedBackId();
+}
+
+std::optional<qint64> TFrm_Cari_Kart::newFromCall(data::TFrm_DataModule& dm, QWidget* parent,
+                                                  const QVariant& telephone)
+{
+    if (refuseWhileCardOpen(parent))
+        return std::nullopt;
+    TFrm_Cari_Kart card(dm, parent);
+    if (!prepared(card, [&] { card.beginNewFromCaller(Mode::NewFromCall, telephone); }))
+        return std::nullopt;
+    if (card.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return card.handedBackId();
+}
+
+// ------------------------------------------------------------ preparation
+
+void TFrm_Cari_Kart::drawNumber()
+{
+    // The counter itself moves only when the card is confirmed.
+    drawnNumber_ = dm_.Fis_No();
+    newNumberDrawn_ = true;
+    Tbl_Cari_Kart->setValue(CARI_KODU, drawnNumber_.isEmpty() ? QVariant() : QVariant(drawnNumber_));
+}
+
+void TFrm_Cari_Kart::beginNewFromList(const QVariant& groupId)
+{
+    mode_ = Mode::NewFromList;
+    Tbl_Cari_Kart->setSelectSql(statement(QStringLiteral("ORDER BY ID \n")));
+    Tbl_Cari_Kart->open();
+    Tbl_Cari_Kart->insert();
+    Tbl_Cari_Kart->setValue(CARI_GRUP_ID, groupId);
+    drawNumber();
+    Tbl_Cari_Kart->post();
+    Tbl_Cari_Kart->edit();
+}
+
+void TFrm_Cari_Kart::beginEdit(const QVariant& customerId, bool ordered)
+{
+    mode_ = Mode::Edit;
+    QString tail = QStringLiteral("WHERE cari.ID = :ID \n");
+    if (ordered)
+        tail += QStringLiteral("ORDER BY cari.ID \n");
+    Tbl_Cari_Kart->setSelectSql(statement(tail));
+    Tbl_Cari_Kart->setParam(ID, customerId);
+    Tbl_Cari_Kart->open();
+}
+
+void TFrm_Cari_Kart::beginNewFromSearch()
+{
+    mode_ = Mode::Edit;
+    Tbl_Cari_Kart->setSelectSql(statement(QStringLiteral("ORDER BY ID \n")));
+    Tbl_Cari_Kart->open();
+    Dataset& groups = *dm_.Tbl_Cari_Grup;
+    if (!groups.isActive())
+        groups.open();
+    Tbl_Cari_Kart->insert();
+    Tbl_Cari_Kart->setValue(CARI_GRUP_ID, groups.currentRow() >= 0 ? groups.value(QStringLiteral("PR_ID")) : QVariant());
+    drawNumber();
+    Tbl_Cari_Kart->post();
+}
+
+void TFrm_Cari_Kart::beginNewFromCaller(Mode mode, const QVariant& telephone)
+{
+    mode_ = mode;
+    Tbl_Cari_Kart->setSelectSql(statement(QString()));
+    Tbl_Cari_Kart->open();
+    Dataset& groups = *dm_.Tbl_Cari_Grup;
+    if (!groups.isActive())
+        groups.open();
+    Tbl_Cari_Kart->insert();
+    Tbl_Cari_Kart->post();
+    Tbl_Cari_Kart->edit();
+    Tbl_Cari_Kart->setValue(QStringLiteral("TELEFON_1"), telephone);
+    Tbl_Cari_Kart->setValue(CARI_GRUP_ID, groups.currentRow() >= 0 ? groups.value(QStringLiteral("PR_ID")) : QVariant());
+    drawNumber();
+    Tbl_Cari_Kart->post();
+    Tbl_Cari_Kart->edit();
+}
+
+void TFrm_Cari_Kart::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    pages->setCurrentIndex(0);
+    try {
+        Tbl_Bolge->open();
+        Tbl_Stok->close();  // re-read: products added meanwhile are offered
+        Tbl_Stok->open();
+        Dataset& groups = *dm_.Tbl_Cari_Grup;
+        if (!groups.isActive())
+            groups.open();
+        if (mode_ == Mode::NewFromOrder && Tbl_Cari_Kart->currentRow() >= 0) {
+            Tbl_Cari_Kart->edit();
+            Tbl_Cari_Kart->setValue(CARI_GRUP_ID,
+                                    groups.currentRow() >= 0 ? groups.value(QStringLiteral("PR_ID")) : QVariant());
+        }
+    } catch (const fb::Error& e) {
+        Messages::standardError(this, e.message());
+    }
+}
+
+// ------------------------------------------------------------ commands
+
+bool TFrm_Cari_Kart::telephoneStoredTwice(const QVariant& telephone)
+{
+    Dataset& check = *dm_.Tbl_Kontrol;
+    check.close();
+    check.setSelectSql(QStringLiteral(
+        "select TELEFON_1,TELEFON_2,TELEFON_3,TELEFON_4,TELEFON_5,TELEFON_6 from CARI where TELEFON_1 like :tno or "
+        "TELEFON_2 like :tno or TELEFON_3 like :tno or TELEFON_4 like :tno or TELEFON_5 like :tno or TELEFON_6 like "
+        ":tno"));
+    check.setParam(QStringLiteral("tno"), telephone);
+    check.open();
+    check.fetchMore(2);
+    const bool twice = check.rowCount() > 1;
+    check.close();
+    return twice;
+}
+
+void TFrm_Cari_Kart::refreshCustomerViews(const QVariant& id)
+{
+    if (dm_.Tbl_Cari_Arama->isActive())
+        dm_.Tbl_Cari_Arama->refresh();
+    if (data::OpenOrderCard* order = data::OpenWindows::orderCard())
+        order->refreshCustomerViews();
+    Dataset& list = *dm_.Tbl_Cari_Liste;
+    if (list.isActive()) {
+        list.close();
+        list.open();
+        list.locate(ID, id);
+        if (!dm_.Tbl_Cari_Hareket->isActive())
+            dm_.Tbl_Cari_Hareket->open();
+    }
+}
+
+void TFrm_Cari_Kart::tamam()
+{
+    Dataset& card = *Tbl_Cari_Kart;
+    try {
+        card.edit();
+        card.post();
+
+        // The counter moves before the checks: a confirmation refused below
+        // has advanced it already. It takes the drawn code, whatever code
+        // the user typed over it.
+        if (newNumberDrawn_ && !isNull(card.value(CARI_KODU)))
+            dm_.advanceCustomerCounter(drawnNumber_);
+
+        if (data::OpenOrderCard* order = data::OpenWindows::orderCard()) {
+            if (telephoneStoredTwice(order->orderTelephone())) {
+                Messages::information(this, QStringLiteral("Telefon No Rehberde Kayıtlı !"));
+                return;
+            }
+        }
+
+        if (isNull(card.value(CARI_GRUP_ID))) {
+            Messages::warning(this, QStringLiteral("Bir grup seçiniz."));
+            pages->setCurrentIndex(0);
+            cmbGrup->setFocus();
+            return;
+        }
+
+        const QVariant id = card.value(ID);
+        dataset::save(Tr_Cari, {&card}, {&card});
+        if (mode_ == Mode::NewFromCall || mode_ == Mode::NewFromOrder)
+            handedBack_ = id.toLongLong();
+        refreshCustomerViews(id);
+    } catch (const fb::Error& e) {
+        Messages::standardError(this, e.message());
+        return;
+    }
+    accept();
+}
+
+void TFrm_Cari_Kart::iptal()
+{
+    try {
+        dataset::cancel(Tr_Cari, {Tbl_Cari_Kart});
+    } catch (const fb::Error& e) {
+        Messages::standardError(this, e.message());
+        return;
+    }
+    handedBack_.reset();
+    QDialog::reject();
+}
+
+void TFrm_Cari_Kart::reject() { iptal(); }
+
+void TFrm_Cari_Kart::done(int result)
+{
+    QDialog::done(result);
+    mode_ = Mode::None;
+    newNumberDrawn_ = false;
+    Tbl_Bolge->close();
+    Tbl_Stok->close();
+    Tbl_Cari_Kart->close();
+}
+
+void TFrm_Cari_Kart::grupEkle() { TFrm_Cari_Grup::edit(dm_, this); }
+
+void TFrm_Cari_Kart::bolgeEkle()
+{
+    data::TFrm_Bolge_Tanim::edit(dm_, this);
+    try {
+        if (Tbl_Bolge->isActive())
+            Tbl_Bolge->refresh();
+    } catch (const fb::Error& e) {
+        Messages::standardError(this, e.message());
+    }
+}
+
+void TFrm_Cari_Kart::kampanyaClicked(bool on)
+{
+    Dataset& card = *Tbl_Cari_Kart;
+    if (!card.isActive() || card.currentRow() < 0)
+        return;
+    edtKampanyaTarih->setEnabled(on);
+    if (on)
+        return;
+    try {
+        card.edit();
+        card.setValue(QStringLiteral("KAMPANYA_TARIH"), QVariant());
+        dataset::postAndReread(card);
+        card.edit();
+    } catch (const fb::Error& e) {
+        Messages::standardError(this, e.message());
+    }
+}
+
+void TFrm_Cari_Kart::pageShown(int index)
+{
+    if (pages->widget(index) != digerPage_)
+        return;
+    const bool on = Tbl_Cari_Kart->isActive() && Tbl_Cari_Kart->currentRow() >= 0
+                    && Tbl_Cari_Kart->value(QStringLiteral("KAMPANYA")).toString() == QLatin1String("True");
+    edtKampanyaTarih->setEnabled(on);
+}
+
+}  // namespace velora::customers

@@ -1,0 +1,41 @@
+#include "data/OpenWindows.h"
+
+namespace velora::data {
+
+namespace {
+
+OpenOrderCard* openOrderCard = nullptr;
+QWidget* openCustomerCard = nullptr;
+
+}  // namespace
+
+OpenOrderCard* OpenWindows::orderCard() { return openOrderCard; }
+
+QWidget* OpenWindows::customerCard() { return openCustomerCard; }
+
+OpenWindows::OrderCardReference::OrderCardReference(OpenOrderCard* card)
+    : card_(card)
+{
+    openOrderCard = card;
+}
+
+OpenWindows::OrderCardReference::~OrderCardReference()
+{
+    // A card opened later has taken the reference over; it stays.
+    if (openOrderCard == card_)
+        openOrderCard = nullptr;
+}
+
+OpenWindows::CustomerCardReference::CustomerCardReference(QWidget* card)
+    : card_(card)
+{
+    openCustomerCard = card;
+}
+
+OpenWindows::CustomerCardReference::~CustomerCardReference()
+{
+    if (openCustomerCard == card_)
+        openCustomerCard = nullptr;
+}
+
+}  // namespace velora::data

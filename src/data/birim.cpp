@@ -1,0 +1,18 @@
+#include "data/birim.h"
+
+namespace velora::data {
+
+TFrm_Birim::TFrm_Birim(TFrm_DataModule& dm, QWidget* parent)
+    : ReferenceGridWindow(dm, dm.Tbl_Birim, QStringLiteral("Birim Tanımları"), QStringLiteral("BIRIM"),
+                          QStringLiteral("Birim"), parent)
+{
+    setObjectName(QStringLiteral("Frm_Birim"));
+}
+
+void TFrm_Birim::edit(TFrm_DataModule& dm, QWidget* parent)
+{
+    TFrm_Birim window(dm, parent);
+    window.exec();
+}
+
+}  // namespace velora::data

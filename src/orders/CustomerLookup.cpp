@@ -1,0 +1,121 @@
+#include "orders/CustomerLookup.h"
+
+#include "platform/dataset/DatasetModel.h"
+#include "platform/ui/Messages.h"
+
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace velora::orders {
+
+CustomerLookup::CustomerLookup(QWidget* parent)
+    : QComboBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setMaxVisibleItems(20);
+    connect(this, &QComboBox::activated, this, &CustomerLookup::picked);
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { readWholeList(); });
+}
+
+void CustomerLookup::setList(dataset::Dataset* list)
+{
+    list_ = list;
+    model_ = new dataset::DatasetModel(list, this);
+    model_->setFields({QStringLiteral("CARI_ADI"), QStringLiteral("ID")});
+    setModel(model_);
+    setModelColumn(0);
+    auto* completer = new QCompleter(model_, this);
+    completer->setCompletionColumn(0);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setFilterMode(Qt::MatchContains);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    setCompleter(completer);
+    // A re-read list empties the field's text; the order's customer stays.
+    connect(model_, &QAbstractItemModel::modelReset, this, &CustomerLookup::restoreText);
+}
+
+void CustomerLookup::showCustomer(const QVariant& id, const QString& name)
+{
+    id_ = id;
+    name_ = name;
+    restoreText();
+}
+
+void CustomerLookup::restoreText()
+{
+    const QSignalBlocker block(this);
+    setCurrentIndex(-1);
+    setEditText(name_);
+}
+
+void CustomerLookup::readWholeList()
+{
+    if (!list_ || !list_->isActive())
+        return;
+    try {
+        list_->fetchAll();
+    } catch (const fb::Error& e) {
+        ui::Messages::standardError(this, e.message());
+    }
+}
+
+void CustomerLookup::showPopup()
+{
+    readWholeList();
+    QComboBox::showPopup();
+}
+
+void CustomerLookup::picked(int row)
+{
+    if (!list_ || row < 0 || row >= list_->rowCount())
+        return;
+    const QVariant id = list_->value(row, QStringLiteral("ID"));
+    name_ = list_->value(row, QStringLiteral("CARI_ADI")).toString();
+    id_ = id;
+    restoreText();
+    emit chosen(id);
+}
+
+void CustomerLookup::choose(const QVariant& id)
+{
+    if (id.isNull() || !id.isValid()) {
+        id_ = QVariant();
+        name_.clear();
+        restoreText();
+        emit chosen(QVariant());
+        return;
+    }
+    if (!list_ || !list_->isActive())
+        return;
+    const int f = list_->fieldIndex(QStringLiteral("ID"));
+    for (int row = 0;; ++row) {
+        if (row >= list_->rowCount() && list_->fetchMore() == 0)
+            return;
+        if (list_->value(row, f).toLongLong() == id.toLongLong()) {
+            picked(row);
+            return;
+        }
+    }
+}
+
+void CustomerLookup::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        choose(QVariant());
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+void CustomerLookup::focusOutEvent(QFocusEvent* event)
+{
+    QComboBox::focusOutEvent(event);
+    // Typed text that chose no customer is not kept.
+    if (currentText() != name_ && !(completer() && completer()->popup()->isVisible()))
+        restoreText();
+}
+
+}  // namespace velora::orders

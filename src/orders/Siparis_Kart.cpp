@@ -1,0 +1,591 @@
+#include "orders/Siparis_Kart.h"
+
+#include "customers/Cari_Arama.h"
+#include "customers/cari_kart.h"
+#include "orders/CellGrid.h"
+#include "orders/CustomerLookup.h"
+#include "orders/OrderEvents.h"
+#include "platform/dataset/Saving.h"
+#include "platform/ui/FieldBinding.h"
+#include "platform/ui/Messages.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QScreen>
+#include <QTabWidget>
+#include <memory>
+
+namespace velora::orders {
+
+using dataset::Dataset;
+using ui::Messages;
+
+namespace {
+
+const QString ID = QStringLiteral("ID");
+const QString CARI_ID = QStringLiteral("CARI_ID");
+
+QString placeholderOverride;
+
+QString lines(std::initializer_list<const char*> parts)
+{
+    QString s;
+    for (const char* p : parts) {
+        s += QString::fromUtf8(p);
+        s += QLatin1Char('\n');
+    }
+    return s;
+}
+
+bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+// Two key values are the same, null only with null.
+bool sameValue(const QVariant& a, const QVariant& b) { return isNull(a) == isNull(b) && ui::sameKey(a, b); }
+
+// An order begun from a list names "no customer" with -1; an emptied
+// customer field leaves CARI_ID null instead.
+bool withoutCustomer(const QVariant& id) { return !isNull(id) && id.toLongLong() == -1; }
+
+// The open card refuses a second one and comes to the front.
+bool refuseWhileOpen(QWidget* parent)
+{
+    if (!isOrderCardOpen())
+        return false;
+    Messages::information(parent, QStringLiteral("Tamamlanmayan siparişiniz var !"));
+    if (TFrm_Siparis_Kart* open = openOrderCard()) {
+        open->show();
+        open->raise();
+        open->activateWindow();
+    }
+    return true;
+}
+
+template <class Prepare>
+TFrm_Siparis_Kart* openModeless(data::TFrm_DataModule& dm, QWidget* parent, Prepare prepare)
+{
+    if (refuseWhileOpen(parent))
+        return nullptr;
+    auto card = std::make_unique<TFrm_Siparis_Kart>(dm, parent);
+    try {
+        prepare(*card);
+    } catch (const fb::Error& e) {
+        Messages::standardError(parent, e.message());
+        return nullptr;  // the card's transaction rolls back what was begun
+    }
+    card->setAttribute(Qt::WA_DeleteOnClose);
+    card->show();
+    return card.release();
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ openers
+
+bool isOrderCardOpen() { return data::OpenWindows::orderCard() != nullptr; }
+
+TFrm_Siparis_Kart* openOrderCard() { return dynamic_cast<TFrm_Siparis_Kart*>(data::OpenWindows::orderCard()); }
+
+TFrm_Siparis_Kart* newOrder(data::TFrm_DataModule& dm, QWidget* parent)
+{
+    return openModeless(dm, parent, [](TFrm_Siparis_Kart& card) { card.beginNew({2, -1, {}, {}}); });
+}
+
+TFrm_Siparis_Kart* newOrderForCustomer(data::TFrm_DataModule& dm, QWidget* parent, const QVariant& customerId)
+{
+    return openModeless(dm, parent, [&](TFrm_Siparis_Kart& card) { card.beginNew({2, customerId, {}, {}}); });
+}
+
+TFrm_Siparis_Kart* newOrderFromCall(data::TFrm_DataModule& dm, QWidget* parent, const QString& line,
+                                    const QString& number, int customerId)
+{
+    return openModeless(dm, parent,
+                        [&](TFrm_Siparis_Kart& card) { card.beginNew({1, customerId, line, number}); });
+}
+
+TFrm_Siparis_Kart* editOrder(data::TFrm_DataModule& dm, QWidget* parent, const QVariant& orderId)
+{
+    return openModeless(dm, parent, [&](TFrm_Siparis_Kart& card) { card.beginExisting(orderId); });
+}
+
+bool editOrderModal(data::TFrm_DataModule& dm, QWidget* parent, const QVariant& orderId)
+{
+    if (refuseWhileOpen(parent))
+        return false;
+    TFrm_Siparis_Kart card(dm, parent);
+    try {
+        card.beginExisting(orderId, true);
+    } catch (const fb::Error& e) {
+        Messages::standardError(parent, e.message());
+        return false;
+    }
+    return card.exec() == QDialog::Accepted;
+}
+
+// ------------------------------------------------------------------ statements
+
+QString TFrm_Siparis_Kart::newOrderStatement()
+{
+    return lines({"SELECT first 1 ", " siparis.*, ", " CARI.CARI_KODU, ", " CARI.CARI_ADI, ", " CARI.RESIM, ",
+                  " CARI.NOTLAR AS CARI_NOTLAR  ", " FROM ", " Siparis ",
+                  " left join CARI on (Siparis.CARI_ID=CARI.id)  "});
+}
+
+QString TFrm_Siparis_Kart::orderStatement()
+{
+    return lines({"SELECT  ", " siparis.*, ", " CARI.CARI_KODU, ", " CARI.CARI_ADI, ", " CARI.RESIM, ",
+                  " CARI.NOTLAR AS CARI_NOTLAR  ", " FROM ", " Siparis ",
+                  " left join CARI on (Siparis.CARI_ID=CARI.id)  ", " where Siparis.id=:p1  "});
+}
+
+QString TFrm_Siparis_Kart::summaryStatement()
+{
+    return lines({
+        "select CARI.*, ",
+        "bolge.bolge, ",
+        "(select coalesce(sum(gelir),0) from kasa where cari_id=cari.id) as alacak, ",
+        "((select coalesce(sum(toplam),0) from siparis where cari_id=cari.id) + (select coalesce(sum(gider),0) from kasa where cari_id=cari.id)) as borc,",
+        "((select coalesce(sum(toplam),0) from siparis where cari_id=cari.id) + (select coalesce(sum(gider),0) from kasa where cari_id=cari.id)-(select coalesce(sum(gelir),0) from kasa where cari_id=cari.id)) as bakiye,  ",
+        "(select max(tarih) from siparis where cari_id=cari.id) as son_siparis_tarih, ",
+        "(select current_date - max(tarih) from siparis where cari_id=cari.id) as son_siparis_gun, ",
+        "(select coalesce(sum(cikis_bos)-sum(giris_bos),0) from siparis_stok where cari_id=cari.id) as zimmet   ",
+        "from cari ",
+        "left join bolge on (cari.bolge_id = bolge.id)  ",
+        "WHERE CARI.id=:p1 ",
+        "ORDER BY ID ",
+    });
+}
+
+// ------------------------------------------------------------------ the card
+
+TFrm_Siparis_Kart::TFrm_Siparis_Kart(data::TFrm_DataModule& dm, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+    , Tr1(dm.Database)
+    , Tbl_Siparis(new Dataset(&Tr1, newOrderStatement(), this))
+    , Tbl_Siparis_Satir(new Dataset(&Tr1,
+                                    lines({"select siparis_stok.*, stok.stok_adi, stok.birim", "from siparis_stok",
+                                           "   left join stok on (siparis_stok.stok_id = stok.id)",
+                                           "where siparis_stok.siparis_id = :siparis_id",
+                                           "order by siparis_stok.id"}),
+                                    this))
+    , Tbl_Siparis_Tahsilat(
+          new Dataset(&Tr1, lines({"select * from kasa", "where siparis_id = :siparis_id", "order by id"}), this))
+    , Tbl_Cari_Rapor(new Dataset(&Tr1, summaryStatement(), this))
+    , Tbl_Odeme(new Dataset(&Tr1, QStringLiteral("select * from odeme_tipi"), this))
+    , Tbl_Cari(new Dataset(&dm.Tr_Tanim,
+                           lines({"select ID,CARI_ADI,KULLANILAN_TUP,KULLANILAN_SU from cari", "order by cari_adi"}),
+                           this))
+    , Tbl_Stok(new Dataset(&dm.Tr_Tanim, QStringLiteral("select * from stok"), this))
+    , Tbl_TeslimYeri(new Dataset(&dm.Tr_Tanim, QStringLiteral("select * from teslim_yeri"), this))
+    , Tbl_Personel(new Dataset(&dm.Tr_Tanim, QStringLiteral("select * from personel"), this))
+    , dm_(dm)
+{
+    setObjectName(QStringLiteral("Frm_Siparis_Kart"));
+    setWindowTitle(QStringLiteral("Sipariş Bilgisi"));
+    reference_.emplace(this);
+
+    Tbl_Siparis->setObjectName(QStringLiteral("Tbl_Siparis"));
+    Tbl_Siparis->setUpdateTable(QStringLiteral("SIPARIS"), ID, QStringLiteral("GEN_SIPARIS_ID"));
+    Tbl_Siparis->setReadOnlyFields({QStringLiteral("TOPLAM"), QStringLiteral("TAHSILAT"), QStringLiteral("BAKIYE"),
+                                    QStringLiteral("TESLIM_SURESI")});
+    // One order row is re-read by its key, whichever statement opened it.
+    Tbl_Siparis->setRefreshSql(QString(orderStatement()).replace(QStringLiteral(":p1"), QStringLiteral(":KEY")));
+
+    Tbl_Siparis_Satir->setObjectName(QStringLiteral("Tbl_Siparis_Satir"));
+    Tbl_Siparis_Satir->setUpdateTable(QStringLiteral("SIPARIS_STOK"), ID, QStringLiteral("GEN_SIPARIS_STOK_ID"));
+    Tbl_Siparis_Satir->setReadOnlyFields({QStringLiteral("TUTAR"), QStringLiteral("KDV_ORANI"), QStringLiteral("KDV"),
+                                          QStringLiteral("SATIR_TUTAR"), QStringLiteral("GIRIS_MIKTAR"),
+                                          QStringLiteral("GIRIS_BOS"), QStringLiteral("CIKIS_MIKTAR"),
+                                          QStringLiteral("CIKIS_BOS")});
+    Tbl_Siparis_Satir->setRefreshSql(lines({"select siparis_stok.*, stok.stok_adi, stok.birim", "from siparis_stok",
+                                            "   left join stok on (siparis_stok.stok_id = stok.id)",
+                                            "where siparis_stok.id = :KEY"}));
+
+    Tbl_Siparis_Tahsilat->setObjectName(QStringLiteral("Tbl_Siparis_Tahsilat"));
+    Tbl_Siparis_Tahsilat->setUpdateTable(QStringLiteral("KASA"), ID, QStringLiteral("GEN_KASA_ID"));
+    Tbl_Siparis_Tahsilat->setReadOnlyFields({QStringLiteral("GELIR"), QStringLiteral("GIDER")});
+    Tbl_Siparis_Tahsilat->setRefreshSql(QStringLiteral("select * from kasa where id = :KEY"));
+
+    Tbl_Cari_Rapor->setObjectName(QStringLiteral("Tbl_Cari_Rapor"));
+    Tbl_Odeme->setObjectName(QStringLiteral("Tbl_Odeme"));
+    Tbl_Cari->setObjectName(QStringLiteral("Tbl_Cari"));
+    Tbl_Stok->setObjectName(QStringLiteral("Tbl_Stok"));
+    Tbl_TeslimYeri->setObjectName(QStringLiteral("Tbl_TeslimYeri"));
+    Tbl_Personel->setObjectName(QStringLiteral("Tbl_Personel"));
+
+    buildWindow();
+}
+
+TFrm_Siparis_Kart::~TFrm_Siparis_Kart()
+{
+    reference_.reset();
+    // The views go first (they still ask their datasets while being torn
+    // down), then the datasets, whose statements go before the
+    // transactions they run in.
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    for (Dataset* d : {Tbl_Siparis_Satir, Tbl_Siparis_Tahsilat, Tbl_Cari_Rapor, Tbl_Odeme, Tbl_Siparis, Tbl_Cari,
+                       Tbl_Stok, Tbl_TeslimYeri, Tbl_Personel})
+        delete d;
+}
+
+void TFrm_Siparis_Kart::openLists()
+{
+    for (Dataset* d : {Tbl_Cari, Tbl_Stok, Tbl_TeslimYeri, Tbl_Personel, Tbl_Odeme})
+        if (!d->isActive())
+            d->open();
+}
+
+void TFrm_Siparis_Kart::beginNew(const NewOrder& values)
+{
+    Tr1.start();
+    openLists();
+    Dataset& order = *Tbl_Siparis;
+    order.setSelectSql(newOrderStatement());
+    order.open();
+    order.insert();  // the ID is drawn now
+    order.setValue(QStringLiteral("KAYNAK"), values.kaynak);
+    order.setValue(CARI_ID, values.cariId);
+    if (!isNull(values.hatNo))
+        order.setValue(QStringLiteral("HATNO"), values.hatNo);
+    if (!isNull(values.telefon))
+        order.setValue(QStringLiteral("TELEFON"), values.telefon);
+    order.post();
+    // From here the dataset holds the new row alone, so a full re-read by
+    // another window (the price picker) finds the order again; the database
+    // has filled in its status, date and time.
+    const QVariant id = order.key();
+    order.setSelectSql(orderStatement());
+    order.setParam(QStringLiteral("p1"), id);
+    order.open();
+    order.edit();
+    for (Dataset* rows : {Tbl_Siparis_Satir, Tbl_Siparis_Tahsilat}) {
+        rows->setParam(QStringLiteral("siparis_id"), id);
+        rows->open();
+    }
+}
+
+void TFrm_Siparis_Kart::beginExisting(const QVariant& orderId, bool editing)
+{
+    Tr1.start();
+    openLists();
+    Dataset& order = *Tbl_Siparis;
+    order.setSelectSql(orderStatement());
+    order.setParam(QStringLiteral("p1"), orderId);
+    order.open();
+    for (Dataset* rows : {Tbl_Siparis_Satir, Tbl_Siparis_Tahsilat}) {
+        rows->setParam(QStringLiteral("siparis_id"), orderId);
+        rows->open();
+    }
+    if (editing && order.currentRow() >= 0)
+        order.edit();
+}
+
+qint64 TFrm_Siparis_Kart::orderId() const
+{
+    return Tbl_Siparis->isActive() && Tbl_Siparis->currentRow() >= 0 ? Tbl_Siparis->key().toLongLong() : 0;
+}
+
+QVariant TFrm_Siparis_Kart::orderTelephone() const
+{
+    return Tbl_Siparis->isActive() && Tbl_Siparis->currentRow() >= 0 ? Tbl_Siparis->value(QStringLiteral("TELEFON"))
+                                                                      : QVariant();
+}
+
+QString TFrm_Siparis_Kart::placeholderFile()
+{
+    if (!placeholderOverride.isEmpty())
+        return placeholderOverride;
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Resim_Yok.jpeg"));
+}
+
+void TFrm_Siparis_Kart::setPlaceholderFile(const QString& file) { placeholderOverride = file; }
+
+bool TFrm_Siparis_Kart::liveEdit(const Dataset* dataset) const
+{
+    return dataset && dataset->isActive() && shown_ && isActiveWindow();
+}
+
+bool TFrm_Siparis_Kart::tabsEnabled() const { return tabs->isEnabled(); }
+
+// ------------------------------------------------------------------ showing
+
+void TFrm_Siparis_Kart::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+    const QRect area = over ? over->frameGeometry() : screen()->availableGeometry();
+    move(area.center() - rect().center());
+
+    shown_ = true;
+    tabs->setCurrentIndex(0);
+    showPicture();
+    if (!Tbl_Siparis->isActive() || Tbl_Siparis->currentRow() < 0
+        || withoutCustomer(Tbl_Siparis->value(CARI_ID)))
+        return;
+    try {
+        loadSummary();
+    } catch (const fb::Error& e) {
+        Messages::standardError(this, e.message());
+    }
+}
+
+void TFrm_Siparis_Kart::showPicture()
+{
+    const QVariant stored = Tbl_Siparis->isActive() && Tbl_Siparis->currentRow() >= 0
+                                ? Tbl_Siparis->value(QStringLiteral("RESIM"))
+                                : QVariant();
+    const QByteArray bytes = stored.toByteArray();
+    if (pictureShown_ && bytes == pictureBytes_)
+        return;  // the same customer's picture (the row changes as it is edited)
+    pictureShown_ = true;
+    pictureBytes_ = bytes;
+    QPixmap picture;
+    // A missing or unreadable placeholder leaves the box empty.
+    if (bytes.isEmpty())
+        picture.load(placeholderFile());
+    else
+        picture.loadFromData(bytes, "JPEG");
+    if (picture.isNull()) {
+        imgResim->clear();
+        return;
+    }
+    imgResim->setPixmap(picture.scaled(imgResim->contentsRect().size(), Qt::KeepAspectRatio,
+                                       Qt::SmoothTransformation));
+}
+
+void TFrm_Siparis_Kart::showCustomer()
+{
+    const bool hasRow = Tbl_Siparis->isActive() && Tbl_Siparis->currentRow() >= 0;
+    cmbCari->showCustomer(hasRow ? Tbl_Siparis->value(CARI_ID) : QVariant(),
+                          hasRow ? Tbl_Siparis->value(QStringLiteral("CARI_ADI")).toString() : QString());
+    showPicture();
+}
+
+void TFrm_Siparis_Kart::loadSummary()
+{
+    Dataset& summary = *Tbl_Cari_Rapor;
+    summary.setSelectSql(summaryStatement());  // closes it
+    summary.setParam(QStringLiteral("p1"), Tbl_Siparis->value(CARI_ID));
+    summary.open();
+    tabs->setEnabled(true);
+}
+
+void TFrm_Siparis_Kart::rereadSummary()
+{
+    if (Tbl_Cari_Rapor->isActive())
+        Tbl_Cari_Rapor->refresh();
+}
+
+// ------------------------------------------------------------------ live edits
+
+void TFrm_Siparis_Kart::customerChosen(const QVariant& id)
+{
+    try {
+        Tbl_Siparis->setValue(CARI_ID, id);
+        if (!liveEdit(Tbl_Siparis))
+            return;
+        customerSet();
+    } catch (const fb::Error& e) {
+        Messages::standardError(this, e.message());
+        showCustomer();
+    }
+}
+
+// The order names another customer (chosen in the name list, added with
+// "Ekle", picked with "Ara" or emptied): the order is written and re-read;
+// its lines and payments follow it, so the goods, the containers and the
+// money of the order are counted for the customer the order belongs to;
+// the customer summary is loaded for it.
+void TFrm_Siparis_Kart::customerSet()
+{
+    Dataset& order = *Tbl_Siparis;
+    order.edit();
+    order.post();
+    order.refreshRow();
+    order.edit();
+    const QVariant customer = order.value(CARI_ID);
+    for (Dataset* rows : {Tbl_Siparis_Satir, Tbl_Siparis_Tahsilat}) {
+        if (!rows->isActive())
+            continue;
+        const int keep = rows->currentRow();
+        for (int row = 0; row < rows->rowCount(); ++row) {
+            if (sameValue(rows->value(row, CARI_ID), customer))
+                continue;
+            rows->setCurrentRow(row);
+            rows->setValue(CARI_ID, customer);
+            rows->post();
+        }
+        if (keep >= 0)
+            rows->setCurrentRow(keep);
+    }
+    if (withoutCustomer(customer))
+        return;
+    loadSummary();
+}
+
+void TFrm_Siparis_Kart::orderMomentEdited()
+{
+    if (!liveEdit(Tbl_Siparis))
+        return;
+    try {
+        orderPostedAndReread();
+    } catch (const fb::Error& e) {
+        Messages::standardError(this, e.message());
+    }
+}
+
+void TFrm_Siparis_Kart::orderPostedAndReread()
+{
+    Dataset& order = *Tbl_Siparis;
+    order.edit();
+    order.post();
+    order.refreshRow();
+    order.edit();
+}
+
+void TFrm_Siparis_Kart::teslimEdildiClicked(bool on)
+{
+    if (!liveEdit(Tbl_Siparis))
+        return;
+    Dataset& order = *Tbl_Siparis;
+    try {
+        order.edit();
+        if (on) {
+            const QTime now = QTime::currentTime();
+            order.setValue(QStringLiteral("TESLIM"), QDate::currentDate());
+            order.setValue(QStringLiteral("TESLIM_SAAT"), QTime(now.hour(), now.minute(), now.second()));
+            order.setValue(QStringLiteral("DURUM"), 3);
+        } else {
+            order.setValue(QStringLiteral("TESLIM"), QVariant(QMetaType(QMetaType::QDate)));
+            order.setValue(QStringLiteral("TESLIM_SAAT"), QVariant(QMetaType(QMetaType::QTime)));
+        }
+        // Re-read as well: the delivery time span is derived from the stamps.
+        orderPostedAndReread();
+    } catch (const fb::Error& e) {
+        Messages::standardError(this, e.message());
+    }
+}
+
+// ------------------------------------------------------------------ header commands
+
+void TFrm_Siparis_Kart::cariEkle()
+{
+    const std::optional<qint64> id = customers::TFrm_Cari_Kart::newFromOrder(dm_, this, orderTelephone());
+    if (!id)
+        return;  // cancelled: the order keeps its customer
+    newCustomerId_ = *id;
+    try {
+        Tbl_Siparis->edit();
+        Tbl_Siparis->setValue(CARI_ID, *id);
+        customerSet();
+    } catch (const fb::Error& e) {
+        Messages::standardError(this, e.message());
+    }
+}
+
+void TFrm_Siparis_Kart::cariKart()
+{
+    const QVariant id = Tbl_Siparis->isActive() && Tbl_Siparis->currentRow() >= 0 ? Tbl_Siparis->value(CARI_ID)
+                                                                                  : QVariant(-1);
+    if (withoutCustomer(id)) {
+        Messages::information(this, QStringLiteral("Rehber Kaydı Bulunamadı !"));
+        return;
+    }
+    customers::TFrm_Cari_Kart::editFromOrderCard(dm_, this, id);
+}
+
+void TFrm_Siparis_Kart::cariAra()
+{
+    if (!Tbl_Siparis->isActive() || Tbl_Siparis->currentRow() < 0)
+        return;
+    const QVariant before = Tbl_Siparis->value(CARI_ID);
+    customers::TFrm_Cari_Arama::execute(dm_, this);
+    if (!Tbl_Siparis->isActive() || Tbl_Siparis->currentRow() < 0)
+        return;
+    const QVariant after = Tbl_Siparis->value(CARI_ID);
+    if (sameValue(before, after))
+        return;
+    try {
+        customerSet();
+    } catch (const fb::Error& e) {
+        Messages::standardError(this, e.message());
+    }
+}
+
+void TFrm_Siparis_Kart::refreshCustomerViews()
+{
+    try {
+        if (Tbl_Cari->isActive())
+            Tbl_Cari->refresh();
+        if (Tbl_Siparis->isActive() && Tbl_Siparis->currentRow() >= 0) {
+            Tbl_Siparis->refreshRow();
+            Tbl_Siparis->edit();
+        }
+    } catch (const fb::Error& e) {
+        Messages::standardError(this, e.message());
+    }
+}
+
+void TFrm_Siparis_Kart::kaydet()
+{
+    const qint64 id = orderId();
+    try {
+        Tbl_Siparis->edit();
+        Tbl_Siparis->post();
+        dataset::save(Tr1, {Tbl_Siparis, Tbl_Siparis_Satir, Tbl_Siparis_Tahsilat});
+        dataset::reread({dm_.Tbl_Siparis_Liste, dm_.Tbl_Cari_Liste, dm_.Tbl_Cari_Hareket, dm_.Tbl_Siparisler});
+    } catch (const fb::Error& e) {
+        Messages::standardError(this, e.message());
+        return;
+    }
+    emit OrderEvents::instance().saved(id);
+    finish(QDialog::Accepted);
+}
+
+void TFrm_Siparis_Kart::iptal()
+{
+    const qint64 id = orderId();
+    try {
+        for (Dataset* d : {Tbl_Siparis_Satir, Tbl_Siparis_Tahsilat, Tbl_Siparis}) {
+            d->cancel();
+            d->cancelUpdates();
+        }
+        Tr1.rollbackRetaining();
+        dataset::reread({dm_.Tbl_Siparis_Liste});
+    } catch (const fb::Error& e) {
+        Messages::standardError(this, e.message());
+        return;
+    }
+    emit OrderEvents::instance().cancelled(id);
+    finish(QDialog::Rejected);
+}
+
+void TFrm_Siparis_Kart::finish(int result)
+{
+    shown_ = false;
+    newCustomerId_.reset();
+    for (Dataset* d : {Tbl_Siparis_Satir, Tbl_Siparis_Tahsilat, Tbl_Siparis, Tbl_Cari_Rapor})
+        d->close();
+    reference_.reset();
+    closing_ = true;
+    QDialog::done(result);
+    if (isVisible())
+        close();
+    if (testAttribute(Qt::WA_DeleteOnClose))
+        deleteLater();
+}
+
+void TFrm_Siparis_Kart::reject() {}
+
+void TFrm_Siparis_Kart::closeEvent(QCloseEvent* event)
+{
+    if (closing_)
+        event->accept();
+    else
+        event->ignore();
+}
+
+}  // namespace velora::orders

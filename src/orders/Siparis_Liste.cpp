@@ -1,0 +1,352 @@
+#include "orders/Siparis_Liste.h"
+
+#include "customers/cari_kart.h"
+#include "data/Sorgu_Kasa.h"
+#include "data/datamodul.h"
+#include "orders/Siparis_Kart.h"
+#include "orders/Siparis_Sorgu.h"
+#include "platform/dataset/DatasetModel.h"
+#include "platform/dataset/Saving.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace velora::orders {
+
+using grid::Block;
+using grid::GridColumn;
+using grid::Summary;
+using ui::Messages;
+
+namespace {
+
+const QString ID = QStringLiteral("ID");
+const QString CARI_ID = QStringLiteral("CARI_ID");
+const QString NotFound = QStringLiteral("Kayıt Bulunumadı !");
+
+// The entries of "Çağrı Gruplandır" and the columns they group by.
+const struct {
+    const char* caption;
+    const char* field;
+} kGroupings[] = {
+    {"Sipariş Tarihi", "TARIH"}, {"Hat No", "HATNO"}, {"Telefon", "TELEFON"},
+    {"Adı/Ünvanı", "CARI_ADI"},  {"Durum", "DURUM"},  {"Kaynak", "KAYNAK"},
+};
+
+}  // namespace
+
+Siparis_Liste::Siparis_Liste(data::TFrm_DataModule& dm, data::Sorgu_Kasa& record, QWidget* parent)
+    : QWidget(parent)
+    , dm_(dm)
+    , record_(record)
+{
+    setObjectName(QStringLiteral("Siparis_Liste"));
+    panel_ = new SiparisSorgu(record_, this);
+    grid_ = new grid::DataGrid(this);
+    grid_->setObjectName(QStringLiteral("GrdCagri"));
+    setupGrid();
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(panel_);
+    top->addWidget(buildInfoBox(), 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(top);
+    layout->addWidget(buildCommands());
+    layout->addWidget(grid_, 1);
+
+    connect(panel_, &SiparisSorgu::sorgulaClicked, this, &Siparis_Liste::sorgula);
+    connect(grid_, &grid::DataGrid::openRow, this, [this] { duzenle(); });
+}
+
+QWidget* Siparis_Liste::buildInfoBox()
+{
+    auto* box = new QGroupBox(QStringLiteral("ÇAĞRI MODÜLÜ KULLANIM BİLGİSİ :"), this);
+    box->setObjectName(QStringLiteral("Cagri_Bilgi"));
+    auto* text = new QLabel(
+        QStringLiteral("Çağrı Modülü, telefon hatlarınıza gelen çağrıları, arayan kişinin kimlik ve adres gibi "
+                       "bilgilerini kontrol ederek ekrana otomatik uyarı ekranı şeklinde göstermektedir. Bu modülü "
+                       "kullanmak için Caller ID cihazına sahip olmanız gereklidir. Caller ID cihazı için iletişim "
+                       "kurabilirsiniz."),
+        box);
+    text->setObjectName(QStringLiteral("Cagri_Bilgi_Metin"));
+    text->setWordWrap(true);
+    deviceStatus_ = new QLabel(box);
+    deviceStatus_->setObjectName(QStringLiteral("Cihaz_Durum"));
+    deviceStatus_->setAutoFillBackground(true);
+    QPalette pal = deviceStatus_->palette();
+    pal.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xE1));  // light yellow
+    deviceStatus_->setPalette(pal);
+    deviceStatus_->setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QVBoxLayout(box);
+    layout->addWidget(text);
+    layout->addStretch();
+    layout->addWidget(deviceStatus_);
+    return box;
+}
+
+QWidget* Siparis_Liste::buildCommands()
+{
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("Komutlar"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto button = [&](const QString& caption, void (Siparis_Liste::*command)()) {
+        auto* b = new QPushButton(caption, bar);
+        b->setObjectName(caption);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QPushButton::clicked, this, command);
+        row->addWidget(b);
+    };
+    button(QStringLiteral("Sipariş Ekle"), &Siparis_Liste::siparisEkle);
+    button(QStringLiteral("Düzenle"), &Siparis_Liste::duzenle);
+    button(QStringLiteral("Kayıt Sil"), &Siparis_Liste::kayitSil);
+    button(QStringLiteral("Tümünü Sil"), &Siparis_Liste::tumunuSil);
+    button(QStringLiteral("Hesap Bilgisi"), &Siparis_Liste::hesapBilgisi);
+    button(QStringLiteral("Kayıt Ara"), &Siparis_Liste::kayitAra);
+
+    groupMenu_ = new QMenu(QStringLiteral("Çağrı Gruplandır"), this);
+    groupMenu_->setObjectName(QStringLiteral("Çağrı Gruplandır"));
+    for (const auto& g : kGroupings) {
+        QAction* a = groupMenu_->addAction(QString::fromUtf8(g.caption));
+        a->setObjectName(QString::fromUtf8(g.caption));
+        a->setCheckable(true);
+        const QString field = QString::fromLatin1(g.field);
+        connect(a, &QAction::triggered, this, [this, field] { gruplandir(field); });
+    }
+    groupMenu_->addSeparator();
+    QAction* none = groupMenu_->addAction(QStringLiteral("Gruplama İptal"));
+    none->setObjectName(QStringLiteral("Gruplama İptal"));
+    connect(none, &QAction::triggered, this, &Siparis_Liste::gruplamaIptal);
+    // The ticks show the columns grouped by now.
+    connect(groupMenu_, &QMenu::aboutToShow, this, [this] {
+        const QStringList grouped = grid_->groupedBy();
+        for (const auto& g : kGroupings)
+            if (QAction* a = groupMenu_->findChild<QAction*>(QString::fromUtf8(g.caption)))
+                a->setChecked(grouped.contains(QString::fromLatin1(g.field), Qt::CaseInsensitive));
+    });
+    auto* groupButton = new QToolButton(bar);
+    groupButton->setObjectName(QStringLiteral("Çağrı Gruplandır"));
+    groupButton->setText(QStringLiteral("Çağrı Gruplandır"));
+    groupButton->setPopupMode(QToolButton::InstantPopup);
+    groupButton->setFocusPolicy(Qt::NoFocus);
+    groupButton->setMenu(groupMenu_);
+    row->addWidget(groupButton);
+
+    button(QStringLiteral("Excel'e Aktar"), &Siparis_Liste::excelAktar);
+    button(QStringLiteral("Kolon Gizle"), &Siparis_Liste::kolonGizle);
+    row->addStretch();
+    return bar;
+}
+
+void Siparis_Liste::setupGrid()
+{
+    const ui::NumberFormat* money = &dm_.para_ondalik_format;
+    auto col = [](const char* field, const QString& caption, int width, Block block = Block::Middle) {
+        GridColumn c;
+        c.field = QString::fromLatin1(field);
+        c.caption = caption;
+        c.width = width;
+        c.block = block;
+        return c;
+    };
+    GridColumn number = col("", QStringLiteral("#"), 45, Block::Left);
+    number.rowNumber = true;
+    number.footer = Summary::Count;
+    number.footerPattern = QStringLiteral(",0");
+    GridColumn durum = col("DURUM", QStringLiteral("Durumu"), 110, Block::Left);
+    durum.codes = durumCodes();
+    GridColumn tarih = col("TARIH", QStringLiteral("Tarih"), 80);
+    tarih.dateFormat = QStringLiteral("dd.MM.yyyy");
+    GridColumn saat = col("SAAT", QStringLiteral("Saat"), 50);
+    saat.dateFormat = QStringLiteral("HH:mm");
+    GridColumn teslim = col("TESLIM_EDILDI", QStringLiteral("Teslim Edildi"), 80);
+    teslim.yesNo = true;
+    GridColumn tahsil = col("TAHSIL_EDILDI", QStringLiteral("Tahsil Edildi"), 80);
+    tahsil.yesNo = true;
+    GridColumn kaynak = col("KAYNAK", QStringLiteral("Kaynak"), 80);
+    kaynak.codes = kaynakCodes();
+    auto amount = [&](const char* field, const QString& caption) {
+        GridColumn c = col(field, caption, 95, Block::Right);
+        c.numberFormat = money;
+        c.footer = Summary::Sum;
+        c.groupFooter = Summary::Sum;
+        return c;
+    };
+
+    grid_->setColumns({
+        number,
+        durum,
+        tarih,
+        saat,
+        col("CARI_KODU", QStringLiteral("Müşteri Kodu"), 90),
+        col("CARI_ADI", QStringLiteral("Adı/Ünvanı"), 180),
+        col("HATNO", QStringLiteral("Hat No"), 50),
+        col("TELEFON", QStringLiteral("Telefon No"), 100),
+        col("NOTLAR", QStringLiteral("Sipariş Notlar"), 150),
+        col("CARI_NOT", QStringLiteral("Müşteri Notları"), 150),
+        col("BOLGE", QStringLiteral("Bölge"), 100),
+        col("ACIK_ADRES", QStringLiteral("Açık Adres"), 200),
+        col("ADRES_TARIFI", QStringLiteral("Adres Tarifi"), 150),
+        teslim,
+        col("PERSONEL", QStringLiteral("Teslimatçı"), 110),
+        tahsil,
+        kaynak,
+        amount("TOPLAM", QStringLiteral("Sipariş Tutarı")),
+        amount("TAHSILAT", QStringLiteral("Tahsilat")),
+        amount("BAKIYE", QStringLiteral("Sipariş Bakiye")),
+    });
+    grid_->setRowHeight(19);  // the status pictures (16 pixels) and a margin
+    grid_->setSortingEnabled(true);
+    grid_->setSourceModel(new dataset::DatasetModel(dm_.Tbl_Siparis_Liste, grid_));
+}
+
+bool Siparis_Liste::guarded(const std::function<void()>& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const std::exception& e) {
+        Messages::standardError(this, QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void Siparis_Liste::setDeviceStatus(const QString& text)
+{
+    if (deviceStatus_->text() != text)
+        deviceStatus_->setText(text);
+}
+
+void Siparis_Liste::showPage()
+{
+    record_.setToday();
+    sorgula();
+}
+
+// ---------------------------------------------------------------- commands
+
+void Siparis_Liste::sorgula()
+{
+    guarded([this] {
+        const ListQuery q = orderListQuery(record_);
+        dataset::Dataset& list = *dm_.Tbl_Siparis_Liste;
+        list.close();
+        list.setSelectSql(q.sql);
+        for (auto it = q.params.cbegin(); it != q.params.cend(); ++it)
+            list.setParam(it.key(), it.value());
+        list.open();
+    });
+}
+
+void Siparis_Liste::siparisEkle() { newOrder(dm_, window()); }
+
+void Siparis_Liste::duzenle()
+{
+    const int row = rowForCommand(*grid_, *dm_.Tbl_Siparis_Liste);
+    if (row < 0) {
+        Messages::information(this, QStringLiteral("Kayıt Bulunamadı !"));
+        return;
+    }
+    editOrder(dm_, window(), dm_.Tbl_Siparis_Liste->value(row, ID));
+}
+
+void Siparis_Liste::kayitSil()
+{
+    dataset::Dataset& list = *dm_.Tbl_Siparis_Liste;
+    const int row = rowForCommand(*grid_, list);
+    if (row < 0) {
+        Messages::information(this, NotFound);
+        return;
+    }
+    if (!Messages::confirm(this, QStringLiteral("Bu kaydı silmek istiyor musunuz ?")))
+        return;
+    guarded([&] {
+        list.setCurrentRow(row);
+        dataset::deleteCurrent(dm_.Tr_Siparis, list);
+    });
+}
+
+void Siparis_Liste::tumunuSil()
+{
+    dataset::Dataset& list = *dm_.Tbl_Siparis_Liste;
+    const int shown = list.isActive() ? grid_->visibleRowCount() : 0;
+    if (shown == 0) {
+        Messages::information(this, NotFound);
+        return;
+    }
+    if (!Messages::confirm(this, QStringLiteral("Kayıtların tümünü silmek istiyor musunuz ?")))
+        return;
+    // Exactly the rows the list shows now: the query's rows the filter row
+    // lets through (the database removes each order's lines and payments).
+    QVariantList keys;
+    keys.reserve(shown);
+    for (int i = 0; i < shown; ++i)
+        keys << list.value(grid_->sourceRowAt(i), ID);
+    fb::Transaction& tr = dm_.Tr_Siparis;
+    guarded([&] {
+        // All or none: a row another workstation holds stops the command
+        // with nothing deleted.
+        fb::exec(tr, QStringLiteral("SAVEPOINT TUMUNU_SIL"));
+        try {
+            fb::Statement del(tr, QStringLiteral("DELETE FROM\n SIPARIS\nWHERE\n  ID = :OLD_ID"));
+            for (const QVariant& key : keys) {
+                del.bind(QStringLiteral("OLD_ID"), key);
+                del.execute();
+            }
+        } catch (...) {
+            fb::exec(tr, QStringLiteral("ROLLBACK TO SAVEPOINT TUMUNU_SIL"));
+            throw;
+        }
+        fb::exec(tr, QStringLiteral("RELEASE SAVEPOINT TUMUNU_SIL"));
+        tr.commitRetaining();
+        list.refresh();
+    });
+}
+
+void Siparis_Liste::hesapBilgisi()
+{
+    dataset::Dataset& list = *dm_.Tbl_Siparis_Liste;
+    const int row = rowForCommand(*grid_, list);
+    if (row < 0) {
+        Messages::information(this, NotFound);
+        return;
+    }
+    // Refuses an order without customer; re-reads the list afterwards.
+    customers::TFrm_Cari_Kart::editFromOrderList(dm_, window(), list.value(row, CARI_ID));
+}
+
+void Siparis_Liste::kayitAra() { grid_->searchIn(QStringLiteral("CARI_KODU")); }
+
+void Siparis_Liste::gruplandir(const QString& field)
+{
+    dataset::Dataset& list = *dm_.Tbl_Siparis_Liste;
+    if (!list.isActive() || list.isEmpty())
+        return;
+    guarded([&] { grid_->toggleGrouping(field); });
+}
+
+void Siparis_Liste::gruplamaIptal()
+{
+    dataset::Dataset& list = *dm_.Tbl_Siparis_Liste;
+    if (!list.isActive() || list.isEmpty())
+        return;
+    guarded([&] { grid_->setGroupedBy({}); });
+}
+
+void Siparis_Liste::excelAktar() { grid_->exportWithDialog(window()); }
+
+void Siparis_Liste::kolonGizle()
+{
+    if (chooser_)
+        chooser_(grid_, window());
+}
+
+}  // namespace velora::orders

@@ -1,0 +1,223 @@
+// The order card's working tabs: the product lines ("Sipariş Detay") and the
+// delivery data with the payments ("Teslimat Bilgisi"). Every change is
+// written inside the card's transaction at once and what the database
+// derives from it (line amounts, the order's total, collection and balance,
+// the customer's balance and containers) is read back.
+
+#include "orders/Siparis_Kart.h"
+
+#include "orders/CellGrid.h"
+#include "platform/dataset/Saving.h"
+#include "platform/ui/Messages.h"
+#include "stock/Stok_Fiyat.h"
+
+namespace velora::orders {
+
+using dataset::Dataset;
+using ui::Messages;
+
+namespace {
+
+const QString CARI_ID = QStringLiteral("CARI_ID");
+const QString SIPARIS_ID = QStringLiteral("SIPARIS_ID");
+
+bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+}  // namespace
+
+// A cell of a line or a payment was changed and posted: the row, the order
+// and the customer summary are read back.
+void TFrm_Siparis_Kart::writeThrough(Dataset* rows)
+{
+    if (!liveEdit(rows))
+        return;
+    try {
+        Tbl_Siparis->edit();
+        dataset::postAndReread(*rows, {Tbl_Siparis});
+        Tbl_Siparis->edit();
+        rereadSummary();
+    } catch (const fb::Error& e) {
+        Messages::standardError(this, e.message());
+    }
+}
+
+void TFrm_Siparis_Kart::lineEdited() { writeThrough(Tbl_Siparis_Satir); }
+
+void TFrm_Siparis_Kart::paymentEdited() { writeThrough(Tbl_Siparis_Tahsilat); }
+
+// ------------------------------------------------------------------ lines
+
+void TFrm_Siparis_Kart::addLine(const QVariant& productId)
+{
+    Dataset& order = *Tbl_Siparis;
+    Dataset& line = *Tbl_Siparis_Satir;
+    if (!line.isActive() || !order.isActive() || order.currentRow() < 0)
+        return;
+    try {
+        order.edit();
+        line.last();
+        line.append();
+        line.setValue(SIPARIS_ID, order.key());
+        line.setValue(CARI_ID, order.value(CARI_ID));
+        // The line keeps the order's moment of now; a later change of the
+        // order's date does not move it.
+        line.setValue(QStringLiteral("TARIH"), order.value(QStringLiteral("TARIH")));
+        line.setValue(QStringLiteral("SAAT"), order.value(QStringLiteral("SAAT")));
+        line.setValue(QStringLiteral("GIRIS_CIKIS"), 2);
+        line.setValue(QStringLiteral("ISLEM_YERI"), 1);
+        if (!isNull(productId))
+            line.setValue(QStringLiteral("STOK_ID"), productId);
+        // Read back: tax mode and, for a product, its price come from the database.
+        dataset::postAndReread(line, {&order});
+        order.edit();
+    } catch (const fb::Error& e) {
+        Messages::standardError(this, e.message());
+        return;
+    }
+    grdSatir->focusCell(QStringLiteral("STOK_ID"));
+}
+
+void TFrm_Siparis_Kart::urunEkle() { addLine(QVariant()); }
+
+void TFrm_Siparis_Kart::usualProduct(const QString& field)
+{
+    const QVariant customer = Tbl_Siparis->isActive() && Tbl_Siparis->currentRow() >= 0
+                                  ? Tbl_Siparis->value(CARI_ID)
+                                  : QVariant(-1);
+    if (!isNull(customer) && customer.toLongLong() == -1) {
+        Messages::information(this, QStringLiteral("Cari hesap seçiniz !"));
+        return;
+    }
+    if (isNull(customer))
+        return;
+    QVariant product;
+    try {
+        if (!Tbl_Cari->isActive() || !Tbl_Cari->locate(QStringLiteral("ID"), customer))
+            return;
+        product = Tbl_Cari->value(field);
+    } catch (const fb::Error& e) {
+        Messages::standardError(this, e.message());
+        return;
+    }
+    if (isNull(product))
+        return;
+    addLine(product);
+}
+
+void TFrm_Siparis_Kart::kullanilanTup() { usualProduct(QStringLiteral("KULLANILAN_TUP")); }
+
+void TFrm_Siparis_Kart::kullanilanSu() { usualProduct(QStringLiteral("KULLANILAN_SU")); }
+
+void TFrm_Siparis_Kart::deleteCurrent(Dataset* rows, CellGrid* grid, const QString& focusField)
+{
+    if (!rows->isActive() || rows->isEmpty() || rows->currentRow() < 0) {
+        Messages::warning(this, QStringLiteral("Silinecek kayıt bulunamadı !"));
+        return;
+    }
+    if (!Messages::confirm(this, QStringLiteral("Seçili kaydı silmek istiyor musunuz?")))
+        return;
+    try {
+        rows->remove();
+        rows->refresh();
+        Tbl_Siparis->edit();
+        Tbl_Siparis->post();
+        Tbl_Siparis->refreshRow();
+        Tbl_Siparis->edit();
+        rereadSummary();
+    } catch (const fb::Error& e) {
+        Messages::standardError(this, e.message());
+        return;
+    }
+    if (rows->currentRow() >= 0)
+        grid->focusCell(focusField);
+    else
+        grid->setFocus();
+}
+
+void TFrm_Siparis_Kart::urunSil() { deleteCurrent(Tbl_Siparis_Satir, grdSatir, QStringLiteral("STOK_ID")); }
+
+void TFrm_Siparis_Kart::fiyatSec()
+{
+    Dataset& line = *Tbl_Siparis_Satir;
+    if (!line.isActive() || line.isEmpty() || line.currentRow() < 0) {
+        Messages::warning(this, QStringLiteral("Kayıt bulunamadı !"));
+        return;
+    }
+    stock::TFrm_Stok_Fiyat::pick(dm_, *this, this);
+    try {
+        if (Tbl_Siparis->isActive() && Tbl_Siparis->currentRow() >= 0)
+            Tbl_Siparis->edit();
+        rereadSummary();
+    } catch (const fb::Error& e) {
+        Messages::standardError(this, e.message());
+    }
+    grdSatir->focusCell(QStringLiteral("BIRIM_FIYAT"));
+}
+
+// ------------------------------------------------------------------ payments
+
+void TFrm_Siparis_Kart::addPayment(const std::optional<double>& amount)
+{
+    Dataset& order = *Tbl_Siparis;
+    Dataset& payment = *Tbl_Siparis_Tahsilat;
+    order.edit();
+    payment.last();
+    payment.append();
+    payment.setValue(SIPARIS_ID, order.key());
+    payment.setValue(QStringLiteral("ACIKLAMA"), QStringLiteral("Sipariş Tahsilat"));
+    payment.setValue(QStringLiteral("GELIR_GIDER"), 1);
+    payment.setValue(QStringLiteral("HAREKET_TIPI"), 1);
+    payment.setValue(QStringLiteral("ISLEM_YERI"), 2);
+    payment.setValue(CARI_ID, order.value(CARI_ID));
+    if (amount)
+        payment.setValue(QStringLiteral("TUTAR"), *amount);
+    payment.post();
+}
+
+void TFrm_Siparis_Kart::tahsilatEkle()
+{
+    if (!Tbl_Siparis_Tahsilat->isActive() || !Tbl_Siparis->isActive() || Tbl_Siparis->currentRow() < 0)
+        return;
+    try {
+        addPayment(std::nullopt);
+    } catch (const fb::Error& e) {
+        Messages::standardError(this, e.message());
+        return;
+    }
+    grdTahsilat->focusCell(QStringLiteral("TESLIM_YERI"));
+}
+
+void TFrm_Siparis_Kart::tahsilatSil()
+{
+    deleteCurrent(Tbl_Siparis_Tahsilat, grdTahsilat, QStringLiteral("TESLIM_YERI"));
+}
+
+void TFrm_Siparis_Kart::tahsilEdildiClicked(bool on)
+{
+    if (!liveEdit(Tbl_Siparis))
+        return;
+    Dataset& order = *Tbl_Siparis;
+    Dataset& payment = *Tbl_Siparis_Tahsilat;
+    try {
+        // Written and read back first, so the collection is the balance the
+        // database holds now.
+        order.edit();
+        order.post();
+        order.refreshRow();
+        order.edit();
+        const double balance = order.value(QStringLiteral("BAKIYE")).toDouble();
+        if (!on || !(balance > 0))
+            return;
+        addPayment(balance);
+        payment.refreshRow();
+        order.refreshRow();
+        order.edit();
+        rereadSummary();
+    } catch (const fb::Error& e) {
+        Messages::standardError(this, e.message());
+        return;
+    }
+    grdTahsilat->focusCell(QStringLiteral("TESLIM_YERI"));
+}
+
+}  // namespace velora::orders

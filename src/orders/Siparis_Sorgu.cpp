@@ -1,0 +1,343 @@
+#include "orders/Siparis_Sorgu.h"
+
+#include "data/Sorgu_Kasa.h"
+#include "platform/dataset/Dataset.h"
+#include "platform/ui/DateTimeEdit.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+
+namespace velora::orders {
+
+namespace {
+
+const QString FTARIH = QStringLiteral("ftarih");
+const QString ETARIH = QStringLiteral("etarih");
+const QString FSAAT = QStringLiteral("fsaat");
+const QString ESAAT = QStringLiteral("esaat");
+const QString DURUM = QStringLiteral("durum");
+const QString KAYNAK = QStringLiteral("kaynak");
+const QString CARI = QStringLiteral("cari");
+
+// A round mark in the status's colour.
+QIcon statusPicture(const QColor& color)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(color.darker(150));
+    p.setBrush(color);
+    p.drawEllipse(QRectF(2.5, 2.5, 11, 11));
+    return QIcon(pm);
+}
+
+QStringList lines(std::initializer_list<const char*> parts)
+{
+    QStringList out;
+    for (const char* p : parts)
+        out << QString::fromUtf8(p);
+    return out;
+}
+
+// The columns the five criteria apply to in a list's statement.
+struct Criteria {
+    const char* tarih;
+    const char* saat;
+    const char* durum;
+    const char* kaynak;
+};
+
+bool isSet(const QVariant& v) { return v.isValid() && !v.isNull(); }
+
+void addConditions(const data::Sorgu_Kasa& record, const Criteria& c, ListQuery& q, QStringList& sql)
+{
+    const QDate from = record.value(FTARIH).toDate(), to = record.value(ETARIH).toDate();
+    if (from.isValid() && to.isValid()) {
+        sql << QStringLiteral("and %1 between :FTARIH and :ETARIH").arg(QLatin1String(c.tarih));
+        q.params.insert(QStringLiteral("FTARIH"), from);
+        q.params.insert(QStringLiteral("ETARIH"), to);
+    }
+    const QTime first = record.value(FSAAT).toTime(), last = record.value(ESAAT).toTime();
+    if (first.isValid() && last.isValid()) {
+        sql << QStringLiteral("and %1 between :FSAAT and :ESAAT").arg(QLatin1String(c.saat));
+        q.params.insert(QStringLiteral("FSAAT"), first);
+        q.params.insert(QStringLiteral("ESAAT"), last);
+    }
+    const QVariant durum = record.value(DURUM);
+    if (isSet(durum)) {
+        sql << QStringLiteral("and %1 = :DURUM").arg(QLatin1String(c.durum));
+        q.params.insert(QStringLiteral("DURUM"), durum.toInt());
+    }
+    const QVariant kaynak = record.value(KAYNAK);
+    if (isSet(kaynak)) {
+        sql << QStringLiteral("and %1 = :KAYNAK").arg(QLatin1String(c.kaynak));
+        q.params.insert(QStringLiteral("KAYNAK"), kaynak.toInt());
+    }
+    const QString name = record.value(CARI).toString();
+    if (!name.isEmpty()) {
+        // The pattern of the longest name the record holds, every character
+        // escaped, with the two "%": 2 * 200 + 2.
+        sql << QStringLiteral("and upper(cari.cari_adi) LIKE CAST(:CARI AS VARCHAR(402)) ESCAPE '\\'");
+        q.params.insert(QStringLiteral("CARI"), customerNamePattern(name));
+    }
+}
+
+}  // namespace
+
+QHash<int, grid::CodeCaption> durumCodes()
+{
+    return {
+        {1, {QStringLiteral("Yeni Çağrı"), statusPicture(QColor(0x2F, 0x80, 0xED))}},
+        {2, {QStringLiteral("Anons Edildi"), statusPicture(QColor(0xF2, 0x99, 0x4A))}},
+        {3, {QStringLiteral("Tamamlandı"), statusPicture(QColor(0x27, 0xAE, 0x60))}},
+        {4, {QStringLiteral("İptal"), statusPicture(QColor(0xEB, 0x57, 0x57))}},
+    };
+}
+
+QHash<int, grid::CodeCaption> kaynakCodes()
+{
+    return {
+        {1, {QStringLiteral("Telefon"), QIcon()}},
+        {2, {QStringLiteral("Kullanıcı"), QIcon()}},
+    };
+}
+
+QString customerNamePattern(const QString& typed)
+{
+    QString out;
+    out.reserve(typed.size() * 2 + 2);
+    out += u'%';
+    for (QChar ch : typed) {
+        char16_t c = ch.unicode();
+        if (c >= u'a' && c <= u'z')
+            c = char16_t(c - (u'a' - u'A'));
+        if (c == u'%' || c == u'_' || c == u'\\')
+            out += u'\\';
+        out += QChar(c);
+    }
+    out += u'%';
+    return out;
+}
+
+ListQuery orderListQuery(const data::Sorgu_Kasa& record)
+{
+    ListQuery q;
+    QStringList sql = lines({
+        "select ",
+        "      siparis. * , ",
+        "      cari.cari_kodu, ",
+        "      cari.cari_adi,  ",
+        "      personel.personel,  ",
+        "      cari.acik_adres, ",
+        "      cari.adres_tarifi, ",
+        "      cari.resim ,",
+        "      cari.notlar AS cari_not ,",
+        "      bolge.bolge  ",
+        "      from siparis ",
+        "      left join cari on(siparis.cari_id = cari.id) ",
+        "      left join personel on (siparis.personel_id = personel.id) ",
+        "      left join bolge on (cari.bolge_id = bolge.id) ",
+        "      where 1=1 ",
+    });
+    addConditions(record, {"tarih", "saat", "durum", "kaynak"}, q, sql);
+    sql << QStringLiteral("      ORDER BY ID DESC ");
+    q.sql = sql.join(u'\n');
+    return q;
+}
+
+ListQuery dailyListQuery(const data::Sorgu_Kasa& record)
+{
+    ListQuery q;
+    QStringList sql = lines({
+        "    select  ",
+        "     siparis_stok.*, ",
+        "     siparis.saat, ",
+        "     siparis.tarih, ",
+        "     siparis.durum, ",
+        "     siparis.TESLIM_EDILDI, ",
+        "     siparis.kaynak, ",
+        "     cari.cari_kodu, ",
+        "     cari.cari_adi, ",
+        "     cari.notlar as cari_not, ",
+        "     personel.personel, ",
+        "     cari.acik_adres, ",
+        "     cari.adres_tarifi, ",
+        "     cari.resim, ",
+        "     teslim_yeri.teslim_yeri as teslimyeri, ",
+        "     stok.stok_adi, ",
+        "     stok.birim, ",
+        "     stok.stok_kodu,  ",
+        "     bolge.bolge  ",
+        "    from siparis_stok  ",
+        "       left join siparis on (siparis_stok.siparis_id = siparis.id) ",
+        "       left join stok on (siparis_stok.stok_id = stok.id) ",
+        "       left join cari on (siparis_stok.cari_id = cari.id) ",
+        "       left join personel on (siparis.personel_id = personel.id) ",
+        "       left join bolge on (cari.bolge_id = bolge.id) ",
+        "       left join teslim_yeri on (siparis_stok.teslim_yeri = teslim_yeri.id) ",
+        "       where 1=1 and siparis_stok.islem_yeri=1 ",
+    });
+    addConditions(record, {"siparis_stok.tarih", "siparis_stok.saat", "siparis.durum", "siparis.kaynak"}, q, sql);
+    sql << QStringLiteral(" ORDER BY siparis_stok.ID DESC ");
+    q.sql = sql.join(u'\n');
+    return q;
+}
+
+int rowForCommand(const grid::DataGrid& grid, const dataset::Dataset& list)
+{
+    if (!list.isActive())
+        return -1;
+    const int row = grid.currentSourceRow();
+    if (row >= 0)
+        return row;
+    const int current = list.currentRow();
+    if (current < 0)
+        return -1;
+    for (int i = 0, n = grid.visibleRowCount(); i < n; ++i)
+        if (grid.sourceRowAt(i) == current)
+            return current;
+    return -1;
+}
+
+// ---------------------------------------------------------------- editors
+
+CodeCombo::CodeCombo(const QHash<int, grid::CodeCaption>& codes, QWidget* parent)
+    : QComboBox(parent)
+{
+    QList<int> keys = codes.keys();
+    std::sort(keys.begin(), keys.end());
+    for (int k : keys)
+        addItem(codes[k].icon, codes[k].caption, k);
+    setCurrentIndex(-1);
+    connect(this, &QComboBox::activated, this, &CodeCombo::valueEdited);
+}
+
+QVariant CodeCombo::value() const
+{
+    return currentIndex() < 0 ? QVariant(QMetaType(QMetaType::Int)) : currentData();
+}
+
+void CodeCombo::setValue(const QVariant& code)
+{
+    setCurrentIndex(isSet(code) ? findData(code.toInt()) : -1);
+}
+
+void CodeCombo::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete) {
+        setCurrentIndex(-1);
+        emit valueEdited();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+void ClearableLineEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete && !isReadOnly()) {
+        clear();
+        emit textEdited(QString());
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------- panel
+
+SiparisSorgu::SiparisSorgu(data::Sorgu_Kasa& record, QWidget* parent)
+    : QWidget(parent)
+    , ftarih(new ui::DateEdit(this))
+    , etarih(new ui::DateEdit(this))
+    , fsaat(new ui::TimeEdit(this, false))
+    , esaat(new ui::TimeEdit(this, false))
+    , durum(new CodeCombo(durumCodes(), this))
+    , kaynak(new CodeCombo(kaynakCodes(), this))
+    , cari(new ClearableLineEdit(this))
+    , sorgula(new QPushButton(QStringLiteral("Sorgula"), this))
+    , record_(record)
+{
+    setObjectName(QStringLiteral("Sorgu_Panel"));
+    ftarih->setObjectName(FTARIH);
+    etarih->setObjectName(ETARIH);
+    fsaat->setObjectName(FSAAT);
+    esaat->setObjectName(ESAAT);
+    durum->setObjectName(DURUM);
+    kaynak->setObjectName(KAYNAK);
+    cari->setObjectName(CARI);
+    cari->setMaxLength(200);
+    sorgula->setObjectName(QStringLiteral("Sorgula"));
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(4, 4, 4, 4);
+    auto row = [&](int r, const QString& caption, QWidget* first, QWidget* second) {
+        grid->addWidget(new QLabel(caption, this), r, 0);
+        if (second) {
+            grid->addWidget(first, r, 1);
+            grid->addWidget(new QLabel(QStringLiteral("/"), this), r, 2);
+            grid->addWidget(second, r, 3);
+        } else {
+            grid->addWidget(first, r, 1, 1, 3);
+        }
+    };
+    row(0, QStringLiteral("Sipariş Tarihi"), ftarih, etarih);
+    row(1, QStringLiteral("Sipariş Saati"), fsaat, esaat);
+    row(2, QStringLiteral("Durum/Kaynak"), durum, kaynak);
+    row(3, QStringLiteral("Cari Adı/Ünvanı"), cari, nullptr);
+    grid->addWidget(sorgula, 4, 3, Qt::AlignRight);
+    grid->setRowStretch(5, 1);
+
+    connect(ftarih, &ui::DateEdit::valueEdited, this, [this] { store(FTARIH, ftarih->date()); });
+    connect(etarih, &ui::DateEdit::valueEdited, this, [this] { store(ETARIH, etarih->date()); });
+    connect(fsaat, &ui::TimeEdit::valueEdited, this, [this] { store(FSAAT, fsaat->time()); });
+    connect(esaat, &ui::TimeEdit::valueEdited, this, [this] { store(ESAAT, esaat->time()); });
+    connect(durum, &CodeCombo::valueEdited, this, [this] { store(DURUM, durum->value()); });
+    connect(kaynak, &CodeCombo::valueEdited, this, [this] { store(KAYNAK, kaynak->value()); });
+    connect(cari, &QLineEdit::textEdited, this, [this](const QString& t) { store(CARI, t); });
+    connect(sorgula, &QPushButton::clicked, this, &SiparisSorgu::sorgulaClicked);
+
+    // The panel follows the record, whichever page or window changed it.
+    connect(&record_, &data::Sorgu_Kasa::changed, this, [this](const QString& field) {
+        if (!storing_)
+            showField(field);
+    });
+    for (const QString& f : {FTARIH, ETARIH, FSAAT, ESAAT, DURUM, KAYNAK, CARI})
+        showField(f);
+}
+
+void SiparisSorgu::store(const QString& field, const QVariant& value)
+{
+    // A date or time typed only in part is no value yet.
+    QVariant v = value;
+    if ((v.typeId() == QMetaType::QDate && !v.toDate().isValid())
+        || (v.typeId() == QMetaType::QTime && !v.toTime().isValid()))
+        v = QVariant();
+    storing_ = true;
+    record_.setValue(field, v);
+    storing_ = false;
+}
+
+void SiparisSorgu::showField(const QString& field)
+{
+    const QVariant v = record_.value(field);
+    if (field == FTARIH)
+        ftarih->setDate(v.toDate());
+    else if (field == ETARIH)
+        etarih->setDate(v.toDate());
+    else if (field == FSAAT)
+        fsaat->setTime(v.toTime());
+    else if (field == ESAAT)
+        esaat->setTime(v.toTime());
+    else if (field == DURUM)
+        durum->setValue(v);
+    else if (field == KAYNAK)
+        kaynak->setValue(v);
+    else if (field == CARI && cari->text() != v.toString())
+        cari->setText(v.toString());
+}
+
+}  // namespace velora::orders

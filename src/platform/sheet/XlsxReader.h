@@ -1,0 +1,37 @@
+#pragma once
+// Reads the cells of the first sheet of an .xlsx workbook: numbers, texts
+// (shared, inline or formula results), booleans, and numbers formatted as
+// dates or times as QDate, QTime or QDateTime.
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+namespace velora::sheet {
+
+class XlsxReader {
+public:
+    // Reads the whole first sheet; throws std::runtime_error with a readable
+    // message when the file is missing or not a workbook.
+    explicit XlsxReader(const QString& file);
+
+    QString sheetName() const { return sheetName_; }
+    // Rows and columns count from 0; the counts reach the last cell with a value.
+    int rowCount() const { return rows_; }
+    int columnCount() const { return columns_; }
+    // Null when the cell is empty.
+    QVariant value(int row, int column) const { return cells_.value(key(row, column)); }
+    // The value as text: numbers without exponent or trailing zeros, dates
+    // as dd.MM.yyyy.
+    QString text(int row, int column) const;
+
+private:
+    static quint64 key(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
+
+    QString sheetName_;
+    QHash<quint64, QVariant> cells_;
+    int rows_ = 0;
+    int columns_ = 0;
+};
+
+}  // namespace velora::sheet

@@ -1,0 +1,114 @@
+#include "platform/ui/LookupCombo.h"
+
+#include "platform/dataset/Dataset.h"
+#include "platform/ui/FieldBinding.h"
+
+#include <QKeyEvent>
+
+namespace velora::ui {
+
+LookupCombo::LookupCombo(QWidget* parent)
+    : QComboBox(parent)
+{
+    setEditable(false);
+    setInsertPolicy(QComboBox::NoInsert);
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (binding_)
+            binding_->write(itemData(index));
+    });
+}
+
+void LookupCombo::setList(dataset::Dataset* list, const QString& keyField, const QString& displayField)
+{
+    if (list_)
+        disconnect(list_, nullptr, this, nullptr);
+    list_ = list;
+    keyField_ = keyField;
+    displayField_ = displayField;
+    auto changed = [this] {
+        if (!rebuilding_)
+            rebuild();
+    };
+    using dataset::Dataset;
+    connect(list, &Dataset::reset, this, changed);
+    connect(list, &Dataset::rowInserted, this, changed);
+    connect(list, &Dataset::rowRemoved, this, changed);
+    connect(list, &Dataset::rowsAppended, this, changed);
+    connect(list, &Dataset::rowChanged, this, changed);
+    rebuild();
+}
+
+void LookupCombo::bind(dataset::Dataset* target, const QString& field)
+{
+    delete binding_;
+    binding_ = new FieldBinding(this, target, field, [this](const QVariant& v) { showValue(v); });
+}
+
+void LookupCombo::rebuild()
+{
+    rebuilding_ = true;
+    {
+        const QSignalBlocker block(this);
+        clear();
+        if (list_ && list_->isActive()) {
+            const int key = list_->fieldIndex(keyField_);
+            const int shown = list_->fieldIndex(displayField_);
+            if (key >= 0 && shown >= 0)
+                for (int row = 0; row < list_->rowCount(); ++row)
+                    addItem(list_->value(row, shown).toString(), list_->value(row, key));
+        }
+    }
+    rebuilding_ = false;
+    showValue(binding_ ? binding_->value() : QVariant());
+    // Every row is offered. The rest of a long list is read after the
+    // signal that brought us here, so other views of the same list finish
+    // their own update first; its arrival rebuilds the items.
+    if (list_ && list_->canFetchMore() && !fetchQueued_) {
+        fetchQueued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                fetchQueued_ = false;
+                if (list_ && list_->isActive())
+                    list_->fetchAll();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+int LookupCombo::indexOfKey(const QVariant& key) const
+{
+    if (key.isNull() || !key.isValid())
+        return -1;
+    for (int i = 0; i < count(); ++i)
+        if (sameKey(itemData(i), key))
+            return i;
+    return -1;
+}
+
+void LookupCombo::showValue(const QVariant& key)
+{
+    const QSignalBlocker block(this);
+    setCurrentIndex(indexOfKey(key));
+}
+
+QVariant LookupCombo::value() const { return currentIndex() < 0 ? QVariant() : itemData(currentIndex()); }
+
+void LookupCombo::choose(const QVariant& key)
+{
+    const int at = indexOfKey(key);
+    setCurrentIndex(at);
+    if (binding_)
+        binding_->write(at < 0 ? QVariant() : itemData(at));
+}
+
+void LookupCombo::keyPressEvent(QKeyEvent* event)
+{
+    if (clearable_ && event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        choose(QVariant());
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+}  // namespace velora::ui

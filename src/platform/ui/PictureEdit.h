@@ -1,0 +1,55 @@
+#pragma once
+// A picture box bound to a binary field holding a JPEG picture. The picture
+// is shown proportionally scaled to the box; the context menu loads one from
+// a file ("Yükle": JPEG, PNG or any other format the toolkit reads, stored
+// as JPEG) or clears it ("Temizle").
+
+#include <QByteArray>
+#include <QLabel>
+#include <QPixmap>
+
+namespace velora::dataset {
+class Dataset;
+}
+
+namespace velora::ui {
+
+class FieldBinding;
+
+class PictureEdit : public QLabel {
+    Q_OBJECT
+public:
+    explicit PictureEdit(QWidget* parent = nullptr);
+
+    void bind(dataset::Dataset* dataset, const QString& field);
+
+    // The stored bytes (JPEG); empty when there is no picture.
+    QByteArray picture() const { return bytes_; }
+    bool hasPicture() const { return !pixmap_.isNull(); }
+
+    // Reads a picture file and stores it as JPEG; false (nothing changed)
+    // when the file cannot be read as a picture.
+    bool loadFile(const QString& file);
+    void clearPicture();
+    // The context menu's "Yükle": a file dialog, then loadFile.
+    void chooseFile();
+
+    static QByteArray toJpeg(const QImage& image);
+
+signals:
+    void pictureEdited();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void showBytes(const QByteArray& bytes);
+    void rescale();
+
+    FieldBinding* binding_ = nullptr;
+    QByteArray bytes_;
+    QPixmap pixmap_;
+};
+
+}  // namespace velora::ui

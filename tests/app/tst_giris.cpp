@@ -1,0 +1,384 @@
+// The login window against real databases: the remembered login, the checks
+// of a login attempt, Acilis.ini and the credential store, the upgrade of a
+// password kept in the clear, and the text form of older remembered passwords.
+
+#include "app/SifreKodu.h"
+#include "app/ShellFixture.h"
+#include "platform/ui/Messages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+
+using namespace velora;
+using app::TFrm_Giris;
+using test::Installation;
+using ui::Messages;
+
+namespace {
+
+struct LoginWindow {
+    TFrm_Giris w;
+    explicit LoginWindow(Installation& inst) : w(inst.settingsDir(), &inst.store) { w.show(); }
+    QComboBox* company() { return w.findChild<QComboBox*>(QStringLiteral("Firma Kodu")); }
+    QLineEdit* user() { return w.findChild<QLineEdit*>(QStringLiteral("Kullanıcı Adı")); }
+    QLineEdit* password() { return w.findChild<QLineEdit*>(QStringLiteral("Şifre")); }
+    QCheckBox* remember() { return w.findChild<QCheckBox*>(QStringLiteral("Kullanıcı Bilgilerini Anımsa")); }
+    QPushButton* tamam() { return w.findChild<QPushButton*>(QStringLiteral("Tamam")); }
+    void fill(const QString& c, const QString& u, const QString& p, bool keep)
+    {
+        company()->setEditText(c);
+        user()->setText(u);
+        password()->setText(p);
+        remember()->setChecked(keep);
+    }
+};
+
+}  // namespace
+
+class TestGiris : public QObject {
+    Q_OBJECT
+private slots:
+    void encodedLengths_data();
+    void encodedLengths();
+    void encodingRoundTrip_data();
+    void encodingRoundTrip();
+    void decodingStopsAtForeignCharacter();
+
+    void companyListFromFirmaFdb();
+    void rememberedLoginWithOneEnter();
+    void refusedAttempts_data();
+    void refusedAttempts();
+    void keyboardMoves();
+    void boxClearedEmptiesTheKeys();
+    void legacySifreMovesToCredentialStore();
+    void withoutCredentialStore();
+    void cancelWritesNothing();
+    void legacyPlainPasswordUpgraded();
+    void missingCompanyDatabase();
+    void missingCompanyList();
+    void listWithoutAdministrator();
+};
+
+// ---------------------------------------------------------------- SIFRE text form
+
+void TestGiris::encodedLengths_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("length");
+    QTest::newRow("empty") << QString() << 0;
+    QTest::newRow("one") << QStringLiteral("a") << 2;
+    QTest::newRow("two") << QStringLiteral("ab") << 3;
+    QTest::newRow("three") << QStringLiteral("abc") << 4;
+    QTest::newRow("four") << QStringLiteral("abcd") << 6;
+    QTest::newRow("latin-1 ü is one byte") << QStringLiteral("ü") << 2;
+    QTest::newRow("ş goes as two UTF-8 bytes") << QStringLiteral("ş") << 3;
+}
+
+void TestGiris::encodedLengths()
+{
+    QFETCH(QString, password);
+    QFETCH(int, length);
+    QCOMPARE(app::encodeSifre(password).size(), length);
+}
+
+void TestGiris::encodingRoundTrip_data()
+{
+    QTest::addColumn<QString>("password");
+    QString all;
+    for (int c = 0; c < 256; ++c)
+        all += QChar(c);
+    QTest::newRow("codes 0 to 255") << all;
+    QString reversed = all;
+    std::reverse(reversed.begin(), reversed.end());
+    QTest::newRow("codes 255 to 0") << reversed;
+    for (int c : {0, 1, 63, 64, 127, 128, 200, 255})
+        QTest::newRow(qPrintable(QStringLiteral("code %1 alone").arg(c))) << QString(QChar(c));
+    QTest::newRow("Turkish letters") << QStringLiteral("ığüşöçİĞÜŞÖÇ");
+    QTest::newRow("Turkish with Latin-1 only") << QStringLiteral("çöüÇÖÜ");
+    // Latin-1 bytes that happen to read as UTF-8 for a character below 256.
+    QTest::newRow("looks like UTF-8") << QStringLiteral("Ã©");
+}
+
+void TestGiris::encodingRoundTrip()
+{
+    QFETCH(QString, password);
+    const QString encoded = app::encodeSifre(password);
+    for (QChar c : encoded)
+        QVERIFY2(c.unicode() > 32 && c.unicode() < 127, "printable table characters only");
+    QCOMPARE(app::decodeSifre(encoded), password);
+}
+
+void TestGiris::decodingStopsAtForeignCharacter()
+{
+    const QString encoded = app::encodeSifre(QStringLiteral("abcdef"));
+    QCOMPARE(app::decodeSifre(encoded.left(4) + QStringLiteral("!") + encoded.mid(4)), QStringLiteral("abc"));
+    QCOMPARE(app::decodeSifre(QString()), QString());
+}
+
+// ---------------------------------------------------------------- login window
+
+void TestGiris::companyListFromFirmaFdb()
+{
+    Installation inst;
+    inst.addCompany(QStringLiteral("01"));
+    inst.addCompany(QStringLiteral("ab"));
+    LoginWindow login(inst);
+    QCOMPARE(login.w.windowTitle(), QStringLiteral("ZELNOR Yazılım - Velora - Sürüm 1.0.3"));
+    QCOMPARE(login.company()->count(), 2);
+    QCOMPARE(login.company()->itemText(0), QStringLiteral("01"));
+    QCOMPARE(login.company()->itemText(1), QStringLiteral("ab"));
+    QCOMPARE(login.w.focusWidget(), login.company());
+}
+
+void TestGiris::rememberedLoginWithOneEnter()
+{
+    Installation inst;
+    inst.standard();
+    inst.writeAcilis(QStringLiteral("True"), QStringLiteral("01"), QStringLiteral("ADMIN"));
+    inst.store.secrets.insert(TFrm_Giris::credentialKey(QStringLiteral("01"), QStringLiteral("ADMIN")),
+                              QStringLiteral("gizli"));
+    LoginWindow login(inst);
+    QVERIFY(login.remember()->isChecked());
+    QCOMPARE(login.password()->text(), QStringLiteral("gizli"));
+    QCOMPARE(login.w.focusWidget(), login.tamam());
+
+    QTest::keyClick(login.w.focusWidget(), Qt::Key_Return);
+    QCOMPARE(login.w.result(), int(QDialog::Accepted));
+    auto main = login.w.takeMainWindow();
+    QVERIFY(main);
+    QVERIFY(main->isVisible());
+    QVERIFY(main->dm().isConnected());
+    QCOMPARE(main->session().userName, QStringLiteral("ADMIN"));
+    QCOMPARE(inst.acilis(QStringLiteral("SIFRE")), QString());
+}
+
+void TestGiris::refusedAttempts_data()
+{
+    QTest::addColumn<QString>("company");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("message");  // empty: none
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("company not in the list") << "02" << "ADMIN" << "gizli" << "" << "";
+    QTest::newRow("company code with a trailing blank") << "01 " << "ADMIN" << "gizli" << "" << "";
+    QTest::newRow("empty user") << "01" << "" << "gizli" << "" << "";
+    QTest::newRow("empty password") << "01" << "ADMIN" << "" << "" << "";
+    QTest::newRow("user name in another case") << "01" << "admin" << "gizli" << "Yanlış Kullanıcı Adı"
+                                               << "Kullanıcı Adı";
+    QTest::newRow("unknown user") << "01" << "VELI" << "gizli" << "Yanlış Kullanıcı Adı" << "Kullanıcı Adı";
+    QTest::newRow("wrong password") << "01" << "ADMIN" << "Gizli" << "Yanlış Şifre" << "Şifre";
+}
+
+void TestGiris::refusedAttempts()
+{
+    QFETCH(QString, company);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    Installation inst;
+    inst.standard();
+    Messages::Capture capture;
+    LoginWindow login(inst);
+    login.fill(company, user, password, true);
+    login.tamam()->setFocus();
+    login.tamam()->click();
+
+    QVERIFY(!login.w.takeMainWindow());
+    QVERIFY(login.w.isVisible());
+    QVERIFY(!login.w.dataModule()->isConnected());
+    QVERIFY(!QFile::exists(inst.acilisFile()));
+    if (message.isEmpty()) {
+        QVERIFY(capture.records().isEmpty());
+        return;
+    }
+    QCOMPARE(capture.records().size(), 1);
+    QCOMPARE(capture.last().kind, Messages::Kind::Error);
+    QCOMPARE(capture.last().title, QStringLiteral("Uyarı"));
+    QCOMPARE(capture.last().text, message);
+    QVERIFY(login.w.focusWidget());
+    QCOMPARE(login.w.focusWidget()->objectName(), focus);
+    // Everything stays as typed for the next try.
+    QCOMPARE(login.user()->text(), user);
+    QCOMPARE(login.password()->text(), password);
+}
+
+void TestGiris::keyboardMoves()
+{
+    Installation inst;
+    inst.standard();
+    LoginWindow login(inst);
+    login.company()->setEditText(QStringLiteral("01"));
+    QTest::keyClick(login.company(), Qt::Key_Return);
+    QCOMPARE(login.w.focusWidget(), login.user());
+    QTest::keyClicks(login.user(), QStringLiteral("ADMIN"));
+    QTest::keyClick(login.user(), Qt::Key_Up);
+    QCOMPARE(login.w.focusWidget(), login.company());
+    login.user()->setFocus();
+    QTest::keyClick(login.user(), Qt::Key_Down);
+    QCOMPARE(login.w.focusWidget(), login.password());
+    QTest::keyClick(login.password(), Qt::Key_Up);
+    QCOMPARE(login.w.focusWidget(), login.user());
+    QTest::keyClick(login.user(), Qt::Key_Return);
+    QCOMPARE(login.w.focusWidget(), login.password());
+    QTest::keyClicks(login.password(), QStringLiteral("gizli"));
+    QTest::keyClick(login.password(), Qt::Key_Return);
+    QVERIFY(login.w.takeMainWindow());
+}
+
+void TestGiris::boxClearedEmptiesTheKeys()
+{
+    Installation inst;
+    inst.standard();
+    inst.writeAcilis(QStringLiteral("True"), QStringLiteral("01"), QStringLiteral("ADMIN"));
+    const QString key = TFrm_Giris::credentialKey(QStringLiteral("01"), QStringLiteral("ADMIN"));
+    inst.store.secrets.insert(key, QStringLiteral("gizli"));
+    {
+        LoginWindow login(inst);
+        login.remember()->setChecked(false);
+        login.tamam()->click();
+        QVERIFY(login.w.takeMainWindow());
+    }
+    QCOMPARE(inst.acilis(QStringLiteral("ANIMSA")), QStringLiteral("False"));
+    for (const char* k : {"FIRMA", "KULLANICI", "SIFRE"})
+        QCOMPARE(inst.acilis(QString::fromLatin1(k)), QString());
+    QVERIFY(inst.store.secrets.isEmpty());
+
+    LoginWindow next(inst);
+    QVERIFY(!next.remember()->isChecked());
+    QCOMPARE(next.company()->currentText(), QString());
+    QCOMPARE(next.user()->text(), QString());
+    QCOMPARE(next.password()->text(), QString());
+}
+
+void TestGiris::legacySifreMovesToCredentialStore()
+{
+    Installation inst;
+    inst.standard();
+    inst.writeAcilis(QStringLiteral("True"), QStringLiteral("01"), QStringLiteral("ADMIN"),
+                     app::encodeSifre(QStringLiteral("gizli")));
+    LoginWindow login(inst);
+    QCOMPARE(login.password()->text(), QStringLiteral("gizli"));
+    QCOMPARE(inst.acilis(QStringLiteral("SIFRE")), QString());
+    QCOMPARE(inst.store.secrets.value(TFrm_Giris::credentialKey(QStringLiteral("01"), QStringLiteral("ADMIN"))),
+             QStringLiteral("gizli"));
+    QTest::keyClick(login.w.focusWidget(), Qt::Key_Return);
+    QVERIFY(login.w.takeMainWindow());
+}
+
+void TestGiris::withoutCredentialStore()
+{
+    Installation inst;
+    inst.standard();
+    inst.store.available = false;
+    {
+        LoginWindow login(inst);
+        login.fill(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"), true);
+        login.tamam()->click();
+        QVERIFY(login.w.takeMainWindow());
+    }
+    QCOMPARE(inst.acilis(QStringLiteral("ANIMSA")), QStringLiteral("True"));
+    QCOMPARE(inst.acilis(QStringLiteral("FIRMA")), QStringLiteral("01"));
+    QCOMPARE(inst.acilis(QStringLiteral("KULLANICI")), QStringLiteral("ADMIN"));
+    QCOMPARE(inst.acilis(QStringLiteral("SIFRE")), QString());
+    QFile file(inst.acilisFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!file.readAll().contains("gizli"));
+
+    LoginWindow next(inst);
+    QCOMPARE(next.company()->currentText(), QStringLiteral("01"));
+    QCOMPARE(next.user()->text(), QStringLiteral("ADMIN"));
+    QCOMPARE(next.password()->text(), QString());
+}
+
+void TestGiris::cancelWritesNothing()
+{
+    Installation inst;
+    inst.standard();
+    LoginWindow login(inst);
+    login.fill(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"), true);
+    login.w.findChild<QPushButton*>(QStringLiteral("İptal"))->click();
+    QCOMPARE(login.w.result(), int(QDialog::Rejected));
+    QVERIFY(!login.w.isVisible());
+    QVERIFY(!login.w.takeMainWindow());
+    QVERIFY(!QFile::exists(inst.acilisFile()));
+    QVERIFY(inst.store.secrets.isEmpty());
+}
+
+void TestGiris::legacyPlainPasswordUpgraded()
+{
+    Installation inst;
+    inst.addCompany(QStringLiteral("01"));
+    inst.addUserStored(QStringLiteral("ESKI"), QStringLiteral("parola"));
+    {
+        Messages::Capture capture;
+        QVERIFY(!inst.login(QStringLiteral("01"), QStringLiteral("ESKI"), QStringLiteral("Parola")));
+        QCOMPARE(capture.last().text, QStringLiteral("Yanlış Şifre"));
+    }
+    QCOMPARE(inst.firmaValue(QStringLiteral("select SIFRE from KULLANICI")).toString(), QStringLiteral("parola"));
+
+    QVERIFY(inst.login(QStringLiteral("01"), QStringLiteral("ESKI"), QStringLiteral("parola")));
+    const QString stored = inst.firmaValue(QStringLiteral("select SIFRE from KULLANICI")).toString();
+    QVERIFY(data::isPasswordHash(stored));
+    QVERIFY(data::verifyPassword(stored, QStringLiteral("parola")));
+    // The hash keeps working at the next login.
+    QVERIFY(inst.login(QStringLiteral("01"), QStringLiteral("ESKI"), QStringLiteral("parola")));
+}
+
+void TestGiris::missingCompanyDatabase()
+{
+    Installation inst;
+    inst.standard();
+    inst.addCompany(QStringLiteral("02"), QStringLiteral("YOK"));
+    Messages::Capture capture;
+    LoginWindow login(inst);
+    login.fill(QStringLiteral("02"), QStringLiteral("ADMIN"), QStringLiteral("gizli"), true);
+    login.tamam()->click();
+    QCOMPARE(capture.last().kind, Messages::Kind::StandardError);
+    QVERIFY(login.w.isVisible());
+    QVERIFY(!login.w.takeMainWindow());
+    QVERIFY(!QFile::exists(inst.acilisFile()));
+}
+
+void TestGiris::missingCompanyList()
+{
+    Installation inst;
+    inst.standard();
+    QVERIFY(QFile::remove(inst.folder.firmaFile()));
+    Messages::Capture capture;
+    LoginWindow login(inst);
+    QCOMPARE(capture.records().size(), 1);
+    QCOMPARE(capture.last().kind, Messages::Kind::StandardError);
+    QCOMPARE(login.company()->count(), 0);
+    login.fill(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"), true);
+    login.tamam()->click();
+    QVERIFY(!login.w.takeMainWindow());
+    QVERIFY(login.w.isVisible());
+}
+
+void TestGiris::listWithoutAdministrator()
+{
+    // A user list from an older installation has nobody marked as
+    // administrator: whoever logs in may then administrate.
+    Installation inst;
+    inst.addCompany(QStringLiteral("01"));
+    inst.addUser(QStringLiteral("ESKI"), QStringLiteral("parola"), false);
+    inst.addUser(QStringLiteral("DIGER"), QStringLiteral("parola"), false);
+    auto main = inst.login(QStringLiteral("01"), QStringLiteral("ESKI"), QStringLiteral("parola"));
+    QVERIFY(main);
+    QVERIFY(main->session().administrator);
+    main.reset();
+
+    inst.execFirma(QStringLiteral("update KULLANICI set YONETICI = 'True' where KULLANICI_ADI = 'DIGER'"));
+    main = inst.login(QStringLiteral("01"), QStringLiteral("ESKI"), QStringLiteral("parola"));
+    QVERIFY(main);
+    QVERIFY(!main->session().administrator);
+}
+
+QTEST_MAIN(TestGiris)
+#include "tst_giris.moc"

@@ -1,0 +1,575 @@
+// The order list and the daily orders against a fresh company: the queries
+// built from the shared query record (periods, times, status, source and the
+// customer name with its lower case, quotes and wildcards), the columns and
+// footers, the grouping menu, "Tümünü Sil" after filtering, "Kayıt Sil",
+// "Hesap Bilgisi", the messages of empty lists and the order card openers.
+
+#include "customers/cari_kart.h"
+#include "data/Sorgu_Kasa.h"
+#include "orders/Gunluk_Siparis.h"
+#include "orders/Siparis_Kart.h"
+#include "orders/Siparis_Liste.h"
+#include "orders/Siparis_Sorgu.h"
+#include "platform/dataset/DatasetModel.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
+#include "platform/ui/DateTimeEdit.h"
+#include "platform/ui/Messages.h"
+#include "app/ShellFixture.h"
+#include "support/CompanyModule.h"
+#include "support/Modal.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+
+using namespace velora;
+using grid::DataGrid;
+using orders::Gunluk_Siparis;
+using orders::Siparis_Liste;
+using test::CompanyModule;
+using ui::Messages;
+
+namespace {
+
+const QDate Today = QDate::currentDate();
+
+// Five orders with one line each, and a payment of the first:
+//   o1 today 09:00, new, telephone, "AHMET YILMAZ", 2 x 50, paid 100
+//   o2 today 10:30, announced, user, "ŞAHİN ÖZ", 1 x 30
+//   o3 yesterday 11:00, completed, telephone, "O'NEIL %100", 1 x 10
+//   o4 today 14:00, cancelled, user, no customer, 3 x 20
+//   o5 three days ago 09:30, new, user, "Ahmet_Kaya", 1 x 40
+// Orders and lines are inserted in this order, so both lists show them
+// from o5 back to o1.
+struct Company {
+    CompanyModule c;
+    data::Sorgu_Kasa record;
+    QHash<QString, qint64> ids;  // order label -> SIPARIS.ID
+    qint64 product = 0;
+
+    Company()
+    {
+        product = c.seed(QStringLiteral("insert into stok (STOK_GRUP_ID, STOK_ADI, BIRIM, KDV_ORANI, KDV_DAHIL) "
+                                        "values (1, 'TÜP 12 KG', 'ADET', 0, 'False') returning ID"))
+                      .toLongLong();
+        const qint64 a = customer(QStringLiteral("000001"), QStringLiteral("AHMET YILMAZ"));
+        const qint64 b = customer(QStringLiteral("000002"), QStringLiteral("ŞAHİN ÖZ"));
+        const qint64 cc = customer(QStringLiteral("000003"), QStringLiteral("O'NEIL %100"));
+        const qint64 d = customer(QStringLiteral("000004"), QStringLiteral("Ahmet_Kaya"));
+        order("o1", 0, QTime(9, 0), 1, 1, a, 2, 50);
+        order("o2", 0, QTime(10, 30), 2, 2, b, 1, 30);
+        order("o3", 1, QTime(11, 0), 3, 1, cc, 1, 10);
+        order("o4", 0, QTime(14, 0), 4, 2, -1, 3, 20);
+        order("o5", 3, QTime(9, 30), 1, 2, d, 1, 40);
+        payment(ids["o1"], 100);
+    }
+
+    qint64 customer(const QString& code, const QString& name)
+    {
+        return c
+            .seed(QStringLiteral("insert into cari (CARI_GRUP_ID, CARI_KODU, CARI_ADI, NOTLAR) values "
+                                 "((select PR_ID from cari_grup), :K, :A, :N) returning ID"),
+                  {{"K", code}, {"A", name}, {"N", QStringLiteral("not ") + code}})
+            .toLongLong();
+    }
+    void order(const QString& label, int daysAgo, QTime saat, int durum, int kaynak, qint64 cariId, double miktar,
+               double fiyat)
+    {
+        const QDate tarih = Today.addDays(-daysAgo);
+        const qint64 id = c.seed(QStringLiteral("insert into siparis (KAYNAK, DURUM, TARIH, SAAT, CARI_ID, HATNO, "
+                                                "TELEFON) values (:K, :D, :T, :S, :C, '1', '0532') returning ID"),
+                                 {{"K", kaynak}, {"D", durum}, {"T", tarih}, {"S", saat}, {"C", cariId}})
+                              .toLongLong();
+        ids.insert(label, id);
+        line(id, cariId, miktar, fiyat, tarih, saat);
+    }
+    void line(qint64 orderId, qint64 cariId, double miktar, double fiyat, QDate tarih, QTime saat, int kind = 1)
+    {
+        c.seed(QStringLiteral("insert into siparis_stok (SIPARIS_ID, STOK_ID, MIKTAR, BIRIM_FIYAT, ISLEM_YERI, "
+                              "CARI_ID, TARIH, SAAT, TESLIM_YERI) values (:O, :P, :M, :F, :K, :C, :T, :S, 1)"),
+               {{"O", orderId}, {"P", product}, {"M", miktar}, {"F", fiyat}, {"K", kind}, {"C", cariId},
+                {"T", tarih}, {"S", saat}});
+    }
+    void payment(qint64 orderId, double amount)
+    {
+        c.seed(QStringLiteral("insert into kasa (SIPARIS_ID, TUTAR, GELIR_GIDER, ISLEM_YERI, TARIH) "
+                              "values (:O, :T, 1, 2, current_date)"),
+               {{"O", orderId}, {"T", amount}});
+    }
+
+    // The order labels of the rows a grid shows, top to bottom.
+    QStringList shown(const DataGrid& grid, const QString& idField) const
+    {
+        auto* ds = static_cast<dataset::DatasetModel*>(grid.sourceModel())->dataset();
+        QStringList out;
+        for (int i = 0; i < grid.visibleRowCount(); ++i)
+            out << ids.key(ds->value(grid.sourceRowAt(i), idField).toLongLong(), QStringLiteral("?"));
+        return out;
+    }
+    qint64 rowsOf(qint64 orderId)
+    {
+        return c.count(QStringLiteral("siparis"), QStringLiteral("ID = :I"), {{"I", orderId}})
+               + c.count(QStringLiteral("siparis_stok"), QStringLiteral("SIPARIS_ID = :I"), {{"I", orderId}})
+               + c.count(QStringLiteral("kasa"), QStringLiteral("SIPARIS_ID = :I"), {{"I", orderId}});
+    }
+};
+
+void click(QWidget& page, const QString& button)
+{
+    auto* b = page.findChild<QPushButton*>(button);
+    QVERIFY2(b, qPrintable(button));
+    b->click();
+}
+
+QLineEdit* filterCell(const DataGrid& grid, const QString& field)
+{
+    return grid.findChild<QLineEdit*>(QStringLiteral("filter_") + field);
+}
+
+void showAndWait(QWidget& w)
+{
+    w.resize(1200, 600);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+}
+
+}  // namespace
+
+class TestSiparisListe : public QObject {
+    Q_OBJECT
+private slots:
+    void query_data();
+    void query();
+    void panelsShareTheRecord();
+    void columnsAndFooters();
+    void dailyListFollowsTheLines();
+    void grouping();
+    void tumunuSilDeletesOnlyTheRowsShown();
+    void tumunuSilIsAllOrNothing();
+    void kayitSil_data();
+    void kayitSil();
+    void hesapBilgisi();
+    void emptyListMessages_data();
+    void emptyListMessages();
+    void kayitAraFocusesTheCodeFilter();
+    void openersOfTheOrderCard();
+};
+
+void TestSiparisListe::query_data()
+{
+    QTest::addColumn<bool>("daily");
+    QTest::addColumn<QVariantMap>("criteria");
+    QTest::addColumn<QStringList>("expected");
+
+    const QDate yesterday = Today.addDays(-1);
+    const struct {
+        const char* name;
+        QVariantMap criteria;
+        QStringList expected;
+    } cases[] = {
+        {"today", {{"ftarih", Today}, {"etarih", Today}}, {"o4", "o2", "o1"}},
+        {"only a start date: no date condition", {{"ftarih", yesterday}}, {"o5", "o4", "o3", "o2", "o1"}},
+        {"period", {{"ftarih", yesterday}, {"etarih", Today}}, {"o4", "o3", "o2", "o1"}},
+        {"times, both ends included", {{"fsaat", QTime(9, 0)}, {"esaat", QTime(10, 30)}}, {"o5", "o2", "o1"}},
+        {"only a first time: no time condition", {{"fsaat", QTime(10, 0)}}, {"o5", "o4", "o3", "o2", "o1"}},
+        {"status", {{"durum", 1}}, {"o5", "o1"}},
+        {"source", {{"kaynak", 2}}, {"o5", "o4", "o2"}},
+        {"name in lower case", {{"cari", "ahmet"}}, {"o5", "o1"}},
+        {"other lower-case letters stay as typed", {{"cari", "şahin"}}, {}},
+        {"Turkish capitals", {{"cari", "ŞAHİN"}}, {"o2"}},
+        {"quote", {{"cari", "o'neil"}}, {"o3"}},
+        {"percent sign is text", {{"cari", "%"}}, {"o3"}},
+        {"underscore is text", {{"cari", "_"}}, {"o5"}},
+        {"backslash is text", {{"cari", "\\"}}, {}},
+        {"the longest name, all wildcards", {{"cari", QString(200, u'%')}}, {}},
+        {"criteria together", {{"ftarih", Today}, {"etarih", Today}, {"kaynak", 1}}, {"o1"}},
+    };
+    for (bool daily : {false, true})
+        for (const auto& c : cases)
+            QTest::newRow(qPrintable(QString::fromUtf8(daily ? "daily: " : "orders: ") + QString::fromUtf8(c.name)))
+                << daily << c.criteria << c.expected;
+}
+
+void TestSiparisListe::query()
+{
+    QFETCH(bool, daily);
+    QFETCH(QVariantMap, criteria);
+    QFETCH(QStringList, expected);
+    Company co;
+    Messages::Capture capture;
+    for (auto it = criteria.cbegin(); it != criteria.cend(); ++it)
+        co.record.setValue(it.key(), it.value());
+    if (daily) {
+        Gunluk_Siparis page(co.c.dm, co.record);
+        click(page, QStringLiteral("Sorgula"));
+        QCOMPARE(co.shown(*page.grid(), QStringLiteral("SIPARIS_ID")), expected);
+    } else {
+        Siparis_Liste page(co.c.dm, co.record);
+        click(page, QStringLiteral("Sorgula"));
+        QCOMPARE(co.shown(*page.grid(), QStringLiteral("ID")), expected);
+    }
+    QVERIFY2(capture.records().isEmpty(), qPrintable(capture.last().text));
+}
+
+void TestSiparisListe::panelsShareTheRecord()
+{
+    Company co;
+    Siparis_Liste orders(co.c.dm, co.record);
+    Gunluk_Siparis daily(co.c.dm, co.record);
+    co.record.setValue(QStringLiteral("ftarih"), Today.addDays(-7));
+    co.record.setValue(QStringLiteral("etarih"), Today.addDays(-5));
+
+    // A name typed on the daily page narrows the next query of the order page.
+    QTest::keyClicks(daily.panel()->cari, QStringLiteral("ahmet"));
+    QCOMPARE(orders.panel()->cari->text(), QStringLiteral("ahmet"));
+    QTest::keyClick(orders.panel()->fsaat, Qt::Key_Home);
+    QTest::keyClicks(orders.panel()->fsaat, QStringLiteral("0900"));
+    QCOMPARE(daily.panel()->fsaat->text(), QStringLiteral("09:00"));
+    QCOMPARE(co.record.value(QStringLiteral("fsaat")).toTime(), QTime(9, 0));
+    QCOMPARE(daily.panel()->ftarih->date(), Today.addDays(-7));
+
+    // Showing a page resets the dates to today and keeps the rest.
+    orders.showPage();
+    QCOMPARE(orders.panel()->ftarih->date(), Today);
+    QCOMPARE(daily.panel()->etarih->date(), Today);
+    QCOMPARE(co.shown(*orders.grid(), QStringLiteral("ID")), QStringList {"o1"});
+
+    // Delete empties a field, and an empty field sets no condition.
+    orders.panel()->cari->setFocus();
+    QTest::keyClick(orders.panel()->cari, Qt::Key_Delete);
+    QVERIFY(co.record.isNull(QStringLiteral("cari")));
+    QTest::keyClick(daily.panel()->fsaat, Qt::Key_Delete);
+    QVERIFY(co.record.isNull(QStringLiteral("fsaat")));
+    daily.showPage();
+    QCOMPARE(co.shown(*daily.grid(), QStringLiteral("SIPARIS_ID")), (QStringList {"o4", "o2", "o1"}));
+}
+
+void TestSiparisListe::columnsAndFooters()
+{
+    Company co;
+    co.record.setToday();
+    Siparis_Liste page(co.c.dm, co.record);
+    page.sorgula();
+    DataGrid& g = *page.grid();
+    const ui::NumberFormat& money = co.c.dm.para_ondalik_format;
+    const int o4 = g.sourceRowAt(0);
+    auto text = [&](const char* field) { return g.displayText(o4, g.columnIndex(QString::fromLatin1(field))); };
+    QCOMPARE(text("DURUM"), QStringLiteral("İptal"));
+    QCOMPARE(text("SAAT"), QStringLiteral("14:00"));
+    QCOMPARE(text("KAYNAK"), QStringLiteral("Kullanıcı"));
+    QCOMPARE(text("TESLIM_EDILDI"), QStringLiteral("Hayır"));
+    QCOMPARE(text("TOPLAM"), money.format(60));
+    QCOMPARE(g.displayText(g.sourceRowAt(2), g.columnIndex(QStringLiteral("CARI_NOT"))), QStringLiteral("not 000001"));
+    QCOMPARE(g.footerText(g.columnIndex(QString())), QStringLiteral("3"));
+    QCOMPARE(g.footerText(g.columnIndex(QStringLiteral("TOPLAM"))), money.format(190));
+    QCOMPARE(g.footerText(g.columnIndex(QStringLiteral("TAHSILAT"))), money.format(100));
+    QCOMPARE(g.footerText(g.columnIndex(QStringLiteral("BAKIYE"))), money.format(90));
+
+    Gunluk_Siparis daily(co.c.dm, co.record);
+    daily.sorgula();
+    DataGrid& d = *daily.grid();
+    const int line = d.sourceRowAt(2);  // the line of o1
+    QCOMPARE(d.displayText(line, d.columnIndex(QStringLiteral("STOK_ADI"))), QStringLiteral("TÜP 12 KG"));
+    QCOMPARE(d.displayText(line, d.columnIndex(QStringLiteral("SATIR_TUTAR"))), money.format(100));
+    QCOMPARE(d.displayText(line, d.columnIndex(QStringLiteral("DURUM"))), QStringLiteral("Yeni Çağrı"));
+    QCOMPARE(d.footerText(d.columnIndex(QString())), QStringLiteral("3"));
+    QCOMPARE(d.footerText(d.columnIndex(QStringLiteral("MIKTAR"))), co.c.dm.miktar_ondalik_format.format(6));
+}
+
+void TestSiparisListe::dailyListFollowsTheLines()
+{
+    Company co;
+    // A line of yesterday's order added today, and a stock movement of today.
+    co.line(co.ids["o3"], -1, 5, 10, Today, QTime(12, 0));
+    co.line(co.ids["o1"], -1, 7, 10, Today, QTime(12, 0), 2);
+    co.record.setToday();
+    Gunluk_Siparis daily(co.c.dm, co.record);
+    showAndWait(daily);
+    daily.sorgula();
+    QCOMPARE(co.shown(*daily.grid(), QStringLiteral("SIPARIS_ID")), (QStringList {"o3", "o4", "o2", "o1"}));
+    QCOMPARE(daily.grid()->displayText(daily.grid()->sourceRowAt(0), daily.grid()->columnIndex("DURUM")),
+             QStringLiteral("Tamamlandı"));
+
+    // "Sorgula" clears the filter row.
+    QTest::keyClicks(filterCell(*daily.grid(), QStringLiteral("CARI_ADI")), QStringLiteral("ahmet"));
+    QCOMPARE(daily.grid()->visibleRowCount(), 1);
+    click(daily, QStringLiteral("Sorgula"));
+    QCOMPARE(daily.grid()->visibleRowCount(), 4);
+    QVERIFY(daily.grid()->filterText(QStringLiteral("CARI_ADI")).isEmpty());
+}
+
+void TestSiparisListe::grouping()
+{
+    Company co;
+    co.record.setToday();
+    Siparis_Liste page(co.c.dm, co.record);
+    DataGrid& g = *page.grid();
+    auto choose = [&](const QString& entry) {
+        QAction* a = page.groupMenu()->findChild<QAction*>(entry);
+        QVERIFY2(a, qPrintable(entry));
+        a->trigger();
+    };
+    const int durum = g.columnIndex(QStringLiteral("DURUM"));
+    QTreeView* left = g.view(grid::Block::Left);
+
+    // Nothing happens while the list is empty.
+    choose(QStringLiteral("Durum"));
+    QVERIFY(g.groupedBy().isEmpty());
+
+    page.sorgula();
+    choose(QStringLiteral("Durum"));
+    QCOMPARE(g.groupedBy(), QStringList {"DURUM"});
+    QVERIFY(left->isColumnHidden(durum));
+    // Every group ends in a footer with its sums.
+    QAbstractItemModel* m = g.viewModel();
+    QCOMPARE(m->rowCount(), 3);
+    QStringList sums;
+    for (int r = 0; r < m->rowCount(); ++r) {
+        const QModelIndex group = m->index(r, 0);
+        const QModelIndex footer = m->index(m->rowCount(group) - 1, g.columnIndex("TOPLAM"), group);
+        QCOMPARE(footer.data(grid::GridModel::RowKindRole).toInt(), int(grid::GridModel::GroupFooterRow));
+        sums << footer.data().toString();
+    }
+    const ui::NumberFormat& money = co.c.dm.para_ondalik_format;
+    QCOMPARE(sums, (QStringList {money.format(100), money.format(30), money.format(60)}));
+
+    // The same entry again ungroups and shows the column again.
+    choose(QStringLiteral("Durum"));
+    QVERIFY(g.groupedBy().isEmpty());
+    QVERIFY(!left->isColumnHidden(durum));
+
+    choose(QStringLiteral("Kaynak"));
+    choose(QStringLiteral("Sipariş Tarihi"));
+    QCOMPARE(g.groupedBy(), (QStringList {"KAYNAK", "TARIH"}));
+    emit page.groupMenu()->aboutToShow();
+    QVERIFY(page.groupMenu()->findChild<QAction*>(QStringLiteral("Kaynak"))->isChecked());
+    QVERIFY(!page.groupMenu()->findChild<QAction*>(QStringLiteral("Durum"))->isChecked());
+    choose(QStringLiteral("Gruplama İptal"));
+    QVERIFY(g.groupedBy().isEmpty());
+    QCOMPARE(g.visibleRowCount(), 3);
+}
+
+void TestSiparisListe::tumunuSilDeletesOnlyTheRowsShown()
+{
+    Company co;
+    co.record.setToday();
+    Siparis_Liste page(co.c.dm, co.record);
+    showAndWait(page);
+    page.sorgula();
+    test::typeText(filterCell(*page.grid(), QStringLiteral("CARI_ADI")), QStringLiteral("ş"));
+    QCOMPARE(co.shown(*page.grid(), QStringLiteral("ID")), QStringList {"o2"});
+
+    Messages::Capture capture;
+    capture.answer(false);
+    click(page, QStringLiteral("Tümünü Sil"));
+    QCOMPARE(capture.last().text, QStringLiteral("Kayıtların tümünü silmek istiyor musunuz ?"));
+    QCOMPARE(capture.last().title, QStringLiteral("Dikkat"));
+    QCOMPARE(co.c.count(QStringLiteral("siparis")), 5);
+
+    capture.answer(true);
+    click(page, QStringLiteral("Tümünü Sil"));
+    QCOMPARE(capture.records().size(), 2);
+    QCOMPARE(co.rowsOf(co.ids["o2"]), 0);
+    QCOMPARE(co.rowsOf(co.ids["o1"]), 3);  // order, line and payment
+    QCOMPARE(co.c.count(QStringLiteral("siparis")), 4);
+    // The list is re-read, its filter still in place.
+    QCOMPARE(page.grid()->visibleRowCount(), 0);
+    page.grid()->clearFilter();
+    QCOMPARE(co.shown(*page.grid(), QStringLiteral("ID")), (QStringList {"o4", "o1"}));
+}
+
+void TestSiparisListe::tumunuSilIsAllOrNothing()
+{
+    Company co;
+    co.record.setToday();
+    Siparis_Liste page(co.c.dm, co.record);
+    page.sorgula();
+    // Another workstation holds o1.
+    fb::Attachment other;
+    other.attach(test::TempDataFolder::params(co.c.file()));
+    fb::Transaction holder(other);
+    fb::exec(holder, QStringLiteral("update siparis set NOTLAR = 'x' where ID = :I"), {{"I", co.ids["o1"]}});
+
+    Messages::Capture capture;
+    capture.answer(true);
+    click(page, QStringLiteral("Tümünü Sil"));
+    QCOMPARE(capture.last().kind, Messages::Kind::StandardError);
+    holder.rollback();
+    QCOMPARE(co.c.count(QStringLiteral("siparis")), 5);
+    QCOMPARE(co.rowsOf(co.ids["o4"]), 2);
+    // Nothing is left pending in the list's transaction either.
+    co.c.dm.Tr_Siparis.commitRetaining();
+    QCOMPARE(co.c.count(QStringLiteral("siparis")), 5);
+    QCOMPARE(page.grid()->visibleRowCount(), 3);
+}
+
+void TestSiparisListe::kayitSil_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("answered Yes") << true;
+    QTest::newRow("answered No") << false;
+}
+
+void TestSiparisListe::kayitSil()
+{
+    QFETCH(bool, yes);
+    Company co;
+    co.record.setToday();
+    Siparis_Liste page(co.c.dm, co.record);
+    page.sorgula();
+    dataset::Dataset& list = *co.c.dm.Tbl_Siparis_Liste;
+    QVERIFY(list.locateKey(co.ids["o1"]));
+    QCOMPARE(page.grid()->currentSourceRow(), list.currentRow());
+
+    Messages::Capture capture;
+    capture.answer(yes);
+    click(page, QStringLiteral("Kayıt Sil"));
+    QCOMPARE(capture.last().text, QStringLiteral("Bu kaydı silmek istiyor musunuz ?"));
+    QCOMPARE(capture.last().kind, Messages::Kind::Confirm);
+    QCOMPARE(co.rowsOf(co.ids["o1"]), yes ? 0 : 3);
+    QCOMPARE(co.rowsOf(co.ids["o2"]), 2);
+    const QStringList rest = yes ? QStringList {"o4", "o2"} : QStringList {"o4", "o2", "o1"};
+    QCOMPARE(co.shown(*page.grid(), QStringLiteral("ID")), rest);
+}
+
+void TestSiparisListe::hesapBilgisi()
+{
+    Company co;
+    co.record.setToday();
+    Siparis_Liste page(co.c.dm, co.record);
+    page.sorgula();
+    dataset::Dataset& list = *co.c.dm.Tbl_Siparis_Liste;
+    Messages::Capture capture;
+
+    QVERIFY(list.locateKey(co.ids["o4"]));  // without customer
+    click(page, QStringLiteral("Hesap Bilgisi"));
+    QCOMPARE(capture.last().text, QStringLiteral("Rehber Kaydı Bulunamadı !"));
+    QCOMPARE(capture.last().title, QStringLiteral("Bilgi"));
+
+    // The customer's card opens modally on that customer; afterwards the
+    // list is read again and shows what was saved meanwhile.
+    QVERIFY(list.locateKey(co.ids["o2"]));
+    QString shownName;
+    auto done = test::whenModal<customers::TFrm_Cari_Kart>([&](customers::TFrm_Cari_Kart* card) {
+        shownName = card->edtCariAdi->text();
+        co.c.seed(QStringLiteral("update siparis set NOTLAR = 'yeni' where ID = :I"), {{"I", co.ids["o2"]}});
+        card->iptal();
+    });
+    click(page, QStringLiteral("Hesap Bilgisi"));
+    QVERIFY(*done);
+    QCOMPARE(shownName, QStringLiteral("ŞAHİN ÖZ"));
+    QVERIFY(list.locateKey(co.ids["o2"]));
+    QCOMPARE(list.value(QStringLiteral("NOTLAR")).toString(), QStringLiteral("yeni"));
+}
+
+void TestSiparisListe::emptyListMessages_data()
+{
+    QTest::addColumn<bool>("daily");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("orders: Düzenle") << false << "Düzenle" << "Kayıt Bulunamadı !";
+    QTest::newRow("orders: Kayıt Sil") << false << "Kayıt Sil" << "Kayıt Bulunumadı !";
+    QTest::newRow("orders: Tümünü Sil") << false << "Tümünü Sil" << "Kayıt Bulunumadı !";
+    QTest::newRow("orders: Hesap Bilgisi") << false << "Hesap Bilgisi" << "Kayıt Bulunumadı !";
+    QTest::newRow("daily: Düzenle") << true << "Düzenle" << "Kayıt Bulunumadı !";
+}
+
+void TestSiparisListe::emptyListMessages()
+{
+    QFETCH(bool, daily);
+    QFETCH(QString, command);
+    QFETCH(QString, message);
+    Company co;
+    co.record.setToday();
+    // The rows are there, but the filter row lets none through.
+    std::unique_ptr<QWidget> page;
+    DataGrid* grid = nullptr;
+    if (daily) {
+        auto* p = new Gunluk_Siparis(co.c.dm, co.record);
+        p->sorgula();
+        grid = p->grid();
+        page.reset(p);
+    } else {
+        auto* p = new Siparis_Liste(co.c.dm, co.record);
+        p->sorgula();
+        grid = p->grid();
+        page.reset(p);
+    }
+    grid->setFilterText(QStringLiteral("CARI_KODU"), QStringLiteral("yok"));
+    Messages::Capture capture;
+    click(*page, command);
+    QCOMPARE(capture.records().size(), 1);
+    QCOMPARE(capture.last().kind, Messages::Kind::Information);
+    QCOMPARE(capture.last().text, message);
+    QCOMPARE(capture.last().title, QStringLiteral("Bilgi"));
+    QVERIFY(!orders::isOrderCardOpen());
+    QCOMPARE(co.c.count(QStringLiteral("siparis")), 5);
+}
+
+void TestSiparisListe::kayitAraFocusesTheCodeFilter()
+{
+    Company co;
+    co.record.setToday();
+    Siparis_Liste page(co.c.dm, co.record);
+    showAndWait(page);
+    page.sorgula();
+    page.grid()->setFilterText(QStringLiteral("CARI_ADI"), QStringLiteral("ahmet"));
+    QCOMPARE(page.grid()->visibleRowCount(), 1);
+    click(page, QStringLiteral("Kayıt Ara"));
+    QCOMPARE(page.grid()->visibleRowCount(), 3);
+    QCOMPARE(QApplication::focusWidget(), filterCell(*page.grid(), QStringLiteral("CARI_KODU")));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0002"));
+    QCOMPARE(co.shown(*page.grid(), QStringLiteral("ID")), QStringList {"o2"});
+}
+
+void TestSiparisListe::openersOfTheOrderCard()
+{
+    Company co;
+    co.record.setToday();
+    Siparis_Liste orders(co.c.dm, co.record);
+    Gunluk_Siparis daily(co.c.dm, co.record);
+    showAndWait(orders);
+    orders.sorgula();
+    daily.sorgula();
+    Messages::Capture capture;
+    auto closeCard = [] {
+        orders::TFrm_Siparis_Kart* card = orders::openOrderCard();
+        QVERIFY(card);
+        card->iptal();
+        QTRY_VERIFY(!orders::isOrderCardOpen());
+    };
+
+    // A new order without customer, from either page.
+    for (QWidget* page : {static_cast<QWidget*>(&orders), static_cast<QWidget*>(&daily)}) {
+        click(*page, QStringLiteral("Sipariş Ekle"));
+        QVERIFY(orders::isOrderCardOpen());
+        dataset::Dataset* order = orders::openOrderCard()->orderDataset();
+        QCOMPARE(order->value(QStringLiteral("KAYNAK")).toInt(), 2);
+        QCOMPARE(order->value(QStringLiteral("CARI_ID")).toInt(), -1);
+        closeCard();
+    }
+
+    // Enter on the order list opens the current order.
+    QVERIFY(co.c.dm.Tbl_Siparis_Liste->locateKey(co.ids["o2"]));
+    QTest::keyClick(orders.grid()->view(grid::Block::Middle), Qt::Key_Return);
+    QVERIFY(orders::isOrderCardOpen());
+    QCOMPARE(orders::openOrderCard()->orderId(), co.ids["o2"]);
+    closeCard();
+
+    // "Düzenle" on the daily list opens the line's order.
+    daily.grid()->setCurrentSourceRow(daily.grid()->sourceRowAt(2));
+    click(daily, QStringLiteral("Düzenle"));
+    QVERIFY(orders::isOrderCardOpen());
+    QCOMPARE(orders::openOrderCard()->orderId(), co.ids["o1"]);
+    closeCard();
+    QVERIFY(capture.records().isEmpty());
+}
+
+QTEST_MAIN(TestSiparisListe)
+#include "tst_siparis_liste.moc"
