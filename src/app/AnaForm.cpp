@@ -5,7 +5,13 @@
 #include "app/Kullanici.h"
 #include "app/AppInfo.h"
 #include "app/cihaz_baglanti.h"
+#include "calls/CallHandler.h"
+#include "platform/callerid/CallerIdControl.h"
+#include "data/Bolge_Tanim.h"
+#include "data/Personel_Tanim.h"
 #include "data/Tanimlar.h"
+#include "data/odemetipi.h"
+#include "data/teslimyeri.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Conventions.h"
@@ -172,13 +178,10 @@ void TFrm_Ana_Form::buildBar()
     };
 
     QMenu* tanimlar = dropDown(QStringLiteral("Tanımlar"), QStyle::SP_FileDialogInfoView);
-    // The reference-list windows are not part of the program yet: their
-    // entries stay in place, disabled.
-    for (const char* text : {"Personel Tanımla", "Bölge Tanımla", "Teslim Yeri Tanımları", "Ödeme Tipi Tanımla"}) {
-        QAction* a = tanimlar->addAction(QString::fromUtf8(text));
-        a->setObjectName(QString::fromUtf8(text));
-        a->setEnabled(false);
-    }
+    item(tanimlar, QStringLiteral("Personel Tanımla"), [this] { data::TFrm_Personel_Tanim::edit(dm(), this); });
+    item(tanimlar, QStringLiteral("Bölge Tanımla"), [this] { data::TFrm_Bolge_Tanim::edit(dm(), this); });
+    item(tanimlar, QStringLiteral("Teslim Yeri Tanımları"), [this] { data::TFrm_TeslimYeri::edit(dm(), this); });
+    item(tanimlar, QStringLiteral("Ödeme Tipi Tanımla"), [this] { data::TFrm_OdemeTipi::edit(dm(), this); });
     item(tanimlar, QStringLiteral("Genel Ayarlar"), [this] { openGenelAyarlar(); });
     tanimlar->addSeparator();
     item(tanimlar, QStringLiteral("Şirketim"), [this] { openSirketim(); });
@@ -246,19 +249,28 @@ void TFrm_Ana_Form::firstShow()
     } catch (const fb::Error& e) {
         Messages::standardError(this, e.message());
     }
-    // The caller-ID control is created here once the program has one; until
-    // then the status timer finds no control and does nothing.
+    startCallerId();
+}
+
+void TFrm_Ana_Form::startCallerId()
+{
+    // Created last, once; without it the program works on, without calls.
+    try {
+        cid_ = new callerid::CallerIdControl(callerid::CallerIdSettings::read(session_->settingsDir), this);
+        callHandler_ = new calls::CallHandler(dm(), this, this);
+        callHandler_->attach(cid_);
+        cid_->Start();
+        setDeviceCommand([this](const QString& command) { return cid_->Command(command); });
+    } catch (const std::exception& e) {
+        Messages::standardError(this, QString::fromUtf8(e.what()));
+    }
 }
 
 void TFrm_Ana_Form::updateDeviceStatus()
 {
     if (!deviceCommand_)
         return;
-    const QString model = deviceCommand_(QStringLiteral("devicemodel"));
-    const QString serial = deviceCommand_(QStringLiteral("serial"));
-    const QString text = model.isEmpty()
-                             ? QStringLiteral("  Cihaz bağlantısı bekleniyor...")
-                             : model + QStringLiteral("  Cihaz Bağlı.  Cihaz Seri No : ") + serial;
+    const QString text = calls::CallHandler::statusText(deviceCommand_);
     if (deviceStatus_->text() != text)
         deviceStatus_->setText(text);
 }

@@ -18,6 +18,12 @@ class QToolBar;
 namespace velora::grid {
 class DataGrid;
 }
+namespace velora::callerid {
+class CallerIdControl;
+}
+namespace velora::calls {
+class CallHandler;
+}
 
 namespace velora::app {
 
@@ -68,6 +74,7 @@ private:
     QWidget* buildOrderPage();
     QWidget* buildDailyPage();
     void firstShow();
+    void startCallerId();
     void updateDeviceStatus();
     bool requireAdministrator();
     void openGenelAyarlar();
@@ -86,6 +93,8 @@ private:
     QLabel* deviceStatus_ = nullptr;
     QTimer* timer_ = nullptr;
     DeviceCommand deviceCommand_;
+    callerid::CallerIdControl* cid_ = nullptr;
+    calls::CallHandler* callHandler_ = nullptr;
     bool firstShown_ = false;
 };
 

@@ -68,12 +68,10 @@ void CallHandler::onCallerID(const QString& line, const QString& phoneNumber)
     }
 }
 
-QString CallHandler::statusText(const callerid::CallerIdControl* control)
+QString CallHandler::statusText(const std::function<QString(const QString&)>& command)
 {
-    if (!control)
-        return QString();
-    const QString model = control->Command(QStringLiteral("devicemodel"));
-    const QString serial = control->Command(QStringLiteral("serial"));
+    const QString model = command(QStringLiteral("devicemodel"));
+    const QString serial = command(QStringLiteral("serial"));
     if (!model.isEmpty())
         return model + QStringLiteral("  Cihaz Bağlı.  Cihaz Seri No : ") + serial;
     return QStringLiteral("  Cihaz bağlantısı bekleniyor...");

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class QWidget;
 
 namespace velora::data {
@@ -43,8 +45,9 @@ public:
     QString lastNumber() const { return lastNumber_; }
     TMsgForm* lastNotice() const;
 
-    // The device status line for the control (empty without a control).
-    static QString statusText(const callerid::CallerIdControl* control);
+    // The device status line from the control's text commands
+    // ("devicemodel", "serial").
+    static QString statusText(const std::function<QString(const QString&)>& command);
 
 private:
     data::TFrm_DataModule& dm_;

@@ -90,9 +90,8 @@ void TestAnaForm::firstShowing()
     QCOMPARE(QLocale().decimalPoint(), QStringLiteral(","));
     QCOMPARE(QLocale().groupSeparator(), QStringLiteral("."));
 
-    // No caller-ID control yet: the status line stays empty.
-    QTest::qWait(200);
-    QCOMPARE(w->deviceStatusLine()->text(), QString());
+    // The caller-ID control is made at the first showing; no device answers.
+    QTRY_COMPARE(w->deviceStatusLine()->text(), QStringLiteral("  Cihaz bağlantısı bekleniyor..."));
 }
 
 void TestAnaForm::barShowsPages_data()

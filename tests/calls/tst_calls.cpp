@@ -260,11 +260,14 @@ void TestCalls::commands()
 
 void TestCalls::statusLine()
 {
-    QCOMPARE(calls::CallHandler::statusText(nullptr), QString());
     callerid::CallerIdSettings s;
     s.port = 9;  // nothing listens there
     callerid::CallerIdControl control(s, nullptr);
-    QCOMPARE(calls::CallHandler::statusText(&control), QStringLiteral("  Cihaz bağlantısı bekleniyor..."));
+    auto command = [&](const QString& c) { return control.Command(c); };
+    QCOMPARE(calls::CallHandler::statusText(command), QStringLiteral("  Cihaz bağlantısı bekleniyor..."));
+    auto connected = [](const QString& c) { return c == "devicemodel" ? QString("ncidd (NCID) 1.14") : QString("127.0.0.1:3333"); };
+    QCOMPARE(calls::CallHandler::statusText(connected),
+             QStringLiteral("ncidd (NCID) 1.14  Cihaz Bağlı.  Cihaz Seri No : 127.0.0.1:3333"));
 }
 
 QTEST_MAIN(TestCalls)
