@@ -1,19 +1,28 @@
 // Orders on a large company: the order card opened on an existing order and
 // a line added to it (with the write-through cycle that re-reads the line,
-// the order and the customer summary), each against the engine running the
-// same statements alone.
+// the order and the customer summary), and "Sorgula" for one day on the order
+// list and the daily order lines, each against the engine running the same
+// statements alone.
 //
 // Each scenario is a function of the shared context below; add one by
 // writing it and calling it from main().
 
 #include "common/BenchSupport.h"
 #include "data/datamodul.h"
+#include "data/Sorgu_Kasa.h"
 #include "orders/CellGrid.h"
+#include "orders/Gunluk_Siparis.h"
 #include "orders/Siparis_Kart.h"
+#include "orders/Siparis_Liste.h"
+#include "orders/Siparis_Sorgu.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/ui/Messages.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QTextStream>
+#include <climits>
 #include <memory>
 
 using namespace velora;
@@ -70,10 +79,10 @@ QString cardStatement(const char* name)
                   "Siparis.id=:p1  \n"},
         {"lines", "select siparis_stok.*, stok.stok_adi, stok.birim\nfrom siparis_stok\n   left join stok on "
                   "(siparis_stok.stok_id = stok.id)\nwhere siparis_stok.siparis_id = :siparis_id\norder by "
-                  "siparis_stok.id\n"},
+                  "siparis_stok.id + 0\n"},
         {"line", "select siparis_stok.*, stok.stok_adi, stok.birim\nfrom siparis_stok\n   left join stok on "
                  "(siparis_stok.stok_id = stok.id)\nwhere siparis_stok.id = :KEY\n"},
-        {"payments", "select * from kasa\nwhere siparis_id = :siparis_id\norder by id\n"},
+        {"payments", "select * from kasa\nwhere siparis_id = :siparis_id\norder by id + 0\n"},
         {"summary",
          "select CARI.*, \nbolge.bolge, \n(select coalesce(sum(gelir),0) from kasa where cari_id=cari.id) as alacak, "
          "\n((select coalesce(sum(toplam),0) from siparis where cari_id=cari.id) + (select coalesce(sum(gider),0) "
@@ -188,6 +197,41 @@ void addLine(Context& c)
     closeCard(card);
 }
 
+void sorgulaOneDay(Context& c)
+{
+    // "Sorgula" as the pages run it: the statement built from the query
+    // record, the list re-opened and every row read for the footers.
+    c.dm.Tbl_Tanimlar->open();
+    c.dm.Para_Ondalik();
+    c.dm.Miktar_Ondalik();
+    ui::Messages::Capture messages;  // a failing query must not wait for an answer
+    data::Sorgu_Kasa record;
+    orders::Siparis_Liste orderList(c.dm, record);
+    orders::Gunluk_Siparis dailyList(c.dm, record);
+    const QDate day = QDate::currentDate().addDays(-10);
+    record.setValue("ftarih", day);
+    record.setValue("etarih", day);
+
+    fb::Transaction tr(c.dm.Database, fb::Transaction::Mode::ReadOnly);
+    auto engineAlone = [&](const orders::ListQuery& q) { readRows(tr, q.sql, q.params, INT_MAX); };
+    const orders::ListQuery orderQuery = orders::orderListQuery(record);
+    const orders::ListQuery dailyQuery = orders::dailyListQuery(record);
+
+    bench::runScenario("Sorgula one day (order list)", [&] { orderList.sorgula(); },
+                       [&] { engineAlone(orderQuery); }, 11);
+    bench::runScenario("Sorgula one day (daily order lines)", [&] { dailyList.sorgula(); },
+                       [&] { engineAlone(dailyQuery); }, 11);
+    if (!messages.records().isEmpty())
+        qFatal("Sorgula failed: %s", qPrintable(messages.last().text));
+    QTextStream(stderr) << QStringLiteral("Sorgula %1: %2 orders, %3 order lines")
+                               .arg(day.toString("dd.MM.yyyy"))
+                               .arg(orderList.grid()->visibleRowCount())
+                               .arg(dailyList.grid()->visibleRowCount())
+                        << Qt::endl;
+    c.dm.Tbl_Siparis_Liste->close();
+    c.dm.Tbl_Gunluk_Siparis->close();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -202,5 +246,6 @@ int main(int argc, char** argv)
 
     openExistingOrder(c);
     addLine(c);
+    sorgulaOneDay(c);
     return 0;
 }

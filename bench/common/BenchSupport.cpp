@@ -132,7 +132,18 @@ void generate(const QString& file, const CompanySize& n)
 
     for (const QString& t : triggers)
         att.executeDdl(QStringLiteral("alter trigger %1 active").arg(t));
-    att.executeDdl("set statistics index SIPARIS_CARI_ID_TARIH");
+    // Index selectivity as a maintained database has it (a backup and
+    // restore, or the administrator, recomputes it).
+    const QStringList indexes = [&] {
+        fb::Transaction tr(att);
+        QStringList names;
+        for (const auto& row : fb::selectRows(tr, "select trim(rdb$index_name) from rdb$indices "
+                                                  "where coalesce(rdb$system_flag, 0) = 0"))
+            names << row[0].toString();
+        return names;
+    }();
+    for (const QString& i : indexes)
+        att.executeDdl(QStringLiteral("set statistics index %1").arg(i));
     att.detach();
 }
 
@@ -140,7 +151,7 @@ void generate(const QString& file, const CompanySize& n)
 
 QString companyDatabase(const CompanySize& n)
 {
-    const QString name = QStringLiteral("company-%1c-%2o-%3l-%4k.FDB")
+    const QString name = QStringLiteral("company-v2-%1c-%2o-%3l-%4k.FDB")
                              .arg(n.customers)
                              .arg(n.orders)
                              .arg(n.linesPerOrder)

@@ -5,6 +5,9 @@
 #include "app/Kullanici.h"
 #include "app/AppInfo.h"
 #include "app/cihaz_baglanti.h"
+#include "app/Kolon_Ayarla.h"
+#include "orders/Gunluk_Siparis.h"
+#include "orders/Siparis_Liste.h"
 #include "calls/CallHandler.h"
 #include "platform/callerid/CallerIdControl.h"
 #include "data/Bolge_Tanim.h"
@@ -95,23 +98,11 @@ QWidget* TFrm_Ana_Form::buildOrderPage()
     auto* page = emptyPage(QStringLiteral("Siparis"), pages_);
     auto* box = new QVBoxLayout(page);
     box->setContentsMargins(0, 0, 0, 0);
-    grdCagri_ = new grid::DataGrid(page);
-    grdCagri_->setObjectName(QStringLiteral("GrdCagri"));
-    box->addWidget(grdCagri_, 1);
-
-    auto* info = new QGroupBox(QStringLiteral("ÇAĞRI MODÜLÜ KULLANIM BİLGİSİ :"), page);
-    info->setObjectName(QStringLiteral("Cagri_Bilgi"));
-    auto* infoBox = new QVBoxLayout(info);
-    infoBox->addStretch();
-    deviceStatus_ = new QLabel(info);
-    deviceStatus_->setObjectName(QStringLiteral("Cihaz_Durum"));
-    deviceStatus_->setAutoFillBackground(true);
-    QPalette pal = deviceStatus_->palette();
-    pal.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xE1));
-    deviceStatus_->setPalette(pal);
-    deviceStatus_->setFrameShape(QFrame::StyledPanel);
-    infoBox->addWidget(deviceStatus_);
-    box->addWidget(info);
+    siparisListe_ = new orders::Siparis_Liste(dm(), Tbl_Sorgu_Kasa, page);
+    siparisListe_->setColumnChooser(&TFrm_Kolon_Ayarla::execute);
+    box->addWidget(siparisListe_);
+    grdCagri_ = siparisListe_->grid();
+    deviceStatus_ = siparisListe_->deviceStatusLine();
     return page;
 }
 
@@ -120,9 +111,10 @@ QWidget* TFrm_Ana_Form::buildDailyPage()
     auto* page = emptyPage(QStringLiteral("Gunluk_Siparis"), pages_);
     auto* box = new QVBoxLayout(page);
     box->setContentsMargins(0, 0, 0, 0);
-    grdGSiparis_ = new grid::DataGrid(page);
-    grdGSiparis_->setObjectName(QStringLiteral("GrdGSiparis"));
-    box->addWidget(grdGSiparis_);
+    gunlukSiparis_ = new orders::Gunluk_Siparis(dm(), Tbl_Sorgu_Kasa, page);
+    gunlukSiparis_->setColumnChooser(&TFrm_Kolon_Ayarla::execute);
+    box->addWidget(gunlukSiparis_);
+    grdGSiparis_ = gunlukSiparis_->grid();
     return page;
 }
 
@@ -213,10 +205,13 @@ void TFrm_Ana_Form::setPageGrid(Page p, grid::DataGrid* grid) { pageGrids_.inser
 void TFrm_Ana_Form::showPage(Page p)
 {
     pages_->setCurrentIndex(p);
-    if (p == Siparis || p == Gunluk_Siparis)
-        Tbl_Sorgu_Kasa.setToday();  // the order pages always open on today
     if (grid::DataGrid* g = pageGrids_.value(p))
         g->clearFilter();
+    // The order pages always open on today and query at once.
+    if (p == Siparis)
+        showOrderPage(siparisListe_);
+    else if (p == Gunluk_Siparis)
+        showOrderPage(gunlukSiparis_);
 }
 
 QString TFrm_Ana_Form::layoutFile(const QString& name) const
@@ -249,7 +244,18 @@ void TFrm_Ana_Form::firstShow()
     } catch (const fb::Error& e) {
         Messages::standardError(this, e.message());
     }
+    showOrderPage(siparisListe_);
     startCallerId();
+}
+
+template <typename OrderPage>
+void TFrm_Ana_Form::showOrderPage(OrderPage* page)
+{
+    try {
+        page->showPage();
+    } catch (const fb::Error& e) {
+        Messages::standardError(this, e.message());
+    }
 }
 
 void TFrm_Ana_Form::startCallerId()

@@ -24,6 +24,10 @@ class CallerIdControl;
 namespace velora::calls {
 class CallHandler;
 }
+namespace velora::orders {
+class Siparis_Liste;
+class Gunluk_Siparis;
+}
 
 namespace velora::app {
 
@@ -75,6 +79,8 @@ private:
     QWidget* buildDailyPage();
     void firstShow();
     void startCallerId();
+    template <typename OrderPage>
+    void showOrderPage(OrderPage* page);
     void updateDeviceStatus();
     bool requireAdministrator();
     void openGenelAyarlar();
@@ -93,6 +99,8 @@ private:
     QLabel* deviceStatus_ = nullptr;
     QTimer* timer_ = nullptr;
     DeviceCommand deviceCommand_;
+    orders::Siparis_Liste* siparisListe_ = nullptr;
+    orders::Gunluk_Siparis* gunlukSiparis_ = nullptr;
     callerid::CallerIdControl* cid_ = nullptr;
     calls::CallHandler* callHandler_ = nullptr;
     bool firstShown_ = false;

@@ -46,7 +46,7 @@ Gunluk_Siparis::Gunluk_Siparis(data::TFrm_DataModule& dm, data::Sorgu_Kasa& reco
 QWidget* Gunluk_Siparis::buildCommands()
 {
     auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("Komutlar"));
+    bar->setObjectName(QStringLiteral("Gunluk_Siparis_Komutlar"));
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     auto button = [&](const QString& caption, void (Gunluk_Siparis::*command)()) {

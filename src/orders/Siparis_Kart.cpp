@@ -163,14 +163,17 @@ TFrm_Siparis_Kart::TFrm_Siparis_Kart(data::TFrm_DataModule& dm, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
     , Tr1(dm.Database)
     , Tbl_Siparis(new Dataset(&Tr1, newOrderStatement(), this))
+    // Lines and payments in ID order. The few rows of the order are found
+    // by their order's index and then sorted ("+ 0"): ordering by the key
+    // column itself makes the engine walk the table's whole key index.
     , Tbl_Siparis_Satir(new Dataset(&Tr1,
                                     lines({"select siparis_stok.*, stok.stok_adi, stok.birim", "from siparis_stok",
                                            "   left join stok on (siparis_stok.stok_id = stok.id)",
                                            "where siparis_stok.siparis_id = :siparis_id",
-                                           "order by siparis_stok.id"}),
+                                           "order by siparis_stok.id + 0"}),
                                     this))
     , Tbl_Siparis_Tahsilat(
-          new Dataset(&Tr1, lines({"select * from kasa", "where siparis_id = :siparis_id", "order by id"}), this))
+          new Dataset(&Tr1, lines({"select * from kasa", "where siparis_id = :siparis_id", "order by id + 0"}), this))
     , Tbl_Cari_Rapor(new Dataset(&Tr1, summaryStatement(), this))
     , Tbl_Odeme(new Dataset(&Tr1, QStringLiteral("select * from odeme_tipi"), this))
     , Tbl_Cari(new Dataset(&dm.Tr_Tanim,

@@ -95,7 +95,7 @@ QWidget* Siparis_Liste::buildInfoBox()
 QWidget* Siparis_Liste::buildCommands()
 {
     auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("Komutlar"));
+    bar->setObjectName(QStringLiteral("Siparis_Komutlar"));
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     auto button = [&](const QString& caption, void (Siparis_Liste::*command)()) {

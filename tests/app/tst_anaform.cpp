@@ -76,7 +76,7 @@ void TestAnaForm::firstShowing()
         QCOMPARE(w->pages()->widget(i)->objectName(), names[i]);
     QCOMPARE(w->currentPage(), int(TFrm_Ana_Form::Siparis));
     QCOMPARE(w->grdCagri()->objectName(), QStringLiteral("GrdCagri"));
-    QCOMPARE(w->grdCagri()->parentWidget(), w->page(TFrm_Ana_Form::Siparis));
+    QVERIFY(w->page(TFrm_Ana_Form::Siparis)->isAncestorOf(w->grdCagri()));
     QCOMPARE(w->grdGSiparis()->objectName(), QStringLiteral("GrdGSiparis"));
     QVERIFY(w->page(TFrm_Ana_Form::Gunluk_Siparis)->isAncestorOf(w->grdGSiparis()));
 

@@ -4,11 +4,13 @@
 // delivery and collection flags, the customer changed or emptied, and the
 // refusals and messages.
 
+#include "customers/Cari_Arama.h"
 #include "customers/cari_kart.h"
 #include "orders/CellGrid.h"
 #include "orders/CustomerLookup.h"
 #include "orders/OrderEvents.h"
 #include "orders/Siparis_Kart.h"
+#include "platform/grid/DataGrid.h"
 #include "platform/ui/DateTimeEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/NumberEdit.h"
@@ -506,8 +508,17 @@ void TestSiparisKart::customerChangeCarriesLinesAndPayments()
     card->tahsilatEkle();
     typeInCell(card->grdTahsilat, 0, "TUTAR", "60");
 
-    // The order was AYŞE's; it is BURAK's: its goods, containers and money go with it.
-    card->cmbCari->choose(s.burak);
+    // The order was AYŞE's; BURAK, picked in the search window, takes it
+    // over with its goods, containers and money.
+    auto picked = test::whenModal<customers::TFrm_Cari_Arama>([&](customers::TFrm_Cari_Arama* search) {
+        QVERIFY(s.c.dm.Tbl_Cari_Arama->locate(QStringLiteral("ID"), s.burak));
+        search->grid()->setCurrentSourceRow(s.c.dm.Tbl_Cari_Arama->currentRow());
+        search->kayitSec();
+    });
+    card->cariAra();
+    QVERIFY(*picked);
+    QCOMPARE(field(card->Tbl_Siparis, "CARI_ID").toLongLong(), s.burak);
+    QCOMPARE(card->cmbCari->currentText(), QStringLiteral("BURAK"));
     QCOMPARE(field(card->Tbl_Siparis_Satir, "CARI_ID").toLongLong(), s.burak);
     QCOMPARE(field(card->Tbl_Siparis_Tahsilat, "CARI_ID").toLongLong(), s.burak);
     QCOMPARE(card->edtSonBakiye->number(), std::optional<double>(100 - 60));

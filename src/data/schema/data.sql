@@ -306,15 +306,15 @@ CREATE INDEX STOK_DEPOZITOLU ON STOK (DEPOZITOLU);
 
 CREATE INDEX BOLGE_PERSONEL_ID ON BOLGE (PERSONEL_ID);
 
-/* A customer's orders and last order date; the order lists by date and
-   newest first. */
+/* A customer's orders and last order date; the order lists by date. (No
+   descending key index: the engine would walk it for "newest first" instead
+   of narrowing by date, which is slower for every dated list.) */
 CREATE INDEX SIPARIS_CARI_ID_TARIH ON SIPARIS (CARI_ID, TARIH);
 CREATE INDEX SIPARIS_TARIH ON SIPARIS (TARIH);
 CREATE INDEX SIPARIS_PERSONEL_ID ON SIPARIS (PERSONEL_ID);
-CREATE DESCENDING INDEX SIPARIS_ID_DESC ON SIPARIS (ID);
 
 /* Order lines and movements: by order, product (and place), customer,
-   kind, deposit mark, place, pair and date; daily lines newest first. */
+   kind, deposit mark, place, pair and date. */
 CREATE INDEX SIPARIS_STOK_SIPARIS_ID ON SIPARIS_STOK (SIPARIS_ID);
 CREATE INDEX SIPARIS_STOK_STOK_ID ON SIPARIS_STOK (STOK_ID, TESLIM_YERI);
 CREATE INDEX SIPARIS_STOK_CARI_ID ON SIPARIS_STOK (CARI_ID, DEPOZITOLU);
@@ -323,7 +323,6 @@ CREATE INDEX SIPARIS_STOK_DEPOZITOLU ON SIPARIS_STOK (DEPOZITOLU);
 CREATE INDEX SIPARIS_STOK_TESLIM_YERI ON SIPARIS_STOK (TESLIM_YERI);
 CREATE INDEX SIPARIS_STOK_ANA_HESAP_ID ON SIPARIS_STOK (ANA_HESAP_ID);
 CREATE INDEX SIPARIS_STOK_TARIH ON SIPARIS_STOK (TARIH);
-CREATE DESCENDING INDEX SIPARIS_STOK_ID_DESC ON SIPARIS_STOK (ID);
 
 /* Cash rows: by customer, order, person, cash point, pair, origin, date. */
 CREATE INDEX KASA_CARI_ID ON KASA (CARI_ID);
@@ -584,7 +583,9 @@ DECLARE VARIABLE GUN BIGINT;
 DECLARE VARIABLE ISARET VARCHAR(1);
 BEGIN
     SELECT COALESCE(SUM(SATIR_TUTAR), 0) FROM SIPARIS_STOK
-        WHERE SIPARIS_ID = NEW.ID AND ISLEM_YERI = 1
+        /* "+ 0": the kind index matches nearly every row; the order's own
+           index is the one to use. */
+        WHERE SIPARIS_ID = NEW.ID AND ISLEM_YERI + 0 = 1
         INTO :TOPLAM;
     SELECT COALESCE(SUM(GELIR), 0) - COALESCE(SUM(GIDER), 0) FROM KASA
         WHERE SIPARIS_ID = NEW.ID

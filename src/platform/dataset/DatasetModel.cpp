@@ -22,6 +22,13 @@ DatasetModel::DatasetModel(Dataset* dataset, QObject* parent)
         if (row >= 0 && !columns_.isEmpty())
             emit dataChanged(index(row, 0), index(row, int(columns_.size()) - 1));
     });
+    // A view may outlive the dataset: it then shows an empty model.
+    connect(ds_, &QObject::destroyed, this, [this] {
+        ds_.clear();
+        beginResetModel();
+        columns_.clear();
+        endResetModel();
+    });
     rebuildColumns();
 }
 
@@ -88,6 +95,8 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
     if (orientation == Qt::Vertical)
         return section + 1;
     const int f = fieldOfColumn(section);
+    if (!ds_)
+        return QVariant();
     if (f < 0)
         return wanted_.value(section);
     const QString name = ds_->fieldName(f);
