@@ -4,7 +4,9 @@
 #include "app/Hakkinda.h"
 #include "app/Kullanici.h"
 #include "app/AppInfo.h"
+#include "app/CagriIslemleri.h"
 #include "app/cihaz_baglanti.h"
+#include "calls/MsgFrm.h"
 #include "app/Kolon_Ayarla.h"
 #include "orders/Gunluk_Siparis.h"
 #include "orders/Siparis_Liste.h"
@@ -87,6 +89,10 @@ TFrm_Ana_Form::TFrm_Ana_Form(std::unique_ptr<Session> session, QWidget* parent)
 TFrm_Ana_Form::~TFrm_Ana_Form()
 {
     timer_->stop();
+    if (calls::TMsgForm::actions == cagriIslemleri_.get())
+        calls::TMsgForm::actions = nullptr;
+    // Notices still open go with the program.
+    qDeleteAll(calls::TMsgForm::openNotices());
     // The pages and their grids go before the data modules they show.
     const auto children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     qDeleteAll(children);
@@ -264,6 +270,8 @@ void TFrm_Ana_Form::startCallerId()
     try {
         cid_ = new callerid::CallerIdControl(callerid::CallerIdSettings::read(session_->settingsDir), this);
         callHandler_ = new calls::CallHandler(dm(), this, this);
+        cagriIslemleri_ = std::make_unique<CagriIslemleri>(dm(), this);
+        calls::TMsgForm::actions = cagriIslemleri_.get();
         callHandler_->attach(cid_);
         cid_->Start();
         setDeviceCommand([this](const QString& command) { return cid_->Command(command); });

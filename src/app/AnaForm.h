@@ -103,6 +103,7 @@ private:
     orders::Gunluk_Siparis* gunlukSiparis_ = nullptr;
     callerid::CallerIdControl* cid_ = nullptr;
     calls::CallHandler* callHandler_ = nullptr;
+    std::unique_ptr<class CagriIslemleri> cagriIslemleri_;
     bool firstShown_ = false;
 };
 

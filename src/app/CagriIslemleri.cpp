@@ -1,0 +1,35 @@
+#include "app/CagriIslemleri.h"
+
+#include "customers/cari_kart.h"
+#include "data/OpenWindows.h"
+#include "orders/Siparis_Kart.h"
+
+namespace velora::app {
+
+CagriIslemleri::CagriIslemleri(data::TFrm_DataModule& dm, QWidget* mainWindow)
+    : dm_(dm)
+    , main_(mainWindow)
+{
+}
+
+bool CagriIslemleri::isOrderCardOpen() const { return orders::isOrderCardOpen(); }
+
+void CagriIslemleri::openNewOrder(const QString& line, const QString& number, int customerId)
+{
+    orders::newOrderFromCall(dm_, main_, line, number, customerId);
+}
+
+bool CagriIslemleri::isCustomerCardOpen() const { return data::OpenWindows::customerCard() != nullptr; }
+
+void CagriIslemleri::editCustomer(int customerId)
+{
+    customers::TFrm_Cari_Kart::editFromCall(dm_, main_, QString::number(customerId));
+}
+
+int CagriIslemleri::addCustomerFromCall(const QString& number)
+{
+    const std::optional<qint64> id = customers::TFrm_Cari_Kart::newFromCall(dm_, main_, number);
+    return id ? int(*id) : -1;
+}
+
+}  // namespace velora::app
