@@ -5,13 +5,13 @@
 #include "app/AppInfo.h"
 #include "app/giris.h"
 
-#include <QApplication>
+#include "platform/ui/Application.h"
 
 using namespace velora;
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
+    ui::Application application(argc, argv);
     // The program's name on the task bar and in messages without their own
     // title. Set as the application name, not the display name, so that it
     // is not appended to every window title.

@@ -53,6 +53,18 @@ struct Edges {
     }
 };
 
+// Where the named fonts are missing, a wider one stands in: one-line texts
+// are made to fit their place by a smaller size rather than being cut.
+void fitToWidth(QLabel* label)
+{
+    QFont f = label->font();
+    int px = f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
+    while (px > 7 && QFontMetrics(f).horizontalAdvance(label->text()) > label->width()) {
+        f.setPixelSize(--px);
+    }
+    label->setFont(f);
+}
+
 QPixmap closePicture()
 {
     QPixmap pm(32, 32);
@@ -261,6 +273,8 @@ void TMsgForm::present(const QString& line, const QString& number, const QString
     const QDateTime now = QDateTime::currentDateTime();
     dateLabel_->setText(now.toString(QStringLiteral("dd.MM.yyyy")));
     timeLabel_->setText(now.toString(QStringLiteral("HH:mm:ss")));
+    for (QLabel* l : {title_, numberLabel_, nameLabel_, dateLabel_, timeLabel_, lineLabel_})
+        fitToWidth(l);
     QApplication::beep();
     phase_ = Phase::SlidingIn;
     slideIn_.start();
