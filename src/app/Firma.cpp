@@ -55,7 +55,7 @@ bool isEmptyValue(const QVariant& v) { return !v.isValid() || v.isNull() || v.to
 
 TFrm_Firma_Tanimlari::TFrm_Firma_Tanimlari(data::TFrm_DataModule_Firma& firma, const QString& settingsDir,
                                            QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : TanimPenceresi(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , firma_(firma)
     , ds_(*firma.Tbl_Firma_Tanim)
     , dataFolder_(data::readDbSettings(settingsDir).dataFolder)
@@ -282,35 +282,6 @@ void TFrm_Firma_Tanimlari::vazgec()
     endEditing();
 }
 
-void TFrm_Firma_Tanimlari::kapat()
-{
-    if (mode_ != Liste || ds_.isEditing()) {
-        if (Messages::question(this, QStringLiteral("Yaptığınız değişiklikleri kaydetmek istiyor musunuz?"),
-                               QStringLiteral("Onay"))) {
-            kaydet();
-            if (mode_ != Liste)
-                return;  // refused: the editor stays open
-        } else {
-            vazgec();
-        }
-    }
-    try {
-        dataset::reread({&ds_});
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
-    }
-    closing_ = true;
-    accept();
-}
-
-void TFrm_Firma_Tanimlari::reject() {}
-
-void TFrm_Firma_Tanimlari::closeEvent(QCloseEvent* event)
-{
-    if (closing_)
-        event->accept();
-    else
-        event->ignore();
-}
+bool TFrm_Firma_Tanimlari::isEditing() const { return mode_ != Liste || ds_.isEditing(); }
 
 }  // namespace velora::app

@@ -6,7 +6,7 @@
 #include "data/DataPaths.h"
 #include "data/datamodul_firma.h"
 
-#include <QDialog>
+#include "app/TanimPenceresi.h"
 #include <QHash>
 
 class QLineEdit;
@@ -25,7 +25,7 @@ class FieldLink;
 
 namespace velora::app {
 
-class TFrm_Firma_Tanimlari : public QDialog {
+class TFrm_Firma_Tanimlari : public TanimPenceresi {
     Q_OBJECT
 public:
     enum Mode { Liste = 0, Ekle = 1, Degistir = 2 };
@@ -40,15 +40,12 @@ public:
 
     void firmaEkle();
     void firmaDegistir();
-    void kaydet();
-    void vazgec();
-    void kapat();
-
-public slots:
-    void reject() override;  // Esc does not close: the window is left through "Kapat"
+    void kaydet() override;
+    void vazgec() override;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    bool isEditing() const override;
+    dataset::Dataset& listDataset() override { return ds_; }
 
 private:
     void beginEditing(int mode);
@@ -59,7 +56,6 @@ private:
     dataset::Dataset& ds_;
     QString dataFolder_;
     int mode_ = Liste;
-    bool closing_ = false;
 
     QTabWidget* pages_;
     grid::DataGrid* grid_;

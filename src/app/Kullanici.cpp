@@ -63,7 +63,7 @@ grid::GridColumn column(const QString& field, const QString& caption, int width)
 }  // namespace
 
 TFrm_Kullanici::TFrm_Kullanici(data::TFrm_DataModule_Firma& firma, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : TanimPenceresi(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , firma_(firma)
     , ds_(*firma.Tbl_Kullanici)
 {
@@ -272,40 +272,16 @@ void TFrm_Kullanici::vazgec()
     endEditing();
 }
 
-void TFrm_Kullanici::kapat()
+bool TFrm_Kullanici::isEditing() const { return mode_ != Liste || ds_.isEditing(); }
+
+bool TFrm_Kullanici::mayClose()
 {
     ds_.fetchAll();
     if (ds_.rowCount() == 0) {
         Messages::plain(this, QStringLiteral("Kullanıcı ekleyiniz"));
-        return;
+        return false;
     }
-    if (mode_ != Liste || ds_.isEditing()) {
-        if (Messages::question(this, QStringLiteral("Yaptığınız değişiklikleri kaydetmek istiyor musunuz?"),
-                               QStringLiteral("Onay"))) {
-            kaydet();
-            if (mode_ != Liste)
-                return;  // refused: the editor stays open
-        } else {
-            vazgec();
-        }
-    }
-    try {
-        dataset::reread({&ds_});
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
-    }
-    closing_ = true;
-    accept();
-}
-
-void TFrm_Kullanici::reject() {}
-
-void TFrm_Kullanici::closeEvent(QCloseEvent* event)
-{
-    if (closing_)
-        event->accept();
-    else
-        event->ignore();
+    return true;
 }
 
 }  // namespace velora::app

@@ -6,7 +6,7 @@
 
 #include "data/datamodul_firma.h"
 
-#include <QDialog>
+#include "app/TanimPenceresi.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -25,7 +25,7 @@ class FieldLink;
 
 namespace velora::app {
 
-class TFrm_Kullanici : public QDialog {
+class TFrm_Kullanici : public TanimPenceresi {
     Q_OBJECT
 public:
     enum Mode { Liste = 0, Ekle = 1, Degistir = 2 };
@@ -40,15 +40,13 @@ public:
     void kullaniciEkle();
     void kullaniciDegistir();
     void kullaniciSil();
-    void kaydet();
-    void vazgec();
-    void kapat();
-
-public slots:
-    void reject() override;  // Esc does not close: the window is left through "Kapat"
+    void kaydet() override;
+    void vazgec() override;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    bool isEditing() const override;
+    dataset::Dataset& listDataset() override { return ds_; }
+    bool mayClose() override;
 
 private:
     void beginEditing(int mode);
@@ -60,7 +58,6 @@ private:
     dataset::Dataset& ds_;
     int mode_ = Liste;
     bool wasAdministrator_ = false;  // the edited user's flag as stored
-    bool closing_ = false;
 
     QTabWidget* pages_;
     grid::DataGrid* grid_;
