@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -43,27 +42,11 @@ const struct {
 }  // namespace
 
 Siparis_Liste::Siparis_Liste(data::TFrm_DataModule& dm, data::Sorgu_Kasa& record, QWidget* parent)
-    : QWidget(parent)
-    , dm_(dm)
-    , record_(record)
+    : SiparisSayfasi(dm, record, *dm.Tbl_Siparis_Liste, QStringLiteral("GrdCagri"), parent)
 {
     setObjectName(QStringLiteral("Siparis_Liste"));
-    panel_ = new SiparisSorgu(record_, this);
-    grid_ = new grid::DataGrid(this);
-    grid_->setObjectName(QStringLiteral("GrdCagri"));
     setupGrid();
-
-    auto* top = new QHBoxLayout;
-    top->addWidget(panel_);
-    top->addWidget(buildInfoBox(), 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(top);
-    layout->addWidget(buildCommands());
-    layout->addWidget(grid_, 1);
-
-    connect(panel_, &SiparisSorgu::sorgulaClicked, this, &Siparis_Liste::sorgula);
-    connect(grid_, &grid::DataGrid::openRow, this, [this] { duzenle(); });
+    layOut(buildInfoBox(), buildCommands());
 }
 
 QWidget* Siparis_Liste::buildInfoBox()
@@ -94,23 +77,14 @@ QWidget* Siparis_Liste::buildInfoBox()
 
 QWidget* Siparis_Liste::buildCommands()
 {
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("Siparis_Komutlar"));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto button = [&](const QString& caption, void (Siparis_Liste::*command)()) {
-        auto* b = new QPushButton(caption, bar);
-        b->setObjectName(caption);
-        b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QPushButton::clicked, this, command);
-        row->addWidget(b);
-    };
-    button(QStringLiteral("Sipariş Ekle"), &Siparis_Liste::siparisEkle);
-    button(QStringLiteral("Düzenle"), &Siparis_Liste::duzenle);
-    button(QStringLiteral("Kayıt Sil"), &Siparis_Liste::kayitSil);
-    button(QStringLiteral("Tümünü Sil"), &Siparis_Liste::tumunuSil);
-    button(QStringLiteral("Hesap Bilgisi"), &Siparis_Liste::hesapBilgisi);
-    button(QStringLiteral("Kayıt Ara"), &Siparis_Liste::kayitAra);
+    QHBoxLayout* row = nullptr;
+    QWidget* bar = commandRow(QStringLiteral("Siparis_Komutlar"), &row);
+    addButton(row, QStringLiteral("Sipariş Ekle"), [this] { siparisEkle(); });
+    addButton(row, QStringLiteral("Düzenle"), [this] { duzenle(); });
+    addButton(row, QStringLiteral("Kayıt Sil"), [this] { kayitSil(); });
+    addButton(row, QStringLiteral("Tümünü Sil"), [this] { tumunuSil(); });
+    addButton(row, QStringLiteral("Hesap Bilgisi"), [this] { hesapBilgisi(); });
+    addButton(row, QStringLiteral("Kayıt Ara"), [this] { kayitAra(); });
 
     groupMenu_ = new QMenu(QStringLiteral("Çağrı Gruplandır"), this);
     groupMenu_->setObjectName(QStringLiteral("Çağrı Gruplandır"));
@@ -140,8 +114,8 @@ QWidget* Siparis_Liste::buildCommands()
     groupButton->setMenu(groupMenu_);
     row->addWidget(groupButton);
 
-    button(QStringLiteral("Excel'e Aktar"), &Siparis_Liste::excelAktar);
-    button(QStringLiteral("Kolon Gizle"), &Siparis_Liste::kolonGizle);
+    addButton(row, QStringLiteral("Excel'e Aktar"), [this] { excelAktar(); });
+    addButton(row, QStringLiteral("Kolon Gizle"), [this] { kolonGizle(); });
     row->addStretch();
     return bar;
 }
@@ -150,23 +124,9 @@ void Siparis_Liste::setupGrid()
 {
     const ui::NumberFormat* money = &dm_.para_ondalik_format;
     auto col = [](const char* field, const QString& caption, int width, Block block = Block::Middle) {
-        GridColumn c;
-        c.field = QString::fromLatin1(field);
-        c.caption = caption;
-        c.width = width;
-        c.block = block;
-        return c;
+        return column(field, caption, width, block);
     };
-    GridColumn number = col("", QStringLiteral("#"), 45, Block::Left);
-    number.rowNumber = true;
-    number.footer = Summary::Count;
-    number.footerPattern = QStringLiteral(",0");
-    GridColumn durum = col("DURUM", QStringLiteral("Durumu"), 110, Block::Left);
-    durum.codes = durumCodes();
-    GridColumn tarih = col("TARIH", QStringLiteral("Tarih"), 80);
-    tarih.dateFormat = QStringLiteral("dd.MM.yyyy");
-    GridColumn saat = col("SAAT", QStringLiteral("Saat"), 50);
-    saat.dateFormat = QStringLiteral("HH:mm");
+    auto [number, durum, tarih, saat] = orderColumns();
     GridColumn teslim = col("TESLIM_EDILDI", QStringLiteral("Teslim Edildi"), 80);
     teslim.yesNo = true;
     GridColumn tahsil = col("TAHSIL_EDILDI", QStringLiteral("Tahsil Edildi"), 80);
@@ -208,55 +168,20 @@ void Siparis_Liste::setupGrid()
     grid_->setSourceModel(new dataset::DatasetModel(dm_.Tbl_Siparis_Liste, grid_));
 }
 
-bool Siparis_Liste::guarded(const std::function<void()>& step)
-{
-    try {
-        step();
-        return true;
-    } catch (const std::exception& e) {
-        Messages::standardError(this, QString::fromUtf8(e.what()));
-        return false;
-    }
-}
-
 void Siparis_Liste::setDeviceStatus(const QString& text)
 {
     if (deviceStatus_->text() != text)
         deviceStatus_->setText(text);
 }
 
-void Siparis_Liste::showPage()
-{
-    record_.setToday();
-    sorgula();
-}
-
 // ---------------------------------------------------------------- commands
 
 void Siparis_Liste::sorgula()
 {
-    guarded([this] {
-        const ListQuery q = orderListQuery(record_);
-        dataset::Dataset& list = *dm_.Tbl_Siparis_Liste;
-        list.close();
-        list.setSelectSql(q.sql);
-        for (auto it = q.params.cbegin(); it != q.params.cend(); ++it)
-            list.setParam(it.key(), it.value());
-        list.open();
-    });
+    guarded([this] { runQuery(orderListQuery(record_)); });
 }
 
-void Siparis_Liste::siparisEkle() { newOrder(dm_, window()); }
-
-void Siparis_Liste::duzenle()
-{
-    const int row = rowForCommand(*grid_, *dm_.Tbl_Siparis_Liste);
-    if (row < 0) {
-        Messages::information(this, QStringLiteral("Kayıt Bulunamadı !"));
-        return;
-    }
-    editOrder(dm_, window(), dm_.Tbl_Siparis_Liste->value(row, ID));
-}
+void Siparis_Liste::duzenle() { editOrderOfRow(ID, QStringLiteral("Kayıt Bulunamadı !")); }
 
 void Siparis_Liste::kayitSil()
 {
@@ -323,8 +248,6 @@ void Siparis_Liste::hesapBilgisi()
     customers::TFrm_Cari_Kart::editFromOrderList(dm_, window(), list.value(row, CARI_ID));
 }
 
-void Siparis_Liste::kayitAra() { grid_->searchIn(QStringLiteral("CARI_KODU")); }
-
 void Siparis_Liste::gruplandir(const QString& field)
 {
     dataset::Dataset& list = *dm_.Tbl_Siparis_Liste;
@@ -339,14 +262,6 @@ void Siparis_Liste::gruplamaIptal()
     if (!list.isActive() || list.isEmpty())
         return;
     guarded([&] { grid_->setGroupedBy({}); });
-}
-
-void Siparis_Liste::excelAktar() { grid_->exportWithDialog(window()); }
-
-void Siparis_Liste::kolonGizle()
-{
-    if (chooser_)
-        chooser_(grid_, window());
 }
 
 }  // namespace velora::orders

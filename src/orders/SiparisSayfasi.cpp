@@ -1,0 +1,140 @@
+#include "orders/SiparisSayfasi.h"
+
+#include "data/Sorgu_Kasa.h"
+#include "orders/Siparis_Kart.h"
+#include "orders/Siparis_Sorgu.h"
+#include "platform/dataset/Dataset.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velora::orders {
+
+using ui::Messages;
+
+SiparisSayfasi::SiparisSayfasi(data::TFrm_DataModule& dm, data::Sorgu_Kasa& record, dataset::Dataset& list,
+                               const QString& gridName, QWidget* parent)
+    : QWidget(parent)
+    , dm_(dm)
+    , record_(record)
+    , list_(list)
+{
+    panel_ = new SiparisSorgu(record_, this);
+    grid_ = new grid::DataGrid(this);
+    grid_->setObjectName(gridName);
+}
+
+void SiparisSayfasi::layOut(QWidget* besidePanel, QWidget* commands)
+{
+    auto* top = new QHBoxLayout;
+    top->addWidget(panel_);
+    if (besidePanel)
+        top->addWidget(besidePanel, 1);
+    else
+        top->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(top);
+    layout->addWidget(commands);
+    layout->addWidget(grid_, 1);
+
+    connect(panel_, &SiparisSorgu::sorgulaClicked, this, [this] { sorgula(); });
+    connect(grid_, &grid::DataGrid::openRow, this, [this] { duzenle(); });
+}
+
+QWidget* SiparisSayfasi::commandRow(const QString& name, QHBoxLayout** row)
+{
+    auto* bar = new QWidget(this);
+    bar->setObjectName(name);
+    *row = new QHBoxLayout(bar);
+    (*row)->setContentsMargins(0, 0, 0, 0);
+    return bar;
+}
+
+void SiparisSayfasi::addButton(QHBoxLayout* row, const QString& caption, std::function<void()> command)
+{
+    auto* b = new QPushButton(caption, row->parentWidget());
+    b->setObjectName(caption);
+    b->setFocusPolicy(Qt::NoFocus);
+    connect(b, &QPushButton::clicked, this, std::move(command));
+    row->addWidget(b);
+}
+
+void SiparisSayfasi::showPage()
+{
+    record_.setToday();
+    sorgula();
+}
+
+bool SiparisSayfasi::guarded(const std::function<void()>& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const std::exception& e) {
+        Messages::standardError(this, QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void SiparisSayfasi::runQuery(const ListQuery& q)
+{
+    list_.close();
+    list_.setSelectSql(q.sql);
+    for (auto it = q.params.cbegin(); it != q.params.cend(); ++it)
+        list_.setParam(it.key(), it.value());
+    list_.open();
+}
+
+void SiparisSayfasi::editOrderOfRow(const QString& orderField, const QString& notFound)
+{
+    const int row = rowForCommand(*grid_, list_);
+    if (row < 0) {
+        Messages::information(this, notFound);
+        return;
+    }
+    editOrder(dm_, window(), list_.value(row, orderField));
+}
+
+grid::GridColumn SiparisSayfasi::column(const char* field, const QString& caption, int width, grid::Block block)
+{
+    grid::GridColumn c;
+    c.field = QString::fromLatin1(field);
+    c.caption = caption;
+    c.width = width;
+    c.block = block;
+    return c;
+}
+
+SiparisSayfasi::OrderColumns SiparisSayfasi::orderColumns()
+{
+    OrderColumns c;
+    c.number = column("", QStringLiteral("#"), 45, grid::Block::Left);
+    c.number.rowNumber = true;
+    c.number.footer = grid::Summary::Count;
+    c.number.footerPattern = QStringLiteral(",0");
+    c.durum = column("DURUM", QStringLiteral("Durumu"), 110, grid::Block::Left);
+    c.durum.codes = durumCodes();
+    c.tarih = column("TARIH", QStringLiteral("Tarih"), 80);
+    c.tarih.dateFormat = QStringLiteral("dd.MM.yyyy");
+    c.saat = column("SAAT", QStringLiteral("Saat"), 50);
+    c.saat.dateFormat = QStringLiteral("HH:mm");
+    return c;
+}
+
+void SiparisSayfasi::kayitAra() { grid_->searchIn(QStringLiteral("CARI_KODU")); }
+
+void SiparisSayfasi::excelAktar() { grid_->exportWithDialog(window()); }
+
+void SiparisSayfasi::kolonGizle()
+{
+    if (chooser_)
+        chooser_(grid_, window());
+}
+
+void SiparisSayfasi::siparisEkle() { newOrder(dm_, window()); }
+
+}  // namespace velora::orders

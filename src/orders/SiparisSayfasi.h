@@ -1,0 +1,81 @@
+#pragma once
+// What the two order pages (order list and daily orders) share: the query
+// panel on the shared query record, the grid over one data-module list, the
+// row of command buttons, and the commands that work the same on both.
+
+#include "platform/grid/DataGrid.h"
+
+#include <QWidget>
+#include <functional>
+
+class QHBoxLayout;
+
+namespace velora::data {
+class TFrm_DataModule;
+class Sorgu_Kasa;
+}  // namespace velora::data
+namespace velora::dataset {
+class Dataset;
+}
+
+namespace velora::orders {
+
+class SiparisSorgu;
+struct ListQuery;
+
+class SiparisSayfasi : public QWidget {
+    Q_OBJECT
+public:
+    // Opens the column chooser for a grid, modally.
+    using ColumnChooser = std::function<void(grid::DataGrid* grid, QWidget* parent)>;
+
+    grid::DataGrid* grid() const { return grid_; }
+    SiparisSorgu* panel() const { return panel_; }
+    void setColumnChooser(ColumnChooser chooser) { chooser_ = std::move(chooser); }
+
+    // Showing the page: today becomes the first and last date of the query
+    // record, then the list is queried.
+    void showPage();
+
+    // ---- Commands (also buttons named by their captions)
+    virtual void sorgula() = 0;
+    virtual void duzenle() = 0;  // also double-click and Enter in the grid
+    void kayitAra();
+    void excelAktar();
+    void kolonGizle();
+    void siparisEkle();
+
+protected:
+    SiparisSayfasi(data::TFrm_DataModule& dm, data::Sorgu_Kasa& record, dataset::Dataset& list,
+                   const QString& gridName, QWidget* parent);
+    // Puts the panel (with an optional widget beside it), the commands and the
+    // grid in place, and connects "Sorgula" and opening a row.
+    void layOut(QWidget* besidePanel, QWidget* commands);
+    // An empty row of command buttons, and one button in it.
+    QWidget* commandRow(const QString& name, QHBoxLayout** row);
+    void addButton(QHBoxLayout* row, const QString& caption, std::function<void()> command);
+    // Gives the list the statement and opens it.
+    void runQuery(const ListQuery& query);
+    // Opens the order of the row the command acts on, by its key field; the
+    // message when the grid shows no row.
+    void editOrderOfRow(const QString& orderField, const QString& notFound);
+    // A grid column with its place; the columns both grids begin with: the
+    // row number, the status, the order date and time.
+    static grid::GridColumn column(const char* field, const QString& caption, int width,
+                                   grid::Block block = grid::Block::Middle);
+    struct OrderColumns {
+        grid::GridColumn number, durum, tarih, saat;
+    };
+    static OrderColumns orderColumns();
+    // Runs a step; a failure shows the standard error message.
+    bool guarded(const std::function<void()>& step);
+
+    data::TFrm_DataModule& dm_;
+    data::Sorgu_Kasa& record_;
+    dataset::Dataset& list_;
+    SiparisSorgu* panel_ = nullptr;
+    grid::DataGrid* grid_ = nullptr;
+    ColumnChooser chooser_;
+};
+
+}  // namespace velora::orders
