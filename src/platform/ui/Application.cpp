@@ -1,6 +1,5 @@
 #include "platform/ui/Application.h"
 
-#include "platform/fb/Fb.h"
 #include "platform/ui/Messages.h"
 
 namespace velora::ui {
@@ -12,14 +11,9 @@ Application::Application(int& argc, char** argv)
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const fb::Error& e) {
-        Messages::standardError(activeWindow(), e.message());
-    } catch (const std::exception& e) {
-        Messages::standardError(activeWindow(), QString::fromUtf8(e.what()));
-    }
-    return false;
+    bool handled = false;
+    Messages::attempt(activeWindow(), [&] { handled = QApplication::notify(receiver, event); });
+    return handled;
 }
 
 }  // namespace velora::ui

@@ -1,5 +1,7 @@
 #include "platform/ui/Messages.h"
 
+#include "platform/fb/Fb.h"
+
 #include <QGuiApplication>
 #include <QPushButton>
 #include <algorithm>
@@ -83,6 +85,19 @@ bool Messages::question(QWidget* parent, const QString& text, const QString& tit
 void Messages::standardError(QWidget* parent, const QString& message)
 {
     show(parent, {Kind::StandardError, programTitle(), message, QMessageBox::Critical});
+}
+
+bool Messages::attempt(QWidget* parent, const std::function<void()>& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const fb::Error& e) {
+        standardError(parent, e.message());
+    } catch (const std::exception& e) {
+        standardError(parent, QString::fromUtf8(e.what()));
+    }
+    return false;
 }
 
 QString Messages::programTitle()

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMessageBox>
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -59,6 +60,13 @@ public:
     // icon, the program's display name as title ("Hata" when it has none) and
     // the error's own text.
     static void standardError(QWidget* parent, const QString& message);
+
+    // Runs one step of a command. A database or toolkit error it raises shows
+    // the standard error message and gives false, so the command stops there
+    // and the window keeps its data and transaction as they were:
+    //     if (!Messages::attempt(this, [&] { ... }))
+    //         return;
+    static bool attempt(QWidget* parent, const std::function<void()>& step);
 
     // The title of plain and standard error messages.
     static QString programTitle();
