@@ -28,6 +28,10 @@ TFrm_Bolge_Tanim::TFrm_Bolge_Tanim(TFrm_DataModule& dm, QWidget* parent)
                           parent)
 {
     setObjectName(QStringLiteral("Frm_Bolge_Tanim"));
+    // The list sorts by its first column only and filters nothing.
+    grid()->setSortingEnabled(true);
+    grid()->setSortableFields({QStringLiteral("BOLGE")});
+    grid()->setFilterRowVisible(false);
 }
 
 void TFrm_Bolge_Tanim::edit(TFrm_DataModule& dm, QWidget* parent)

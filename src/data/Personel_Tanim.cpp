@@ -27,6 +27,10 @@ TFrm_Personel_Tanim::TFrm_Personel_Tanim(TFrm_DataModule& dm, QWidget* parent)
                           parent)
 {
     setObjectName(QStringLiteral("Frm_Personel_Tanim"));
+    // The list sorts by its first column only and filters nothing.
+    grid()->setSortingEnabled(true);
+    grid()->setSortableFields({QStringLiteral("PERSONEL")});
+    grid()->setFilterRowVisible(false);
 }
 
 void TFrm_Personel_Tanim::edit(TFrm_DataModule& dm, QWidget* parent)

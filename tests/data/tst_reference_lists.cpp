@@ -15,9 +15,11 @@
 #include "support/Modal.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <QTreeView>
 
 using namespace velora;
 using data::ReferenceGridWindow;
@@ -71,6 +73,8 @@ private slots:
     void unitsWindowKeepsTheCardsList();
     void personnelThroughRecordWindow();
     void regionRecordLookupsAndLevel();
+    void listsSortByNameOnlyAndHaveNoFilterRow_data();
+    void listsSortByNameOnlyAndHaveNoFilterRow();
 };
 
 void TestReferenceLists::addThenCancelLeavesNoRow()
@@ -277,6 +281,67 @@ void TestReferenceLists::regionRecordLookupsAndLevel()
     grid::DataGrid* g = w.grid();
     QCOMPARE(g->displayText(0, g->columnIndex(QStringLiteral("PERSONEL"))), QStringLiteral("VELİ"));
     QCOMPARE(g->displayText(0, g->columnIndex(QStringLiteral("FIYAT_KADEMESI"))), QStringLiteral("Fiyat 3"));
+}
+
+void TestReferenceLists::listsSortByNameOnlyAndHaveNoFilterRow_data()
+{
+    QTest::addColumn<bool>("regions");
+    QTest::addColumn<QString>("other");  // a column that must not sort
+    QTest::newRow("personnel") << false << "GSM";
+    QTest::newRow("regions") << true << "PERSONEL";
+}
+
+void TestReferenceLists::listsSortByNameOnlyAndHaveNoFilterRow()
+{
+    QFETCH(bool, regions);
+    QFETCH(QString, other);
+    CompanyModule c;
+    // The second columns run against the names, so a sort by them would show.
+    const QString insertPerson = QStringLiteral("insert into personel (PERSONEL, GSM) values (:n, :g) returning ID");
+    const QVariant ahmet = c.seed(insertPerson, {{"n", QStringLiteral("AHMET")}, {"g", "3"}});
+    const QVariant bekir = c.seed(insertPerson, {{"n", QStringLiteral("BEKİR")}, {"g", "2"}});
+    const QVariant cemal = c.seed(insertPerson, {{"n", QStringLiteral("CEMAL")}, {"g", "1"}});
+    const QString insertRegion = QStringLiteral("insert into bolge (BOLGE, PERSONEL_ID) values (:b, :p)");
+    c.seed(insertRegion, {{"b", QStringLiteral("BATI")}, {"p", cemal}});
+    c.seed(insertRegion, {{"b", QStringLiteral("DOĞU")}, {"p", bekir}});
+    c.seed(insertRegion, {{"b", QStringLiteral("KUZEY")}, {"p", ahmet}});
+
+    std::unique_ptr<data::ReferenceListWindow> w;
+    if (regions)
+        w = std::make_unique<data::TFrm_Bolge_Tanim>(c.dm);
+    else
+        w = std::make_unique<data::TFrm_Personel_Tanim>(c.dm);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    grid::DataGrid* g = w->grid();
+    const int first = 0;
+    auto firstNames = [&] {
+        QStringList out;
+        for (int i = 0; i < g->visibleRowCount(); ++i)
+            out << g->displayText(g->sourceRowAt(i), first);
+        return out;
+    };
+    const QStringList byName = firstNames();
+    QCOMPARE(byName.size(), 3);
+
+    for (QLineEdit* e : w->findChildren<QLineEdit*>())
+        QVERIFY2(!e->isVisible(), qPrintable(e->objectName()));
+    QVERIFY(!g->isFilterRowVisible());
+
+    QHeaderView* h = g->view(grid::Block::Middle)->header();
+    auto clickHeader = [&](int column) {
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(column) + 5, 5));
+    };
+    clickHeader(g->columnIndex(other));
+    QVERIFY(g->sortField().isEmpty());
+    QCOMPARE(firstNames(), byName);
+
+    clickHeader(first);
+    clickHeader(first);
+    QCOMPARE(g->sortOrder(), Qt::DescendingOrder);
+    QCOMPARE(firstNames(), (QStringList {byName[2], byName[1], byName[0]}));
+    clickHeader(g->columnIndex(other));
+    QCOMPARE(g->sortField(), g->columns()[first].field);
 }
 
 QTEST_MAIN(TestReferenceLists)

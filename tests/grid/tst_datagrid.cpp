@@ -83,6 +83,7 @@ private slots:
     void typingInTheFilterRowFilters();
     void searchInClearsAndFocuses();
     void headerClickSortsWhereAllowed();
+    void filterRowCanBeHidden();
     void incrementalSearch();
     void openRowAndGroupRows();
     void layoutRoundTrip();
@@ -174,6 +175,39 @@ void TestDataGrid::headerClickSortsWhereAllowed()
     QTest::mouseClick(left->viewport(), Qt::LeftButton, {}, QPoint(left->sectionViewportPosition(0) + 5, 5));
     QCOMPARE(s.grid.sortField(), QStringLiteral("AD"));
     QCOMPARE(s.grid.displayText(5, 0), QStringLiteral("1"));
+
+    // Limited to some columns: a click on another changes nothing.
+    s.grid.setSortableFields({"SEHIR"});
+    const int sehir = s.grid.columnIndex("SEHIR");
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, adHeader);
+    QCOMPARE(s.grid.sortOrder(), Qt::DescendingOrder);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(sehir) + 5, 5));
+    QCOMPARE(s.grid.sortField(), QStringLiteral("SEHIR"));
+    QVERIFY(!s.grid.isSortable(ad));
+}
+
+void TestDataGrid::filterRowCanBeHidden()
+{
+    Shown s;
+    QHeaderView* h = s.grid.view(Block::Middle)->header();
+    const int withRow = h->height();
+    s.grid.setFilterText("SEHIR", "ank");
+    s.grid.setFilterRowVisible(false);
+    QVERIFY(!s.grid.isFilterRowVisible());
+    QCOMPARE(s.grid.visibleRowCount(), 6);  // hiding clears the filter
+    QVERIFY(!s.filterCell("SEHIR") && !s.filterCell("AD") && !s.filterCell("TUTAR"));
+    QTRY_VERIFY(h->height() < withRow);
+    for (QLineEdit* e : s.grid.findChildren<QLineEdit*>())
+        QVERIFY(!e->isVisible());
+    // Nothing filters a grid without the row, not even the program.
+    s.grid.setFilterText("AD", "veli");
+    QCOMPARE(s.grid.visibleRowCount(), 6);
+    s.grid.searchIn("AD");
+    QCOMPARE(QApplication::focusWidget(), s.grid.view(Block::Middle));
+
+    s.grid.setFilterRowVisible(true);
+    QVERIFY(s.filterCell("AD") && s.filterCell("AD")->isVisible());
+    QTRY_COMPARE(h->height(), withRow);
 }
 
 void TestDataGrid::incrementalSearch()

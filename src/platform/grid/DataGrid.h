@@ -79,6 +79,10 @@ public:
     int columnIndex(const QString& field) const;  // index in columns(), -1 when absent
 
     void setSortingEnabled(bool on);
+    // The columns a header click sorts by (empty: every column). The order
+    // set by the program (setSortColumn) is not limited by it.
+    void setSortableFields(const QStringList& fields);
+    bool isSortable(int column) const;
     // Sorts by a column as a header click does (empty field: the source's order).
     void setSortColumn(const QString& field, Qt::SortOrder order = Qt::AscendingOrder);
     QString sortField() const;
@@ -87,7 +91,10 @@ public:
     void setColumnVisible(int column, bool visible);
     bool isColumnVisible(int column) const;
 
-    // Filter row
+    // Filter row. Hiding it clears the filter; a grid without it filters
+    // nothing and "Kayıt Ara" puts the cursor into the rows.
+    void setFilterRowVisible(bool on);
+    bool isFilterRowVisible() const;
     void setFilterText(const QString& field, const QString& text);
     QString filterText(const QString& field) const;
     void clearFilter();

@@ -21,6 +21,16 @@ void DataGrid::setSortingEnabled(bool on)
         v->header()->setSectionsClickable(on);
 }
 
+void DataGrid::setSortableFields(const QStringList& fields) { d->sortableFields = fields; }
+
+bool DataGrid::isSortable(int column) const
+{
+    if (column < 0 || column >= d->model->columns().size() || d->model->columns()[column].rowNumber)
+        return false;
+    return d->sortableFields.isEmpty()
+           || d->sortableFields.contains(d->model->columns()[column].field, Qt::CaseInsensitive);
+}
+
 void DataGrid::setSortColumn(const QString& field, Qt::SortOrder order)
 {
     d->model->setSort(field.isEmpty() ? -1 : columnIndex(field), order);
@@ -37,7 +47,7 @@ Qt::SortOrder DataGrid::sortOrder() const { return d->model->sortOrder(); }
 
 void DataGrid::Private::headerClicked(int logical)
 {
-    if (!sortingEnabled || logical < 0 || logical >= model->columns().size() || model->columns()[logical].rowNumber)
+    if (!sortingEnabled || !q->isSortable(logical))
         return;
     const Qt::SortOrder order = model->sortColumn() == logical && model->sortOrder() == Qt::AscendingOrder
                                     ? Qt::DescendingOrder
@@ -80,10 +90,23 @@ void DataGrid::Private::applyFilter(int column, const QString& text)
     guarded([&] { model->setFilter(column, text); });
 }
 
+void DataGrid::setFilterRowVisible(bool on)
+{
+    if (on == d->filterRow)
+        return;
+    if (!on)
+        clearFilter();
+    d->filterRow = on;
+    for (GridView* v : d->views)
+        v->filterHeader()->setFilterRowVisible(on);
+}
+
+bool DataGrid::isFilterRowVisible() const { return d->filterRow; }
+
 void DataGrid::setFilterText(const QString& field, const QString& text)
 {
     const int c = columnIndex(field);
-    if (c < 0 || d->model->columns()[c].rowNumber)
+    if (!d->filterRow || c < 0 || d->model->columns()[c].rowNumber)
         return;
     for (GridView* v : d->views)
         v->filterHeader()->setEditorText(c, text);
@@ -108,7 +131,7 @@ void DataGrid::searchIn(const QString& field)
 {
     clearFilter();
     const int c = columnIndex(field);
-    if (c < 0 || !d->isShown(c)) {
+    if (!d->filterRow || c < 0 || !d->isShown(c)) {
         setFocus();
         return;
     }

@@ -26,6 +26,8 @@ struct DataGrid::Private {
     QScrollBar* hbar = nullptr;
     QVector<int> positions;  // per column: its place among the columns of its block
     bool sortingEnabled = false;
+    QStringList sortableFields;  // empty: every column
+    bool filterRow = true;
     bool userGrouping = false;
     int incrementalColumn = -1;
     QString typedText;

@@ -42,8 +42,19 @@ int FilterHeader::filterHeight(const QWidget* w) { return w->fontMetrics().heigh
 QSize FilterHeader::sizeHint() const
 {
     QSize s = QHeaderView::sizeHint();
-    s.setHeight(titleHeight(this) + filterHeight(this));
+    s.setHeight(titleHeight(this) + (filterRow_ ? filterHeight(this) : 0));
     return s;
+}
+
+void FilterHeader::setFilterRowVisible(bool on)
+{
+    if (on == filterRow_)
+        return;
+    filterRow_ = on;
+    setViewportMargins(0, 0, 0, on ? filterHeight(this) : 0);
+    updateGeometry();
+    positionEditors();
+    emit geometriesChanged();  // the view gives the header its new height
 }
 
 void FilterHeader::setEditors(const QStringList& objectNames, const QVector<bool>& filterable)
@@ -81,7 +92,7 @@ void FilterHeader::positionEditors()
             continue;
         // Every block has a cell per column; only the one shown carries the
         // name, so the cell of a column is found by it.
-        if (i >= count() || isSectionHidden(i)) {
+        if (!filterRow_ || i >= count() || isSectionHidden(i)) {
             e->hide();
             e->setObjectName(QString());
             continue;

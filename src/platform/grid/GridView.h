@@ -14,7 +14,8 @@ class QLineEdit;
 namespace velora::grid {
 
 // Header with a second row of line editors: the filter row. Empty editors
-// show the search prompt; the row-number column gets none.
+// show the search prompt; the row-number column gets none. A list without
+// filtering hides the row, and the header is then the captions alone.
 class FilterHeader : public QHeaderView {
     Q_OBJECT
 public:
@@ -25,6 +26,8 @@ public:
     QLineEdit* editor(int logical) const { return editors_.value(logical); }
     void setEditorText(int logical, const QString& text);  // emits nothing
     void positionEditors();
+    void setFilterRowVisible(bool on);
+    bool isFilterRowVisible() const { return filterRow_; }
 
     QSize sizeHint() const override;
     static int titleHeight(const QWidget* w);
@@ -41,6 +44,7 @@ protected:
 private:
     QVector<QLineEdit*> editors_;
     QStringList names_;
+    bool filterRow_ = true;
 };
 
 // Footer strip: the totals of the view's columns, each under its column. A
