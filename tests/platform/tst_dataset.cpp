@@ -49,6 +49,7 @@ private slots:
     void masterDetailRereads();
     void chunkedFetching();
     void refreshKeepsPosition();
+    void refreshKeepsCachedUpdates();
     void saveCancelAndDelete();
 };
 
@@ -248,6 +249,76 @@ void TestDataset::refreshKeepsPosition()
     QCOMPARE(ds.key(), key);
     QCOMPARE(ds.value("BIRIM").toString(), QStringLiteral("B00450"));
     QCOMPARE(ds.value(0, "BIRIM").toString(), QStringLiteral("A0"));
+}
+
+void TestDataset::refreshKeepsCachedUpdates()
+{
+    CompanyDb db;
+    db.exec("delete from ODEME_TIPI");
+    for (const char* name : {"R1", "R2", "R3", "R4", "R5", "R6"})
+        db.exec("insert into ODEME_TIPI (ID, ODEME_TIPI) values (gen_id(GEN_ODEME_TIPI_ID, 1), :n)",
+                {{"n", QString::fromLatin1(name)}});
+    db.tr().commitRetaining();
+    auto names = [](Dataset& ds) {
+        QStringList out;
+        for (int i = 0; i < ds.rowCount(); ++i)
+            out << ds.value(i, "ODEME_TIPI").toString();
+        return out;
+    };
+    // Another workstation adds a row and renames one nobody here touched.
+    auto changeElsewhere = [&db](const QString& added) {
+        fb::Transaction other(db.att());
+        fb::exec(other, "insert into ODEME_TIPI (ID, ODEME_TIPI) values (gen_id(GEN_ODEME_TIPI_ID, 1), :n)",
+                 {{"n", added}});
+        fb::exec(other, "update ODEME_TIPI set ODEME_TIPI = ODEME_TIPI || '+' where ODEME_TIPI starting with 'R3'");
+        other.commit();
+    };
+
+    Dataset ds(&db.tr(), "select * from odeme_tipi order by id");
+    ds.setUpdateTable("ODEME_TIPI", "ID", "GEN_ODEME_TIPI_ID");
+    ds.setCachedUpdates(true);
+    ds.setFetchChunk(2);
+    ds.open();
+
+    // A change, a deletion and a new row, none of them applied yet.
+    auto pendingWork = [&ds] {
+        QVERIFY(ds.locate("ODEME_TIPI", "R6"));  // the last row: its stored copy comes in a later chunk
+        ds.setValue("ODEME_TIPI", "R6 DEĞİŞTİ");
+        ds.post();
+        QVERIFY(ds.locate("ODEME_TIPI", "R2"));
+        ds.remove();
+        ds.first();
+        ds.insert();
+        ds.setValue("ODEME_TIPI", "YENİ");
+        ds.post();
+    };
+    pendingWork();
+    const QVariant newKey = ds.key();
+    changeElsewhere("DIŞ 1");
+    ds.refresh();
+    QVERIFY(ds.hasPendingUpdates());
+    QCOMPARE(ds.key(), newKey);  // still on the new row
+    QCOMPARE(names(ds), (QStringList {"R1", "YENİ", "R3+", "R4", "R5", "R6 DEĞİŞTİ"}));
+    ds.fetchAll();  // the stored R6 is passed over, the row added elsewhere comes
+    QCOMPARE(names(ds), (QStringList {"R1", "YENİ", "R3+", "R4", "R5", "R6 DEĞİŞTİ", "DIŞ 1"}));
+
+    // Cancelling after the re-read still brings back what was there.
+    ds.cancelUpdates();
+    QVERIFY(!ds.hasPendingUpdates());
+    QCOMPARE(names(ds), (QStringList {"R1", "R2", "R3+", "R4", "R5", "R6", "DIŞ 1"}));
+
+    // The save pattern: post, re-read, then apply and commit writes it all.
+    pendingWork();
+    changeElsewhere("DIŞ 2");
+    ds.refresh();
+    dataset::save(db.tr(), {&ds}, {&ds});
+    QVERIFY(!ds.hasPendingUpdates());
+    QCOMPARE(countIn(db.att(),
+                     "select count(*) from ODEME_TIPI where ODEME_TIPI in ('YENİ', 'R6 DEĞİŞTİ', 'DIŞ 2')"),
+             3);
+    QCOMPARE(countIn(db.att(), "select count(*) from ODEME_TIPI where ODEME_TIPI in ('R2', 'R6')"), 0);
+    ds.fetchAll();
+    QCOMPARE(ds.rowCount(), 8);
 }
 
 void TestDataset::saveCancelAndDelete()

@@ -9,6 +9,9 @@ namespace {
 
 fb::Error datasetError(const QString& text) { return fb::Error(text); }
 
+// A key as a text, so that keys read as integers of different widths match.
+QString keyText(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
 bool sameValue(const QVariant& a, const QVariant& b)
 {
     const bool an = !a.isValid() || a.isNull();
@@ -164,6 +167,7 @@ void Dataset::open()
             fieldIndex_.insert(columns_[i].name, i);
     rows_.clear();
     deleted_.clear();
+    passOver_.clear();
     cursor_ = std::move(st);
     state_ = State::Browse;
     current_ = 0;  // keeps fetchMore from announcing a row
@@ -187,6 +191,7 @@ void Dataset::close()
     statements_.clear();
     rows_.clear();
     deleted_.clear();
+    passOver_.clear();
     backup_.clear();
     current_ = -1;
     state_ = State::Inactive;
@@ -258,12 +263,17 @@ int Dataset::fetchMore(int count)
         count = chunk_;
     QVector<QVector<QVariant>> got;
     got.reserve(std::min(count, 4096));
+    const int passKey = passOver_.isEmpty() ? -1 : fieldIndex(keyField_);
     while (int(got.size()) < count) {
         if (!cursor_->next()) {
             cursor_.reset();
+            passOver_.clear();
             break;
         }
-        got.append(cursor_->row());
+        QVector<QVariant> values = cursor_->row();
+        if (passKey >= 0 && passOver_.contains(keyText(values.value(passKey))))
+            continue;  // held already with its pending change (see refresh())
+        got.append(std::move(values));
     }
     if (got.isEmpty())
         return 0;
@@ -670,6 +680,26 @@ void Dataset::refresh()
     const QVariant currentKey = current_ >= 0 && fieldIndex(keyField_) >= 0 ? key() : QVariant();
     const int oldRow = current_;
     const int loaded = int(rows_.size());
+    // Cached changes not yet applied survive the re-read: rows added or
+    // changed stay where they were, as the user left them, and rows deleted
+    // stay deleted. Their copies in the new result are passed over.
+    struct Kept {
+        int at;
+        Row row;
+    };
+    QVector<Kept> kept;
+    QSet<QString> passOver;
+    const int k = fieldIndex(keyField_);
+    for (int i = 0; i < rows_.size(); ++i) {
+        if (rows_[i].status == RowStatus::Unmodified)
+            continue;
+        kept.append({i, rows_[i]});
+        if (k >= 0)
+            passOver.insert(keyText(rows_[i].values[k]));
+    }
+    if (k >= 0)
+        for (const Row& r : deleted_)
+            passOver.insert(keyText(r.original[k]));
     // Run the statement first: when it fails the dataset stays as it was.
     auto st = std::make_unique<fb::Statement>(*tr_, selectSql_);
     bindParams(*st);
@@ -680,13 +710,14 @@ void Dataset::refresh()
         cursor_ = std::move(st);
         statements_.clear();
         rows_.clear();
-        deleted_.clear();
+        passOver_ = passOver;
         current_ = 0;  // keeps fetchMore from announcing a row
-        fetchMore(std::max(loaded, chunk_));
+        fetchMore(std::max(loaded - int(kept.size()), chunk_));
+        for (Kept& r : kept)
+            rows_.insert(std::min(r.at, int(rows_.size())), std::move(r.row));
     }
     current_ = rows_.isEmpty() ? -1 : std::clamp(oldRow, 0, int(rows_.size()) - 1);
     if (currentKey.isValid() && !currentKey.isNull()) {
-        const int k = fieldIndex(keyField_);
         for (int i = 0; i < rows_.size(); ++i)
             if (sameValue(rows_[i].values[k], currentKey)) {
                 current_ = i;

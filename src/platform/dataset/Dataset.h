@@ -16,6 +16,7 @@
 #include "platform/fb/Fb.h"
 
 #include <QHash>
+#include <QSet>
 #include <QObject>
 #include <QVariant>
 #include <QVector>
@@ -110,7 +111,10 @@ public:
     void cancel();
     void remove();  // deletes the current row
     void refreshRow();  // re-reads the current row
-    void refresh();     // re-reads everything, keeping the current row
+    // Re-reads everything, keeping the current row; cached changes not yet
+    // applied are kept (added and changed rows where they were, deleted rows
+    // left out).
+    void refresh();
 
     // ---- cached updates
     bool hasPendingUpdates() const;
@@ -182,6 +186,7 @@ private:
     bool fetching_ = false;
 
     std::unique_ptr<fb::Statement> cursor_;
+    QSet<QString> passOver_;  // keys of rows still to come that the dataset holds with cached changes
     QHash<QString, std::shared_ptr<fb::Statement>> statements_;
 };
 
