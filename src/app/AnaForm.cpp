@@ -133,35 +133,42 @@ void TFrm_Ana_Form::buildBar()
     bar_->setContextMenuPolicy(Qt::PreventContextMenu);
     bar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     addToolBar(Qt::TopToolBarArea, bar_);
+    // Pictures from the installed icon theme. Without it a button shows the
+    // style's picture of the same meaning, or none rather than a misleading one.
     QStyle* st = style();
+    auto picture = [](const char* name, const QIcon& fallback = {}) {
+        return QIcon::fromTheme(QString::fromLatin1(name), fallback);
+    };
 
-    auto action = [this](const QString& text, QStyle::StandardPixmap icon, auto slot) {
-        QAction* a = bar_->addAction(style()->standardIcon(icon), text);
+    auto action = [this](const QString& text, const QIcon& icon, auto slot) {
+        QAction* a = bar_->addAction(icon, text);
         a->setObjectName(text);
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    action(QStringLiteral("Siparişler"), QStyle::SP_FileDialogDetailedView, [this] { showPage(Siparis); });
-    action(QStringLiteral("Günlük Sipariş"), QStyle::SP_FileDialogListView, [this] { showPage(Gunluk_Siparis); });
+    action(QStringLiteral("Siparişler"),
+           picture("view-pim-tasks", st->standardIcon(QStyle::SP_FileDialogDetailedView)),
+           [this] { showPage(Siparis); });
+    action(QStringLiteral("Günlük Sipariş"), picture("view-calendar-day"), [this] { showPage(Gunluk_Siparis); });
     bar_->addSeparator();
-    action(QStringLiteral("Cariler"), QStyle::SP_DirHomeIcon, [this] { showPage(Cariler); });
-    action(QStringLiteral("Ürünler"), QStyle::SP_DriveHDIcon, [this] { showPage(Stoklar); });
-    action(QStringLiteral("Kasa"), QStyle::SP_DialogSaveButton, [this] { showPage(Kasa); });
-    action(QStringLiteral("Zimmet Listesi"), QStyle::SP_FileDialogContentsView, [this] {
+    action(QStringLiteral("Cariler"), picture("x-office-address-book"), [this] { showPage(Cariler); });
+    action(QStringLiteral("Ürünler"), picture("package-x-generic"), [this] { showPage(Stoklar); });
+    action(QStringLiteral("Kasa"), picture("wallet-open"), [this] { showPage(Kasa); });
+    action(QStringLiteral("Zimmet Listesi"), picture("view-loan"), [this] {
         dm().Tbl_Siparisler->close();
         showPage(Zimmet);
     });
     bar_->addSeparator();
-    action(QStringLiteral("Caller ID"), QStyle::SP_DriveNetIcon, [this] { openCihazBaglanti(); });
+    action(QStringLiteral("Caller ID"), picture("internet-telephony"), [this] { openCihazBaglanti(); });
 
     // Drop-down buttons: a click on the button opens its menu.
-    auto dropDown = [this](const QString& text, QStyle::StandardPixmap icon) {
+    auto dropDown = [this](const QString& text, const QIcon& icon) {
         auto* menu = new QMenu(text, this);
         menu->setObjectName(text);
         auto* button = new QToolButton(bar_);
         button->setObjectName(text);
         button->setText(text);
-        button->setIcon(style()->standardIcon(icon));
+        button->setIcon(icon);
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setPopupMode(QToolButton::InstantPopup);
         button->setMenu(menu);
@@ -175,7 +182,7 @@ void TFrm_Ana_Form::buildBar()
         return a;
     };
 
-    QMenu* tanimlar = dropDown(QStringLiteral("Tanımlar"), QStyle::SP_FileDialogInfoView);
+    QMenu* tanimlar = dropDown(QStringLiteral("Tanımlar"), picture("configure"));
     item(tanimlar, QStringLiteral("Personel Tanımla"), [this] { data::TFrm_Personel_Tanim::edit(dm(), this); });
     item(tanimlar, QStringLiteral("Bölge Tanımla"), [this] { data::TFrm_Bolge_Tanim::edit(dm(), this); });
     item(tanimlar, QStringLiteral("Teslim Yeri Tanımları"), [this] { data::TFrm_TeslimYeri::edit(dm(), this); });
@@ -185,7 +192,8 @@ void TFrm_Ana_Form::buildBar()
     item(tanimlar, QStringLiteral("Şirketim"), [this] { openSirketim(); });
     item(tanimlar, QStringLiteral("Kullanıcı Tanımları"), [this] { openKullanicilar(); });
 
-    QMenu* yardim = dropDown(QStringLiteral("Yardım"), QStyle::SP_DialogHelpButton);
+    QMenu* yardim =
+        dropDown(QStringLiteral("Yardım"), picture("help-contents", st->standardIcon(QStyle::SP_DialogHelpButton)));
     item(yardim, QStringLiteral("ZELNOR Yazılım Web Sayfası"), [] { desktop::openWebPage(AppInfo::makerWeb()); });
     item(yardim, QStringLiteral("ZELNOR Yazılım'a E-Mail Gönder"), [] {
         desktop::openMail(AppInfo::makerEmail(), QStringLiteral("ZELNOR Yazilim Rehber Hakkinda..."));
@@ -197,7 +205,8 @@ void TFrm_Ana_Form::buildBar()
     auto* spacer = new QWidget(bar_);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     bar_->addWidget(spacer);
-    QAction* exit = bar_->addAction(st->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Programdan Çıkış"));
+    QAction* exit = bar_->addAction(picture("application-exit", st->standardIcon(QStyle::SP_DialogCloseButton)),
+                                    QStringLiteral("Programdan Çıkış"));
     exit->setObjectName(QStringLiteral("Programdan Çıkış"));
     connect(exit, &QAction::triggered, this, &TFrm_Ana_Form::exitProgram);
 }

@@ -1,11 +1,7 @@
 #include "data/datamodul.h"
 
 #include "data/CustomerCode.h"
-
-#include <QCoreApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
+#include "platform/ui/Application.h"
 
 namespace velora::data {
 
@@ -21,22 +17,6 @@ QString lines(std::initializer_list<const char*> parts)
         s += QLatin1Char('\n');
     }
     return s;
-}
-
-// The toolkit's own texts (standard buttons, dialogs, context menus) in
-// Turkish, once per process.
-void installTurkishToolkitTexts()
-{
-    static bool done = false;
-    if (done || !QCoreApplication::instance())
-        return;
-    done = true;
-    auto* tr = new QTranslator(QCoreApplication::instance());
-    if (tr->load(QLocale(QLocale::Turkish, QLocale::Turkey), QStringLiteral("qtbase"), QStringLiteral("_"),
-                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(tr);
-    else
-        delete tr;
 }
 
 }  // namespace
@@ -72,7 +52,7 @@ Dataset* TFrm_DataModule::make(const char* name, fb::Transaction& tr, const QStr
 TFrm_DataModule::TFrm_DataModule(QObject* parent)
     : QObject(parent)
 {
-    installTurkishToolkitTexts();
+    ui::Application::installTurkishTexts();  // the toolkit's texts in Turkish, also where no Application runs
 
     // ---- IBTransaction
     Tbl_Tmp = make("Tbl_Tmp", IBTransaction, QStringLiteral("select * from rdb$database"));
