@@ -10,10 +10,6 @@ class TFrm_Bolge_Tanim : public ReferenceListWindow {
     Q_OBJECT
 public:
     explicit TFrm_Bolge_Tanim(TFrm_DataModule& dm, QWidget* parent = nullptr);
-
-    // Opens the list modally (menu "Tanımlar", and "Ekle" beside the
-    // customer card's region).
-    static void edit(TFrm_DataModule& dm, QWidget* parent);
 };
 
 }  // namespace velora::data

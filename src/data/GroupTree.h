@@ -3,11 +3,10 @@
 // the product groups: the groups of one table nested by PR_PARENT under
 // PR_ID (-1: top level), names edited in place, the commands "Grup Ekle",
 // "Alt Grup Ekle" and "Grup Sil" in the "İşlemler" drop-down and in the
-// tree's context menu, and "Kaydet" / "İptal".
+// tree's context menu, and "Kaydet" / "İptal" in the editing transaction.
 
 #include "data/datamodul.h"
-
-#include <QDialog>
+#include "platform/ui/EditWindow.h"
 
 class QMenu;
 class QTreeView;
@@ -18,15 +17,18 @@ class DatasetTreeModel;
 
 namespace velora::data {
 
-class GroupTreeWindow : public QDialog {
+class GroupTreeWindow : public ui::EditWindow {
     Q_OBJECT
 public:
+    // The groups of one table.
     struct Setup {
         dataset::Dataset* groups;    // the edited groups (transaction Tr_Kayit)
         dataset::Dataset* treeList;  // the page's group tree, re-read on "Kaydet" when open
         QString childrenSql;         // groups under :PARENT
         QString membersSql;          // rows filed in the group :PR_ID
     };
+    static Setup customerGroups(TFrm_DataModule& dm);
+    static Setup productGroups(TFrm_DataModule& dm);
 
     GroupTreeWindow(TFrm_DataModule& dm, const Setup& setup, QWidget* parent);
 
@@ -39,15 +41,10 @@ public:
     void grupEkle();
     void altGrupEkle();
     void grupSil();
-    void kaydet();
-    void iptal();
-
-public slots:
-    void reject() override;  // Esc is "İptal"
 
 private:
     bool hasRows(const QString& sql, const QString& param, const QVariant& value);
-    void editName();
+    void addGroup(const QVariant& parent, bool post);
     int focusedRow() const;
 
     TFrm_DataModule& dm_;

@@ -8,31 +8,20 @@ namespace {
 
 QList<grid::GridColumn> columns()
 {
-    using W = ReferenceListWindow;
-    return {W::column(QStringLiteral("PERSONEL"), QStringLiteral("Adı/Soyadı"), 220),
-            W::column(QStringLiteral("GSM"), QStringLiteral("Gsm No"), 140),
-            W::column(QStringLiteral("EMAIL"), QStringLiteral("E-Posta"), 220),
-            W::column(QStringLiteral("ID"), QStringLiteral("ID"), 60, false)};
+    using grid::makeColumn;
+    return {makeColumn(QStringLiteral("PERSONEL"), QStringLiteral("Adı/Soyadı"), 220),
+            makeColumn(QStringLiteral("GSM"), QStringLiteral("Gsm No"), 140),
+            makeColumn(QStringLiteral("EMAIL"), QStringLiteral("E-Posta"), 220),
+            makeColumn(QStringLiteral("ID"), QStringLiteral("ID"), 60, false)};
 }
 
 }  // namespace
 
 TFrm_Personel_Tanim::TFrm_Personel_Tanim(TFrm_DataModule& dm, QWidget* parent)
-    : ReferenceListWindow(dm, dm.Tbl_Personel_Liste, dm.Tbl_Personel_Kayit, QStringLiteral("Personel Listesi"),
-                          columns(),
-                          [&dm](QWidget* owner) {
-                              TFrm_Personel_Kayit record(dm, owner);
-                              record.exec();
-                          },
-                          parent)
+    : ReferenceListWindow(dm, dm.Tbl_Personel_Liste, dm.Tbl_Personel_Kayit, QStringLiteral("Personel Listesi"), columns(),
+                          recordWindow<TFrm_Personel_Kayit>(dm), parent)
 {
     setObjectName(QStringLiteral("Frm_Personel_Tanim"));
-}
-
-void TFrm_Personel_Tanim::edit(TFrm_DataModule& dm, QWidget* parent)
-{
-    TFrm_Personel_Tanim window(dm, parent);
-    window.exec();
 }
 
 }  // namespace velora::data

@@ -10,9 +10,6 @@ class TFrm_Personel_Tanim : public ReferenceListWindow {
     Q_OBJECT
 public:
     explicit TFrm_Personel_Tanim(TFrm_DataModule& dm, QWidget* parent = nullptr);
-
-    // Opens the list modally.
-    static void edit(TFrm_DataModule& dm, QWidget* parent);
 };
 
 }  // namespace velora::data

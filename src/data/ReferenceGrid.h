@@ -3,17 +3,17 @@
 // units): one name column edited in place over a dataset of the settings
 // transaction, with "Kaydet", "İptal", "Kayıt Ekle" and "Kayıt Sil".
 // Additions and deletions are written at once inside the settings
-// transaction; "Kaydet" commits them, "İptal" rolls them back.
+// transaction; "Kaydet" commits them, "İptal" rolls them back. Each opens
+// modally from the menu "Tanımlar" (the units also from the product card).
 
 #include "data/datamodul.h"
-
-#include <QDialog>
+#include "platform/ui/EditWindow.h"
 
 class QTableView;
 
 namespace velora::data {
 
-class ReferenceGridWindow : public QDialog {
+class ReferenceGridWindow : public ui::EditWindow {
     Q_OBJECT
 public:
     ReferenceGridWindow(TFrm_DataModule& dm, dataset::Dataset* list, const QString& title, const QString& field,
@@ -25,11 +25,6 @@ public:
 
     void kayitEkle();
     void kayitSil();
-    void kaydet();
-    void iptal();
-
-public slots:
-    void reject() override;  // Esc is "İptal"
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -37,7 +32,6 @@ protected:
 private:
     void editNameOfCurrentRow();
 
-    TFrm_DataModule& dm_;
     dataset::Dataset* list_;
     QString field_;
     QTableView* grid_;

@@ -2,7 +2,7 @@
 
 #include "platform/dataset/DatasetModel.h"
 #include "platform/dataset/Saving.h"
-#include "platform/ui/EnterAsTab.h"
+#include "platform/ui/FieldLink.h"
 #include "platform/ui/GridLink.h"
 #include "platform/ui/Messages.h"
 
@@ -15,34 +15,12 @@ namespace velora::data {
 
 using ui::Messages;
 
-namespace {
-
-QPushButton* button(const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(caption);
-    b->setAutoDefault(false);
-    return b;
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------- list window
-
-grid::GridColumn ReferenceListWindow::column(const QString& field, const QString& caption, int width, bool visible)
-{
-    grid::GridColumn c;
-    c.field = field;
-    c.caption = caption;
-    c.width = width;
-    c.visible = visible;
-    return c;
-}
 
 ReferenceListWindow::ReferenceListWindow(TFrm_DataModule& dm, dataset::Dataset* list, dataset::Dataset* record,
                                          const QString& title, const QList<grid::GridColumn>& columns,
                                          RecordWindow recordWindow, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, ui::CommandWindow | Qt::WindowCloseButtonHint)
     , dm_(dm)
     , list_(list)
     , record_(record)
@@ -58,23 +36,17 @@ ReferenceListWindow::ReferenceListWindow(TFrm_DataModule& dm, dataset::Dataset* 
     grid_->setColumns(columns);
     ui::linkCurrentRow(grid_, list_);
 
-    auto* ekle = button(QStringLiteral("Kayıt Ekle"), this);
-    auto* duzenle = button(QStringLiteral("Düzenle"), this);
-    auto* sil = button(QStringLiteral("Kayıt Sil"), this);
-    auto* kapat = button(QStringLiteral("Kapat"), this);
+    auto* ekle = ui::commandButton(QStringLiteral("Kayıt Ekle"), this);
+    auto* duzenle = ui::commandButton(QStringLiteral("Düzenle"), this);
+    auto* sil = ui::commandButton(QStringLiteral("Kayıt Sil"), this);
+    auto* kapat = ui::commandButton(QStringLiteral("Kapat"), this);
     connect(ekle, &QPushButton::clicked, this, &ReferenceListWindow::kayitEkle);
     connect(duzenle, &QPushButton::clicked, this, &ReferenceListWindow::duzenle);
     connect(sil, &QPushButton::clicked, this, &ReferenceListWindow::kayitSil);
     connect(kapat, &QPushButton::clicked, this, &QDialog::accept);
-
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {ekle, duzenle, sil})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(kapat);
     auto* box = new QVBoxLayout(this);
     box->addWidget(grid_);
-    box->addLayout(buttons);
+    box->addLayout(ui::buttonRow({ekle, duzenle, sil}, {kapat}));
     setFixedSize(640, 420);
 }
 
@@ -82,31 +54,29 @@ ReferenceListWindow::~ReferenceListWindow() { list_->close(); }
 
 void ReferenceListWindow::kayitEkle()
 {
-    try {
-        record_->open();
-        record_->last();
-        record_->append();
-        record_->post();  // written empty at once; the record window's "İ&ptal" removes it
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
+    if (!Messages::attempt(this, [&] {
+            record_->open();
+            record_->last();
+            record_->append();
+            record_->post();  // written empty at once; the record window's "İ&ptal" removes it
+        }))
         return;
-    }
     recordWindow_(this);
 }
 
 void ReferenceListWindow::duzenle()
 {
-    try {
-        record_->open();
-        const QVariant id = list_->currentRow() >= 0 ? list_->value(QStringLiteral("ID")) : QVariant();
-        // A row no longer there (deleted meanwhile) is not edited in its stead.
-        if (id.isNull() || !record_->locate(QStringLiteral("ID"), id))
-            return;
-        record_->edit();
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
+    bool found = false;
+    if (!Messages::attempt(this, [&] {
+            record_->open();
+            const QVariant id = list_->currentRow() >= 0 ? list_->value(QStringLiteral("ID")) : QVariant();
+            // A row no longer there (deleted meanwhile) is not edited in its stead.
+            found = !id.isNull() && record_->locate(QStringLiteral("ID"), id);
+            if (found)
+                record_->edit();
+        })
+        || !found)
         return;
-    }
     recordWindow_(this);
 }
 
@@ -118,69 +88,25 @@ void ReferenceListWindow::kayitSil()
     }
     if (!Messages::confirm(this, QStringLiteral("Seçili kaydı silmek istiyor musunuz?")))
         return;
-    try {
-        dataset::deleteCurrent(dm_.IBTransaction, *list_);
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
-    }
+    Messages::attempt(this, [&] { dataset::deleteCurrent(dm_.IBTransaction, *list_); });
 }
 
 // -------------------------------------------------------------- record window
 
 ReferenceRecordWindow::ReferenceRecordWindow(TFrm_DataModule& dm, dataset::Dataset* record, dataset::Dataset* list,
                                              const QString& title, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : EditWindow(title, parent)
     , dm_(dm)
     , record_(record)
-    , list_(list)
     , form_(new QFormLayout)
+    , link_(new ui::FieldLink(record, this))
 {
-    setWindowTitle(title);
-    setModal(true);
+    setCaptions(QStringLiteral("&Tamam"), QStringLiteral("İ&ptal"));
     record_->open();
+    body()->addLayout(form_);
+    saving().saves(dm.Tr_Tanim, {record_}, {list});
 }
 
 ReferenceRecordWindow::~ReferenceRecordWindow() { record_->close(); }
-
-void ReferenceRecordWindow::finish()
-{
-    auto* tamam = button(QStringLiteral("&Tamam"), this);
-    auto* iptal = button(QStringLiteral("İ&ptal"), this);
-    connect(tamam, &QPushButton::clicked, this, &ReferenceRecordWindow::tamam);
-    connect(iptal, &QPushButton::clicked, this, &ReferenceRecordWindow::iptal);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(tamam);
-    buttons->addWidget(iptal);
-    auto* box = new QVBoxLayout(this);
-    box->addLayout(form_);
-    box->addLayout(buttons);
-    box->setSizeConstraint(QLayout::SetFixedSize);
-    ui::installEnterAsTab(this);
-}
-
-void ReferenceRecordWindow::tamam()
-{
-    try {
-        dataset::save(dm_.Tr_Tanim, {record_}, {list_});
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
-        return;
-    }
-    accept();
-}
-
-void ReferenceRecordWindow::iptal()
-{
-    try {
-        dataset::cancel(dm_.Tr_Tanim, {record_});
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
-        return;
-    }
-    QDialog::reject();
-}
-
-void ReferenceRecordWindow::reject() { iptal(); }
 
 }  // namespace velora::data

@@ -2,10 +2,13 @@
 // The list-and-record windows of the reference lists (personnel, regions): a
 // read-only list of the main transaction with "Kayıt Ekle", "Düzenle",
 // "Kayıt Sil" and "Kapat", and a small record window over a dataset of the
-// settings transaction that adds or changes one row.
+// settings transaction that adds or changes one row. The lists open modally
+// from the menu "Tanımlar" (the regions also from the customer card).
 
 #include "data/datamodul.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ui/EditWindow.h"
+#include "platform/ui/WindowParts.h"
 
 #include <QDialog>
 #include <functional>
@@ -20,6 +23,13 @@ public:
     // Shows the record window modally on the record dataset's current row.
     using RecordWindow = std::function<void(QWidget* parent)>;
 
+    // The record window of type Record, made with the data module.
+    template <class Record>
+    static RecordWindow recordWindow(TFrm_DataModule& dm)
+    {
+        return [&dm](QWidget* owner) { ui::execModal<Record>(dm, owner); };
+    }
+
     ReferenceListWindow(TFrm_DataModule& dm, dataset::Dataset* list, dataset::Dataset* record,
                         const QString& title, const QList<grid::GridColumn>& columns, RecordWindow recordWindow,
                         QWidget* parent);
@@ -27,8 +37,6 @@ public:
 
     dataset::Dataset* list() const { return list_; }
     grid::DataGrid* grid() const { return grid_; }
-
-    static grid::GridColumn column(const QString& field, const QString& caption, int width, bool visible = true);
 
     void kayitEkle();
     void duzenle();
@@ -42,33 +50,29 @@ private:
     grid::DataGrid* grid_;
 };
 
-class ReferenceRecordWindow : public QDialog {
+class ReferenceRecordWindow : public ui::EditWindow {
     Q_OBJECT
 public:
-    // Opens the record dataset; "Tamam" re-reads the list when it is open.
+    // Opens the record dataset; "&Tamam" re-reads the list when it is open.
     ReferenceRecordWindow(TFrm_DataModule& dm, dataset::Dataset* record, dataset::Dataset* list,
                           const QString& title, QWidget* parent);
     ~ReferenceRecordWindow() override;
 
     dataset::Dataset* record() const { return record_; }
 
-    void tamam();
-    void iptal();
-
-public slots:
-    void reject() override;  // Esc is "İ&ptal"
+    void tamam() { kaydet(); }
 
 protected:
-    // Subclasses add their fields here, then call finish().
+    // Subclasses add their fields, bound through link(), then call finish().
     QFormLayout* form() const { return form_; }
-    void finish();
+    ui::FieldLink* link() const { return link_; }
 
     TFrm_DataModule& dm_;
 
 private:
     dataset::Dataset* record_;
-    dataset::Dataset* list_;
     QFormLayout* form_;
+    ui::FieldLink* link_;
 };
 
 }  // namespace velora::data

@@ -9,10 +9,4 @@ TFrm_Birim::TFrm_Birim(TFrm_DataModule& dm, QWidget* parent)
     setObjectName(QStringLiteral("Frm_Birim"));
 }
 
-void TFrm_Birim::edit(TFrm_DataModule& dm, QWidget* parent)
-{
-    TFrm_Birim window(dm, parent);
-    window.exec();
-}
-
 }  // namespace velora::data

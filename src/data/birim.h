@@ -10,9 +10,6 @@ class TFrm_Birim : public ReferenceGridWindow {
     Q_OBJECT
 public:
     explicit TFrm_Birim(TFrm_DataModule& dm, QWidget* parent = nullptr);
-
-    // Opens the window modally.
-    static void edit(TFrm_DataModule& dm, QWidget* parent);
 };
 
 }  // namespace velora::data

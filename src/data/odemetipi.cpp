@@ -9,10 +9,4 @@ TFrm_OdemeTipi::TFrm_OdemeTipi(TFrm_DataModule& dm, QWidget* parent)
     setObjectName(QStringLiteral("Frm_OdemeTipi"));
 }
 
-void TFrm_OdemeTipi::edit(TFrm_DataModule& dm, QWidget* parent)
-{
-    TFrm_OdemeTipi window(dm, parent);
-    window.exec();
-}
-
 }  // namespace velora::data

@@ -9,10 +9,4 @@ TFrm_TeslimYeri::TFrm_TeslimYeri(TFrm_DataModule& dm, QWidget* parent)
     setObjectName(QStringLiteral("Frm_TeslimYeri"));
 }
 
-void TFrm_TeslimYeri::edit(TFrm_DataModule& dm, QWidget* parent)
-{
-    TFrm_TeslimYeri window(dm, parent);
-    window.exec();
-}
-
 }  // namespace velora::data

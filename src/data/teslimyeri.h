@@ -9,9 +9,6 @@ class TFrm_TeslimYeri : public ReferenceGridWindow {
     Q_OBJECT
 public:
     explicit TFrm_TeslimYeri(TFrm_DataModule& dm, QWidget* parent = nullptr);
-
-    // Opens the window modally.
-    static void edit(TFrm_DataModule& dm, QWidget* parent);
 };
 
 }  // namespace velora::data

@@ -1,6 +1,8 @@
 #pragma once
 // The product group window: the tree of product groups, edited inside the
 // shared editing transaction until "Kaydet" commits or "İptal" rolls back.
+// It opens modally: the product card's "Ekle", the stock tab's "Grup
+// Düzenle", its group tree's double-click or Enter.
 
 #include "data/GroupTree.h"
 
@@ -10,11 +12,6 @@ class TFrm_Stok_Grup : public data::GroupTreeWindow {
     Q_OBJECT
 public:
     explicit TFrm_Stok_Grup(data::TFrm_DataModule& dm, QWidget* parent = nullptr);
-
-    // Opens the window modally (the product card's "Ekle", the stock tab's
-    // "Grup Düzenle", its group tree's double-click or Enter). True when the
-    // changes were saved.
-    static bool edit(data::TFrm_DataModule& dm, QWidget* parent);
 };
 
 }  // namespace velora::stock

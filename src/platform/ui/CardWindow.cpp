@@ -1,0 +1,57 @@
+#include "platform/ui/CardWindow.h"
+
+#include "platform/ui/FieldLink.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/PictureEdit.h"
+#include "platform/ui/TextEdit.h"
+
+#include <QLabel>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace velora::ui {
+
+CardWindow::CardWindow(QWidget* parent)
+    : EditWindow(QStringLiteral("Kayıt Bilgileri"), parent, Qt::WindowStaysOnTopHint)
+    , pages(new QTabWidget(this))
+{
+    setModal(false);  // the openings choose
+    setCaptions(QStringLiteral("Tamam"), QStringLiteral("İptal"));
+    pages->setObjectName(QStringLiteral("Pages"));
+    body()->addWidget(pages);
+}
+
+FieldLink* CardWindow::bindTo(dataset::Dataset* record)
+{
+    if (!link_)
+        link_ = new FieldLink(record, this);
+    return link_;
+}
+
+TextEdit* CardWindow::addNotesPage(const QString& field)
+{
+    auto* notes = link_->field(new TextEdit(this), field);
+    pages->addTab(notes, QStringLiteral("Notlar"));
+    return notes;
+}
+
+PictureEdit* CardWindow::addPicturePage(const QString& field)
+{
+    auto* page = new QWidget(this);
+    auto* picture = link_->field(new PictureEdit(page), field);
+    auto* hint = new QLabel(QStringLiteral("Resim eklemek için sağ tıklayıp \"Yükle\" butonuna tıklayınız."), page);
+    QFont bold = hint->font();
+    bold.setBold(true);
+    hint->setFont(bold);
+    auto* box = new QVBoxLayout(page);
+    box->addWidget(picture, 1);
+    box->addWidget(hint);
+    pages->addTab(page, QStringLiteral("Resim"));
+    return picture;
+}
+
+bool CardWindow::prepare(const std::function<void()>& step) { return Messages::attempt(parentWidget(), step); }
+
+bool CardWindow::prepareAndExec(const std::function<void()>& step) { return prepare(step) && exec() == Accepted; }
+
+}  // namespace velora::ui
