@@ -12,11 +12,9 @@
 #include "orders/Siparis_Liste.h"
 #include "calls/CallHandler.h"
 #include "platform/callerid/CallerIdControl.h"
-#include "data/Bolge_Tanim.h"
-#include "data/Personel_Tanim.h"
+#include "data/ReferenceGrid.h"
+#include "data/ReferenceList.h"
 #include "data/Tanimlar.h"
-#include "data/odemetipi.h"
-#include "data/teslimyeri.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Conventions.h"
@@ -177,12 +175,16 @@ void TFrm_Ana_Form::buildBar()
     };
 
     QMenu* tanimlar = dropDown(QStringLiteral("Tanımlar"), QStyle::SP_FileDialogInfoView);
+    using data::ReferenceGridWindow;
+    using data::ReferenceListWindow;
     item(tanimlar, QStringLiteral("Personel Tanımla"),
-         [this] { ui::execModal<data::TFrm_Personel_Tanim>(dm(), this); });
-    item(tanimlar, QStringLiteral("Bölge Tanımla"), [this] { ui::execModal<data::TFrm_Bolge_Tanim>(dm(), this); });
+         [this] { ui::execModal<ReferenceListWindow>(dm(), ReferenceListWindow::Personel, this); });
+    item(tanimlar, QStringLiteral("Bölge Tanımla"),
+         [this] { ui::execModal<ReferenceListWindow>(dm(), ReferenceListWindow::Bolge, this); });
     item(tanimlar, QStringLiteral("Teslim Yeri Tanımları"),
-         [this] { ui::execModal<data::TFrm_TeslimYeri>(dm(), this); });
-    item(tanimlar, QStringLiteral("Ödeme Tipi Tanımla"), [this] { ui::execModal<data::TFrm_OdemeTipi>(dm(), this); });
+         [this] { ui::execModal<ReferenceGridWindow>(dm(), ReferenceGridWindow::TeslimYeri, this); });
+    item(tanimlar, QStringLiteral("Ödeme Tipi Tanımla"),
+         [this] { ui::execModal<ReferenceGridWindow>(dm(), ReferenceGridWindow::OdemeTipi, this); });
     item(tanimlar, QStringLiteral("Genel Ayarlar"), [this] { openGenelAyarlar(); });
     tanimlar->addSeparator();
     item(tanimlar, QStringLiteral("Şirketim"), [this] { openSirketim(); });

@@ -76,10 +76,8 @@ void TanimPenceresi::finish(QSize size)
     QWidget* listWidget = grid_->parentWidget();
     btnKapat_ = ui::commandButton(QStringLiteral("Kapat"), listWidget);
     connect(btnKapat_, &QPushButton::clicked, this, &TanimPenceresi::kapat);
-    auto* listButtons = new QHBoxLayout;
-    listButtons->addLayout(listCommands_);
-    listButtons->addStretch();
-    listButtons->addWidget(btnKapat_);
+    QHBoxLayout* listButtons = ui::buttonRow({}, {btnKapat_});
+    listButtons->insertLayout(0, listCommands_);
     auto* listBox = new QVBoxLayout(listWidget);
     listBox->addWidget(grid_, 1);
     listBox->addLayout(listButtons);
@@ -89,11 +87,8 @@ void TanimPenceresi::finish(QSize size)
     connect(kaydet, &QPushButton::clicked, this, &TanimPenceresi::kaydet);
     connect(vazgec, &QPushButton::clicked, this, &TanimPenceresi::vazgec);
     editing_ << kaydet << vazgec;
-    auto* buttons = new QHBoxLayout;
-    buttons->addLayout(editorNotes_);
-    buttons->addStretch();
-    buttons->addWidget(kaydet);
-    buttons->addWidget(vazgec);
+    QHBoxLayout* buttons = ui::buttonRow({}, {kaydet, vazgec});
+    buttons->insertLayout(0, editorNotes_);
     auto* editorBox = new QVBoxLayout(editorPage_);
     editorBox->addLayout(rows_);
     editorBox->addStretch();

@@ -1,7 +1,7 @@
 #include "customers/cari_kart.h"
 
-#include "customers/Cari_Grup.h"
-#include "data/Bolge_Tanim.h"
+#include "data/GroupTree.h"
+#include "data/ReferenceList.h"
 #include "platform/dataset/Saving.h"
 #include "platform/ui/DateTimeEdit.h"
 #include "platform/ui/FieldLink.h"
@@ -355,11 +355,14 @@ void TFrm_Cari_Kart::done(int result)
     Tbl_Cari_Kart->close();
 }
 
-void TFrm_Cari_Kart::grupEkle() { ui::execModal<TFrm_Cari_Grup>(dm_, this); }
+void TFrm_Cari_Kart::grupEkle()
+{
+    ui::execModal<data::GroupTreeWindow>(dm_, data::GroupTreeWindow::CariGrup, this);
+}
 
 void TFrm_Cari_Kart::bolgeEkle()
 {
-    ui::execModal<data::TFrm_Bolge_Tanim>(dm_, this);
+    ui::execModal<data::ReferenceListWindow>(dm_, data::ReferenceListWindow::Bolge, this);
     Messages::attempt(this, [&] { dataset::reread({Tbl_Bolge}); });
 }
 

@@ -15,11 +15,9 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace velora::customers {
 
@@ -78,21 +76,10 @@ QWidget* TFrm_Cari_Kart::buildGenelPage()
     adresForm->addRow(QStringLiteral("Açık Adres :"), memAcikAdres);
     adresForm->addRow(QStringLiteral("Adres Tarifi :"), memAdresTarifi);
 
-    auto* hint = new QLabel(
-        QStringLiteral("*Müşterilerinize ait telefon numaralarını çağrı cihazına gelen formata göre kaydedin.\n"
-                       "*Bölgelere ayrılmış müşterileriniz, Bölge Tanımları'nda bölgelerine tanımlanan fiyatı "
-                       "alır."),
-        page);
-    hint->setObjectName(QStringLiteral("Hint"));
-    hint->setWordWrap(true);
-    hint->setFrameShape(QFrame::StyledPanel);
-
-    auto* box = new QVBoxLayout(page);
-    box->addLayout(top);
-    box->addWidget(telefonBox);
-    box->addWidget(adresBox);
-    box->addStretch();
-    box->addWidget(hint);
+    layOutPage(page, {top, telefonBox, adresBox},
+               QStringLiteral("*Müşterilerinize ait telefon numaralarını çağrı cihazına gelen formata göre kaydedin.\n"
+                              "*Bölgelere ayrılmış müşterileriniz, Bölge Tanımları'nda bölgelerine tanımlanan fiyatı "
+                              "alır."));
     return page;
 }
 
@@ -142,11 +129,7 @@ QWidget* TFrm_Cari_Kart::buildDigerPage()
     faturaForm->addRow(QStringLiteral("Vergi Dairesi :"), line(QStringLiteral("VERGI_DAIRESI")));
     faturaForm->addRow(QStringLiteral("Vergi No :"), line(QStringLiteral("VERGI_NO")));
 
-    auto* box = new QVBoxLayout(page);
-    box->addLayout(form);
-    box->addWidget(kampanyaBox);
-    box->addWidget(faturaBox);
-    box->addStretch();
+    layOutPage(page, {form, kampanyaBox, faturaBox});
     return page;
 }
 

@@ -20,30 +20,36 @@ const QString PR_PARENT = QStringLiteral("PR_PARENT");
 const QString PR_NAME = QStringLiteral("PR_NAME");
 constexpr int TopLevel = -1;
 
+struct Setup {
+    const char* name;
+    dataset::Dataset* TFrm_DataModule::*groups;
+    dataset::Dataset* TFrm_DataModule::*treeList;  // the page's group tree, re-read on "Kaydet" when open
+    const char* childrenSql;
+    const char* membersSql;
+};
+
+const Setup kSetups[] = {
+    {"Frm_Cari_Grup", &TFrm_DataModule::Tbl_Cari_Grup, &TFrm_DataModule::Tbl_Cari_Grup_Liste,
+     "select * from cari_grup WHERE PR_PARENT=:PARENT", "select * from cari WHERE CARI_GRUP_ID=:PR_ID"},
+    {"Frm_Stok_Grup", &TFrm_DataModule::Tbl_Stok_Grup, &TFrm_DataModule::Tbl_Stok_Grup_Liste,
+     "select * from stok_grup WHERE PR_PARENT=:PARENT", "select * from stok WHERE stok_GRUP_ID=:PR_ID"},
+};
+
 }  // namespace
 
-GroupTreeWindow::Setup GroupTreeWindow::customerGroups(TFrm_DataModule& dm)
-{
-    return {dm.Tbl_Cari_Grup, dm.Tbl_Cari_Grup_Liste, QStringLiteral("select * from cari_grup WHERE PR_PARENT=:PARENT"),
-            QStringLiteral("select * from cari WHERE CARI_GRUP_ID=:PR_ID")};
-}
-
-GroupTreeWindow::Setup GroupTreeWindow::productGroups(TFrm_DataModule& dm)
-{
-    return {dm.Tbl_Stok_Grup, dm.Tbl_Stok_Grup_Liste, QStringLiteral("select * from stok_grup WHERE PR_PARENT=:PARENT"),
-            QStringLiteral("select * from stok WHERE stok_GRUP_ID=:PR_ID")};
-}
-
-GroupTreeWindow::GroupTreeWindow(TFrm_DataModule& dm, const Setup& setup, QWidget* parent)
+GroupTreeWindow::GroupTreeWindow(TFrm_DataModule& dm, Groups groups, QWidget* parent)
     : EditWindow(QStringLiteral("Grup - İşlemler"), parent)
     , dm_(dm)
-    , setup_(setup)
+    , groups_(dm.*kSetups[groups].groups)
+    , childrenSql_(QString::fromUtf8(kSetups[groups].childrenSql))
+    , membersSql_(QString::fromUtf8(kSetups[groups].membersSql))
     , tree_(new QTreeView(this))
     , menu_(new QMenu(this))
 {
-    if (!setup_.groups->isActive())
-        setup_.groups->open();
-    model_ = new ui::DatasetTreeModel(setup_.groups, PR_ID, PR_PARENT, TopLevel, PR_NAME, this);
+    setObjectName(QString::fromLatin1(kSetups[groups].name));
+    if (!groups_->isActive())
+        groups_->open();
+    model_ = new ui::DatasetTreeModel(groups_, PR_ID, PR_PARENT, TopLevel, PR_NAME, this);
     model_->setEditable(true);
     tree_->setObjectName(QStringLiteral("Tree"));
     tree_->setModel(model_);
@@ -62,7 +68,7 @@ GroupTreeWindow::GroupTreeWindow(TFrm_DataModule& dm, const Setup& setup, QWidge
             [this](const QPoint& at) { menu_->exec(tree_->viewport()->mapToGlobal(at)); });
     addCommand(QStringLiteral("İşlemler"))->setMenu(menu_);
 
-    saving().saves(dm_.Tr_Kayit, {setup_.groups}, {setup_.groups, setup_.treeList});
+    saving().saves(dm_.Tr_Kayit, {groups_}, {groups_, dm.*kSetups[groups].treeList});
     finish({360, 440});
     tree_->setFocus();
 }
@@ -71,7 +77,7 @@ int GroupTreeWindow::focusedRow() const { return model_->datasetRow(tree_->curre
 
 void GroupTreeWindow::addGroup(const QVariant& parent, bool post)
 {
-    dataset::Dataset& groups = *setup_.groups;
+    dataset::Dataset& groups = *groups_;
     const bool added = Messages::attempt(this, [&] {
         FParentValue = parent;
         groups.insert();
@@ -91,14 +97,14 @@ void GroupTreeWindow::addGroup(const QVariant& parent, bool post)
 void GroupTreeWindow::grupEkle()
 {
     const int focused = focusedRow();
-    addGroup(focused >= 0 ? setup_.groups->value(focused, PR_PARENT) : QVariant(TopLevel), false);
+    addGroup(focused >= 0 ? groups_->value(focused, PR_PARENT) : QVariant(TopLevel), false);
 }
 
 void GroupTreeWindow::altGrupEkle()
 {
     const int focused = focusedRow();
-    const int row = focused >= 0 ? focused : setup_.groups->currentRow();
-    addGroup(row >= 0 ? setup_.groups->value(row, PR_ID) : QVariant(TopLevel), true);
+    const int row = focused >= 0 ? focused : groups_->currentRow();
+    addGroup(row >= 0 ? groups_->value(row, PR_ID) : QVariant(TopLevel), true);
 }
 
 bool GroupTreeWindow::hasRows(const QString& sql, const QString& param, const QVariant& value)
@@ -116,13 +122,13 @@ void GroupTreeWindow::grupSil()
     const int focused = focusedRow();
     if (focused < 0)
         return;
-    dataset::Dataset& groups = *setup_.groups;
+    dataset::Dataset& groups = *groups_;
     const QVariant id = groups.value(focused, PR_ID);
     Messages::attempt(this, [&] {
         // Both checks ask the database, so they see saved groups and rows only.
-        if (hasRows(setup_.childrenSql, QStringLiteral("PARENT"), id))
+        if (hasRows(childrenSql_, QStringLiteral("PARENT"), id))
             Messages::information(this, QStringLiteral("Önce Alt grup silinmeli !"), QStringLiteral("Uyarı"));
-        else if (hasRows(setup_.membersSql, PR_ID, id))
+        else if (hasRows(membersSql_, PR_ID, id))
             Messages::information(this, QStringLiteral("Bu grup silinemez !"), QStringLiteral("Bilgi"));
         else if (Messages::confirm(this, QStringLiteral("Bu kaydı silmek istiyor musunuz?"))) {
             groups.setCurrentRow(focused);

@@ -1,9 +1,15 @@
 #pragma once
-// The group tree editor "Grup - İşlemler" shared by the customer groups and
-// the product groups: the groups of one table nested by PR_PARENT under
-// PR_ID (-1: top level), names edited in place, the commands "Grup Ekle",
-// "Alt Grup Ekle" and "Grup Sil" in the "İşlemler" drop-down and in the
-// tree's context menu, and "Kaydet" / "İptal" in the editing transaction.
+// The group window "Grup - İşlemler" of the customer groups and of the
+// product groups: the groups of one table nested by PR_PARENT under PR_ID
+// (-1: top level), names edited in place, the commands "Grup Ekle", "Alt Grup
+// Ekle" and "Grup Sil" in the "İşlemler" drop-down and in the tree's context
+// menu, and "Kaydet" / "İptal". The groups are the shared group list of the
+// editing transaction, so the cards' group drop-downs offer groups added here
+// at once, and "İptal" takes them out again.
+//
+// It opens modally: the customer groups from the customer tab's "Grup
+// Düzenle", its group tree's double-click or Enter and the customer card's
+// "Ekle"; the product groups likewise from the stock tab and the product card.
 
 #include "data/datamodul.h"
 #include "platform/ui/EditWindow.h"
@@ -20,17 +26,9 @@ namespace velora::data {
 class GroupTreeWindow : public ui::EditWindow {
     Q_OBJECT
 public:
-    // The groups of one table.
-    struct Setup {
-        dataset::Dataset* groups;    // the edited groups (transaction Tr_Kayit)
-        dataset::Dataset* treeList;  // the page's group tree, re-read on "Kaydet" when open
-        QString childrenSql;         // groups under :PARENT
-        QString membersSql;          // rows filed in the group :PR_ID
-    };
-    static Setup customerGroups(TFrm_DataModule& dm);
-    static Setup productGroups(TFrm_DataModule& dm);
+    enum Groups { CariGrup, StokGrup };
 
-    GroupTreeWindow(TFrm_DataModule& dm, const Setup& setup, QWidget* parent);
+    GroupTreeWindow(TFrm_DataModule& dm, Groups groups, QWidget* parent = nullptr);
 
     QTreeView* tree() const { return tree_; }
     ui::DatasetTreeModel* model() const { return model_; }
@@ -48,7 +46,9 @@ private:
     int focusedRow() const;
 
     TFrm_DataModule& dm_;
-    Setup setup_;
+    dataset::Dataset* groups_;  // the edited groups
+    QString childrenSql_;       // groups under :PARENT
+    QString membersSql_;        // rows filed in the group :PR_ID
     QTreeView* tree_;
     ui::DatasetTreeModel* model_;
     QMenu* menu_;

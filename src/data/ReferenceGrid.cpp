@@ -1,5 +1,7 @@
 #include "data/ReferenceGrid.h"
 
+#include "data/ReferenceList.h"
+
 #include "platform/dataset/DatasetModel.h"
 #include "platform/ui/Messages.h"
 
@@ -35,15 +37,29 @@ public:
     }
 };
 
+struct Setup {
+    const char* name;
+    const char* title;
+    dataset::Dataset* TFrm_DataModule::*list;
+    const char* field;
+    const char* caption;
+};
+
+const Setup kSetups[] = {
+    {"Frm_Birim", "Birim Tanımları", &TFrm_DataModule::Tbl_Birim, "BIRIM", "Birim"},
+    {"Frm_OdemeTipi", "Ödeme Tipi Tanımları", &TFrm_DataModule::Tbl_OdemeTipi, "ODEME_TIPI", "Ödeme Tipi"},
+    {"Frm_TeslimYeri", "Teslim Yeri Tanımları", &TFrm_DataModule::Tbl_Teslim_Yeri, "TESLIM_YERI", "Teslim Yeri"},
+};
+
 }  // namespace
 
-ReferenceGridWindow::ReferenceGridWindow(TFrm_DataModule& dm, dataset::Dataset* list, const QString& title,
-                                         const QString& field, const QString& caption, QWidget* parent)
-    : EditWindow(title, parent)
-    , list_(list)
-    , field_(field)
+ReferenceGridWindow::ReferenceGridWindow(TFrm_DataModule& dm, List which, QWidget* parent)
+    : EditWindow(QString::fromUtf8(kSetups[which].title), parent)
+    , list_(dm.*kSetups[which].list)
+    , field_(QString::fromLatin1(kSetups[which].field))
     , grid_(new QTableView(this))
 {
+    setObjectName(QString::fromLatin1(kSetups[which].name));
     // The units window works on the list the product card has open and
     // leaves it open; a list this window opened is closed with it.
     if (!list_->isActive()) {
@@ -53,7 +69,7 @@ ReferenceGridWindow::ReferenceGridWindow(TFrm_DataModule& dm, dataset::Dataset* 
 
     auto* model = new EditModel(list_, this);
     model->setFields({list_->keyField(), field_});
-    model->setCaption(field_, caption);
+    model->setCaption(field_, QString::fromUtf8(kSetups[which].caption));
     model->setEditable(true);
     grid_->setObjectName(QStringLiteral("Grid"));
     grid_->setModel(model);
@@ -125,11 +141,7 @@ void ReferenceGridWindow::kayitEkle()
 
 void ReferenceGridWindow::kayitSil()
 {
-    if (list_->isEmpty()) {
-        Messages::warning(this, QStringLiteral("Silinecek kayıt bulunamadı !"));
-        return;
-    }
-    if (!Messages::confirm(this, QStringLiteral("Seçili kaydı silmek istiyor musunuz?")))
+    if (!confirmDeletion(this, *list_))
         return;
     Messages::attempt(this, [&] {
         list_->remove();

@@ -1,10 +1,15 @@
 #pragma once
-// The grid editors of the reference lists (payment types, delivery places,
-// units): one name column edited in place over a dataset of the settings
-// transaction, with "Kaydet", "İptal", "Kayıt Ekle" and "Kayıt Sil".
-// Additions and deletions are written at once inside the settings
-// transaction; "Kaydet" commits them, "İptal" rolls them back. Each opens
-// modally from the menu "Tanımlar" (the units also from the product card).
+// The grid editors of the reference lists: one name column edited in place
+// over a dataset of the settings transaction, with "Kaydet", "İptal", "Kayıt
+// Ekle" and "Kayıt Sil". Additions and deletions are written at once inside
+// the settings transaction; "Kaydet" commits them, "İptal" rolls them back.
+//
+//   Birim       the units of measure, opened from the product card: it works
+//               on the unit list the card has open, so the card's unit
+//               drop-down shows the changes at once
+//   OdemeTipi   the payment types, from the menu "Tanımlar"
+//   TeslimYeri  the delivery places (also the stock places and cash boxes),
+//               from the menu "Tanımlar"
 
 #include "data/datamodul.h"
 #include "platform/ui/EditWindow.h"
@@ -16,8 +21,10 @@ namespace velora::data {
 class ReferenceGridWindow : public ui::EditWindow {
     Q_OBJECT
 public:
-    ReferenceGridWindow(TFrm_DataModule& dm, dataset::Dataset* list, const QString& title, const QString& field,
-                        const QString& caption, QWidget* parent);
+    enum List { Birim, OdemeTipi, TeslimYeri };
+
+    // Opens the list when it is not open; a list opened here is closed with the window.
+    ReferenceGridWindow(TFrm_DataModule& dm, List which, QWidget* parent = nullptr);
     ~ReferenceGridWindow() override;
 
     dataset::Dataset* list() const { return list_; }

@@ -1,5 +1,7 @@
 #include "data/ReferenceList.h"
 
+#include "data/Bolge_Kayit.h"
+#include "data/Personel_Kayit.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/dataset/Saving.h"
 #include "platform/ui/FieldLink.h"
@@ -13,27 +15,55 @@
 
 namespace velora::data {
 
+using grid::makeColumn;
 using ui::Messages;
+
+bool confirmDeletion(QWidget* parent, const dataset::Dataset& list)
+{
+    if (list.isEmpty()) {
+        Messages::warning(parent, QStringLiteral("Silinecek kayıt bulunamadı !"));
+        return false;
+    }
+    return Messages::confirm(parent, QStringLiteral("Seçili kaydı silmek istiyor musunuz?"));
+}
 
 // ---------------------------------------------------------------- list window
 
-ReferenceListWindow::ReferenceListWindow(TFrm_DataModule& dm, dataset::Dataset* list, dataset::Dataset* record,
-                                         const QString& title, const QList<grid::GridColumn>& columns,
-                                         RecordWindow recordWindow, QWidget* parent)
+namespace {
+
+QList<grid::GridColumn> columns(ReferenceListWindow::List which)
+{
+    if (which == ReferenceListWindow::Personel)
+        return {makeColumn(QStringLiteral("PERSONEL"), QStringLiteral("Adı/Soyadı"), 220),
+                makeColumn(QStringLiteral("GSM"), QStringLiteral("Gsm No"), 140),
+                makeColumn(QStringLiteral("EMAIL"), QStringLiteral("E-Posta"), 220),
+                makeColumn(QStringLiteral("ID"), QStringLiteral("ID"), 60, false)};
+    grid::GridColumn level = makeColumn(QStringLiteral("FIYAT_KADEMESI"), QStringLiteral("Bölge Fiyat Kademesi"), 150);
+    for (int i = 1; i <= 6; ++i)
+        level.codes.insert(i, {QStringLiteral("Fiyat %1").arg(i), {}});
+    return {makeColumn(QStringLiteral("BOLGE"), QStringLiteral("Bölge Tanımı"), 220),
+            makeColumn(QStringLiteral("PERSONEL"), QStringLiteral("Bölge Sorumlusu"), 200), level,
+            makeColumn(QStringLiteral("ID"), QStringLiteral("ID"), 60, false)};
+}
+
+}  // namespace
+
+ReferenceListWindow::ReferenceListWindow(TFrm_DataModule& dm, List which, QWidget* parent)
     : QDialog(parent, ui::CommandWindow | Qt::WindowCloseButtonHint)
     , dm_(dm)
-    , list_(list)
-    , record_(record)
-    , recordWindow_(std::move(recordWindow))
+    , which_(which)
+    , list_(which == Personel ? dm.Tbl_Personel_Liste : dm.Tbl_Bolge_Liste)
+    , record_(which == Personel ? dm.Tbl_Personel_Kayit : dm.Tbl_Bolge_Kayit)
     , grid_(new grid::DataGrid(this))
 {
-    setWindowTitle(title);
+    setObjectName(which == Personel ? QStringLiteral("Frm_Personel_Tanim") : QStringLiteral("Frm_Bolge_Tanim"));
+    setWindowTitle(which == Personel ? QStringLiteral("Personel Listesi") : QStringLiteral("Bölge Listesi"));
     setModal(true);
 
     list_->open();
     grid_->setObjectName(QStringLiteral("Grid"));
     grid_->setSourceModel(new dataset::DatasetModel(list_, grid_));
-    grid_->setColumns(columns);
+    grid_->setColumns(columns(which));
     ui::linkCurrentRow(grid_, list_);
 
     auto* ekle = ui::commandButton(QStringLiteral("Kayıt Ekle"), this);
@@ -61,7 +91,7 @@ void ReferenceListWindow::kayitEkle()
             record_->post();  // written empty at once; the record window's "İ&ptal" removes it
         }))
         return;
-    recordWindow_(this);
+    showRecord();
 }
 
 void ReferenceListWindow::duzenle()
@@ -77,18 +107,21 @@ void ReferenceListWindow::duzenle()
         })
         || !found)
         return;
-    recordWindow_(this);
+    showRecord();
 }
 
 void ReferenceListWindow::kayitSil()
 {
-    if (list_->isEmpty()) {
-        Messages::warning(this, QStringLiteral("Silinecek kayıt bulunamadı !"));
-        return;
-    }
-    if (!Messages::confirm(this, QStringLiteral("Seçili kaydı silmek istiyor musunuz?")))
-        return;
-    Messages::attempt(this, [&] { dataset::deleteCurrent(dm_.IBTransaction, *list_); });
+    if (confirmDeletion(this, *list_))
+        Messages::attempt(this, [&] { dataset::deleteCurrent(dm_.IBTransaction, *list_); });
+}
+
+void ReferenceListWindow::showRecord()
+{
+    if (which_ == Personel)
+        ui::execModal<TFrm_Personel_Kayit>(dm_, this);
+    else
+        ui::execModal<TFrm_Bolge_Kayit>(dm_, this);
 }
 
 // -------------------------------------------------------------- record window

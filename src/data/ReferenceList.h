@@ -1,9 +1,14 @@
 #pragma once
-// The list-and-record windows of the reference lists (personnel, regions): a
-// read-only list of the main transaction with "Kayıt Ekle", "Düzenle",
-// "Kayıt Sil" and "Kapat", and a small record window over a dataset of the
-// settings transaction that adds or changes one row. The lists open modally
-// from the menu "Tanımlar" (the regions also from the customer card).
+// The list-and-record windows of the reference lists: a read-only list of
+// the main transaction with "Kayıt Ekle", "Düzenle", "Kayıt Sil" and "Kapat",
+// and a small record window over a dataset of the settings transaction that
+// adds or changes one row.
+//
+//   Personel  "Personel Listesi": the delivery staff named on orders, regions
+//             and cash rows; menu "Tanımlar"
+//   Bolge     "Bölge Listesi": regions with their responsible person and the
+//             price level their customers get; menu "Tanımlar" and "Ekle"
+//             beside the customer card's region
 
 #include "data/datamodul.h"
 #include "platform/grid/DataGrid.h"
@@ -11,28 +16,21 @@
 #include "platform/ui/WindowParts.h"
 
 #include <QDialog>
-#include <functional>
 
 class QFormLayout;
 
 namespace velora::data {
 
+// Asks before the current row of a reference list is deleted; false on an
+// empty list (told so) or when the user declines.
+bool confirmDeletion(QWidget* parent, const dataset::Dataset& list);
+
 class ReferenceListWindow : public QDialog {
     Q_OBJECT
 public:
-    // Shows the record window modally on the record dataset's current row.
-    using RecordWindow = std::function<void(QWidget* parent)>;
+    enum List { Personel, Bolge };
 
-    // The record window of type Record, made with the data module.
-    template <class Record>
-    static RecordWindow recordWindow(TFrm_DataModule& dm)
-    {
-        return [&dm](QWidget* owner) { ui::execModal<Record>(dm, owner); };
-    }
-
-    ReferenceListWindow(TFrm_DataModule& dm, dataset::Dataset* list, dataset::Dataset* record,
-                        const QString& title, const QList<grid::GridColumn>& columns, RecordWindow recordWindow,
-                        QWidget* parent);
+    ReferenceListWindow(TFrm_DataModule& dm, List which, QWidget* parent = nullptr);
     ~ReferenceListWindow() override;
 
     dataset::Dataset* list() const { return list_; }
@@ -43,10 +41,13 @@ public:
     void kayitSil();
 
 private:
+    // Shows the record window modally on the record dataset's current row.
+    void showRecord();
+
     TFrm_DataModule& dm_;
+    List which_;
     dataset::Dataset* list_;
     dataset::Dataset* record_;
-    RecordWindow recordWindow_;
     grid::DataGrid* grid_;
 };
 

@@ -1,6 +1,7 @@
 #include "stock/stok_kart.h"
 
-#include "data/birim.h"
+#include "data/GroupTree.h"
+#include "data/ReferenceGrid.h"
 #include "platform/dataset/Saving.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/LookupCombo.h"
@@ -9,20 +10,16 @@
 #include "platform/ui/PictureEdit.h"
 #include "platform/ui/TextEdit.h"
 #include "platform/ui/WindowParts.h"
-#include "stock/Stok_Grup.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace velora::stock {
 
-using dataset::Dataset;
 using ui::Messages;
 
 namespace {
@@ -103,21 +100,10 @@ QWidget* TFrm_Stok_Kart::buildGenelPage()
     bottom->addRow(QStringLiteral("Ölçü Birimi :"), ui::fieldRow({cmbBirim, birimEkleButton}));
     bottom->addRow(chkDepozitolu);
 
-    auto* info = new QLabel(
-        QStringLiteral("*Boş kap takibi yapılacak ürünlerde (tüp, damacana) \"Depozitolu Ürün\" seçeneğini işaretleyin.\n"
-                       "*Bölgelere ayrılmış müşterileriniz, Bölge Tanımları'nda bölgelerine tanımlanan fiyatı "
-                       "alır."),
-        page);
-    info->setObjectName(QStringLiteral("Hint"));
-    info->setWordWrap(true);
-    info->setFrameShape(QFrame::StyledPanel);
-
-    auto* box = new QVBoxLayout(page);
-    box->addLayout(top);
-    box->addWidget(fiyatBox);
-    box->addLayout(bottom);
-    box->addStretch();
-    box->addWidget(info);
+    layOutPage(page, {top, fiyatBox, bottom},
+               QStringLiteral("*Boş kap takibi yapılacak ürünlerde (tüp, damacana) \"Depozitolu Ürün\" seçeneğini "
+                              "işaretleyin.\n*Bölgelere ayrılmış müşterileriniz, Bölge Tanımları'nda bölgelerine "
+                              "tanımlanan fiyatı alır."));
     return page;
 }
 
@@ -181,8 +167,14 @@ void TFrm_Stok_Kart::done(int result)
     dm_.Tbl_Birim->close();
 }
 
-void TFrm_Stok_Kart::grupEkle() { ui::execModal<TFrm_Stok_Grup>(dm_, this); }
+void TFrm_Stok_Kart::grupEkle()
+{
+    ui::execModal<data::GroupTreeWindow>(dm_, data::GroupTreeWindow::StokGrup, this);
+}
 
-void TFrm_Stok_Kart::birimEkle() { ui::execModal<data::TFrm_Birim>(dm_, this); }
+void TFrm_Stok_Kart::birimEkle()
+{
+    ui::execModal<data::ReferenceGridWindow>(dm_, data::ReferenceGridWindow::Birim, this);
+}
 
 }  // namespace velora::stock

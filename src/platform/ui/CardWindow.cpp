@@ -50,6 +50,25 @@ PictureEdit* CardWindow::addPicturePage(const QString& field)
     return picture;
 }
 
+void CardWindow::layOutPage(QWidget* page, std::initializer_list<QObject*> parts, const QString& hint)
+{
+    auto* box = new QVBoxLayout(page);
+    for (QObject* part : parts) {
+        if (auto* layout = qobject_cast<QLayout*>(part))
+            box->addLayout(layout);
+        else if (auto* widget = qobject_cast<QWidget*>(part))
+            box->addWidget(widget);
+    }
+    box->addStretch();
+    if (hint.isEmpty())
+        return;
+    auto* label = new QLabel(hint, page);
+    label->setObjectName(QStringLiteral("Hint"));
+    label->setWordWrap(true);
+    label->setFrameShape(QFrame::StyledPanel);
+    box->addWidget(label);
+}
+
 bool CardWindow::prepare(const std::function<void()>& step) { return Messages::attempt(parentWidget(), step); }
 
 bool CardWindow::prepareAndExec(const std::function<void()>& step) { return prepare(step) && exec() == Accepted; }

@@ -8,6 +8,7 @@
 #include "platform/ui/EditWindow.h"
 
 #include <functional>
+#include <initializer_list>
 
 class QTabWidget;
 
@@ -38,6 +39,9 @@ protected:
     // The pages "Notlar" and "Resim", bound to these fields.
     TextEdit* addNotesPage(const QString& field);
     PictureEdit* addPicturePage(const QString& field);
+    // Lays out a page: its parts (layouts and widgets) top to bottom, the
+    // free space, and a framed hint ("Hint") at its foot when there is one.
+    static void layOutPage(QWidget* page, std::initializer_list<QObject*> parts, const QString& hint = {});
 
     // Runs the preparation of an opening; false when it failed.
     bool prepare(const std::function<void()>& step);

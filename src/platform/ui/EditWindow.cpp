@@ -25,11 +25,8 @@ EditWindow::EditWindow(const QString& title, QWidget* parent, Qt::WindowFlags ex
     setModal(true);
     connect(save_, &QPushButton::clicked, this, &EditWindow::kaydet);
     connect(cancel_, &QPushButton::clicked, this, &EditWindow::iptal);
-    auto* buttons = new QHBoxLayout;
-    buttons->addLayout(commands_);
-    buttons->addStretch();
-    buttons->addWidget(save_);
-    buttons->addWidget(cancel_);
+    QHBoxLayout* buttons = buttonRow({}, {save_, cancel_});
+    buttons->insertLayout(0, commands_);
     auto* box = new QVBoxLayout(this);
     box->addLayout(body_, 1);
     box->addLayout(buttons);
