@@ -63,6 +63,16 @@ public:
     QStringList checked;
 };
 
+// The voucher shown on a fresh company; its step makes a file beside.
+struct Shown {
+    CompanyModule c;
+    QTemporaryDir dir;
+    const QString made = dir.filePath(QStringLiteral("yapilan"));
+    Messages::Capture capture;
+    Voucher w {c.dm, made};
+    Shown() { w.show(); }
+};
+
 }  // namespace
 
 class TestEditWindow : public QObject {
@@ -74,13 +84,8 @@ private slots:
 
 void TestEditWindow::checksInOrderThenSave()
 {
-    CompanyModule c;
-    QTemporaryDir dir;
-    const QString made = dir.filePath(QStringLiteral("yapilan"));
-    Messages::Capture capture;
-    Voucher w(c.dm, made);
-    w.show();
-
+    Shown s;
+    auto& [c, dir, made, capture, w] = s;
     w.kaydet();  // no amount: the first check refuses
     QCOMPARE(capture.records().size(), 1);
     QCOMPARE(capture.last().kind, Messages::Kind::Warning);
@@ -102,12 +107,8 @@ void TestEditWindow::checksInOrderThenSave()
 
 void TestEditWindow::refusedSaveKeepsTheWindowAndUndoes()
 {
-    CompanyModule c;
-    QTemporaryDir dir;
-    const QString made = dir.filePath(QStringLiteral("yapilan"));
-    Messages::Capture capture;
-    Voucher w(c.dm, made);
-    w.show();
+    Shown s;
+    auto& [c, dir, made, capture, w] = s;
     w.tutar->setNumber(10);
     emit w.tutar->valueEdited();
     QTest::keyClicks(w.evrakNo, QString(60, QLatin1Char('X')));  // longer than the column
