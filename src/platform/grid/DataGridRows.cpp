@@ -213,7 +213,8 @@ void DataGrid::Private::headerMenu(GridView* view, const QPoint& pos)
         menu.addAction(QStringLiteral("Tümünü Aç"), q, [this] { q->expandAll(); });
         menu.addAction(QStringLiteral("Tümünü Kapat"), q, [this] { q->collapseAll(); });
         menu.addSeparator();
-        menu.addAction(QStringLiteral("Gruplama İptal"), q, [this] { ui::Messages::attempt(q, [&] { q->setGroupedBy({}); }); });
+        menu.addAction(QStringLiteral("Gruplama İptal"), q,
+                       [this] { ui::Messages::attempt(q, [this] { q->setGroupedBy({}); }); });
     }
     if (!menu.isEmpty())
         menu.exec(view->header()->mapToGlobal(pos));
