@@ -12,15 +12,14 @@
 #include "orders/Siparis_Liste.h"
 #include "calls/CallHandler.h"
 #include "platform/callerid/CallerIdControl.h"
-#include "data/Bolge_Tanim.h"
-#include "data/Personel_Tanim.h"
+#include "data/ReferenceGrid.h"
+#include "data/ReferenceList.h"
 #include "data/Tanimlar.h"
-#include "data/odemetipi.h"
-#include "data/teslimyeri.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Conventions.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/WindowParts.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -183,10 +182,16 @@ void TFrm_Ana_Form::buildBar()
     };
 
     QMenu* tanimlar = dropDown(QStringLiteral("Tanımlar"), picture("configure"));
-    item(tanimlar, QStringLiteral("Personel Tanımla"), [this] { data::TFrm_Personel_Tanim::edit(dm(), this); });
-    item(tanimlar, QStringLiteral("Bölge Tanımla"), [this] { data::TFrm_Bolge_Tanim::edit(dm(), this); });
-    item(tanimlar, QStringLiteral("Teslim Yeri Tanımları"), [this] { data::TFrm_TeslimYeri::edit(dm(), this); });
-    item(tanimlar, QStringLiteral("Ödeme Tipi Tanımla"), [this] { data::TFrm_OdemeTipi::edit(dm(), this); });
+    using data::ReferenceGridWindow;
+    using data::ReferenceListWindow;
+    item(tanimlar, QStringLiteral("Personel Tanımla"),
+         [this] { ui::execModal<ReferenceListWindow>(dm(), ReferenceListWindow::Personel, this); });
+    item(tanimlar, QStringLiteral("Bölge Tanımla"),
+         [this] { ui::execModal<ReferenceListWindow>(dm(), ReferenceListWindow::Bolge, this); });
+    item(tanimlar, QStringLiteral("Teslim Yeri Tanımları"),
+         [this] { ui::execModal<ReferenceGridWindow>(dm(), ReferenceGridWindow::TeslimYeri, this); });
+    item(tanimlar, QStringLiteral("Ödeme Tipi Tanımla"),
+         [this] { ui::execModal<ReferenceGridWindow>(dm(), ReferenceGridWindow::OdemeTipi, this); });
     item(tanimlar, QStringLiteral("Genel Ayarlar"), [this] { openGenelAyarlar(); });
     tanimlar->addSeparator();
     item(tanimlar, QStringLiteral("Şirketim"), [this] { openSirketim(); });
@@ -252,13 +257,11 @@ void TFrm_Ana_Form::firstShow()
     pages_->setCurrentIndex(Siparis);
     Tbl_Sorgu_Kasa.clear();
     Tbl_Sorgu_Kasa.setToday();
-    try {
+    Messages::attempt(this, [this] {
         dm().Tbl_Tanimlar->open();
         dm().Para_Ondalik();
         dm().Miktar_Ondalik();
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
-    }
+    });
     showOrderPage(siparisListe_);
     startCallerId();
 }
@@ -266,17 +269,13 @@ void TFrm_Ana_Form::firstShow()
 template <typename OrderPage>
 void TFrm_Ana_Form::showOrderPage(OrderPage* page)
 {
-    try {
-        page->showPage();
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
-    }
+    Messages::attempt(this, [page] { page->showPage(); });
 }
 
 void TFrm_Ana_Form::startCallerId()
 {
     // Created last, once; without it the program works on, without calls.
-    try {
+    Messages::attempt(this, [this] {
         cid_ = new callerid::CallerIdControl(callerid::CallerIdSettings::read(session_->settingsDir), this);
         callHandler_ = new calls::CallHandler(dm(), this, this);
         cagriIslemleri_ = std::make_unique<CagriIslemleri>(dm(), this);
@@ -284,9 +283,7 @@ void TFrm_Ana_Form::startCallerId()
         callHandler_->attach(cid_);
         cid_->Start();
         setDeviceCommand([this](const QString& command) { return cid_->Command(command); });
-    } catch (const std::exception& e) {
-        Messages::standardError(this, QString::fromUtf8(e.what()));
-    }
+    });
 }
 
 void TFrm_Ana_Form::updateDeviceStatus()
@@ -331,36 +328,21 @@ bool TFrm_Ana_Form::requireAdministrator()
 
 void TFrm_Ana_Form::openGenelAyarlar()
 {
-    try {
-        data::TFrm_Tanimlar window(dm(), this);
-        window.exec();
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
-    }
+    Messages::attempt(this, [this] { ui::execModal<data::TFrm_Tanimlar>(dm(), this); });
 }
 
 void TFrm_Ana_Form::openSirketim()
 {
     if (!requireAdministrator())
         return;
-    try {
-        TFrm_Firma_Tanimlari window(firma(), session_->settingsDir, this);
-        window.exec();
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
-    }
+    Messages::attempt(this, [this] { ui::execModal<TFrm_Firma_Tanimlari>(firma(), session_->settingsDir, this); });
 }
 
 void TFrm_Ana_Form::openKullanicilar()
 {
     if (!requireAdministrator())
         return;
-    try {
-        TFrm_Kullanici window(firma(), this);
-        window.exec();
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
-    }
+    Messages::attempt(this, [this] { ui::execModal<TFrm_Kullanici>(firma(), this); });
 }
 
 void TFrm_Ana_Form::openCihazBaglanti()

@@ -4,21 +4,13 @@
 #include "platform/dataset/DatasetModel.h"
 #include "platform/dataset/Saving.h"
 #include "platform/grid/DataGrid.h"
-#include "platform/ui/EnterAsTab.h"
 #include "platform/ui/FieldLink.h"
-#include "platform/ui/GridLink.h"
 #include "platform/ui/Messages.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QIdentityProxyModel>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace velora::app {
 
@@ -43,241 +35,120 @@ public:
     }
 };
 
-QPushButton* button(const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(text);
-    b->setAutoDefault(false);
-    return b;
-}
-
-grid::GridColumn column(const QString& field, const QString& caption, int width)
-{
-    grid::GridColumn c;
-    c.field = field;
-    c.caption = caption;
-    c.width = width;
-    return c;
-}
-
 }  // namespace
 
 TFrm_Kullanici::TFrm_Kullanici(data::TFrm_DataModule_Firma& firma, QWidget* parent)
-    : TanimPenceresi(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : TanimPenceresi(*firma.Tbl_Kullanici, QStringLiteral("Kullanıcı Bilgisi"), QStringLiteral("Kullanıcı Listesi"),
+                     QStringLiteral("Kullanıcı Tanımları"), parent)
     , firma_(firma)
-    , ds_(*firma.Tbl_Kullanici)
 {
     setObjectName(QStringLiteral("Frm_Kullanici"));
-    setWindowTitle(QStringLiteral("Kullanıcı Bilgisi"));
-    setModal(true);
-
-    pages_ = new QTabWidget(this);
-    pages_->setObjectName(QStringLiteral("Sayfalar"));
-
-    // ---- list page
-    auto* listPage = new QWidget(pages_);
-    listPage->setObjectName(QStringLiteral("Kullanıcı Listesi"));
-    model_ = new dataset::DatasetModel(&ds_, this);
     auto* masked = new MaskedPasswords(this);
-    masked->setSourceModel(model_);
-    grid_ = new grid::DataGrid(listPage);
-    grid_->setObjectName(QStringLiteral("Liste"));
-    grid_->setSourceModel(masked);
-    grid::GridColumn yonetici = column(QStringLiteral("YONETICI"), QStringLiteral("Yönetici"), 70);
+    masked->setSourceModel(listModel());
+    grid()->setSourceModel(masked);
+    grid::GridColumn yonetici = grid::makeColumn(QStringLiteral("YONETICI"), QStringLiteral("Yönetici"), 70);
     yonetici.yesNo = true;
-    grid_->setColumns({column(QStringLiteral("KULLANICI_ADI"), QStringLiteral("Kullanıcı Adı"), 200),
-                       column(QStringLiteral("SIFRE"), QStringLiteral("Şifre"), 120), yonetici});
-    btnEkle_ = button(QStringLiteral("Kullanıcı Ekle"), listPage);
-    btnDegistir_ = button(QStringLiteral("Kullanıcı Değiştir"), listPage);
-    btnSil_ = button(QStringLiteral("Kullanıcı Sil"), listPage);
-    btnKapat_ = button(QStringLiteral("Kapat"), listPage);
-    auto* listButtons = new QHBoxLayout;
-    listButtons->addWidget(btnEkle_);
-    listButtons->addWidget(btnDegistir_);
-    listButtons->addWidget(btnSil_);
-    listButtons->addStretch();
-    listButtons->addWidget(btnKapat_);
-    auto* listBox = new QVBoxLayout(listPage);
-    listBox->addWidget(grid_, 1);
-    listBox->addLayout(listButtons);
-    pages_->addTab(listPage, listPage->objectName());
+    grid()->setColumns({grid::makeColumn(QStringLiteral("KULLANICI_ADI"), QStringLiteral("Kullanıcı Adı"), 200),
+                        grid::makeColumn(QStringLiteral("SIFRE"), QStringLiteral("Şifre"), 120), yonetici});
+    connect(addListCommand(QStringLiteral("Kullanıcı Ekle")), &QPushButton::clicked, this,
+            &TFrm_Kullanici::kullaniciEkle);
+    connect(addListCommand(QStringLiteral("Kullanıcı Değiştir")), &QPushButton::clicked, this,
+            &TFrm_Kullanici::kullaniciDegistir);
+    connect(addListCommand(QStringLiteral("Kullanıcı Sil")), &QPushButton::clicked, this,
+            &TFrm_Kullanici::kullaniciSil);
 
-    // ---- editor page
-    editorPage_ = new QWidget(pages_);
-    editorPage_->setObjectName(QStringLiteral("Kullanıcı Tanımları"));
-    link_ = new ui::FieldLink(&ds_, this);
-    edtAd_ = new QLineEdit(editorPage_);
-    edtAd_->setObjectName(QStringLiteral("KULLANICI_ADI"));
-    link_->bind(edtAd_, QStringLiteral("KULLANICI_ADI"));
-    edtSifre_ = new QLineEdit(editorPage_);
+    edtAd_ = addEditor(QStringLiteral("Kullanıcı Adı"), link()->field(new QLineEdit, QStringLiteral("KULLANICI_ADI")));
+    edtSifre_ = new QLineEdit;  // never shows the stored hash
     edtSifre_->setObjectName(QStringLiteral("SIFRE"));
     edtSifre_->setEchoMode(QLineEdit::Password);
-    chkYonetici_ = new QCheckBox(editorPage_);
-    chkYonetici_->setObjectName(QStringLiteral("YONETICI"));
-    link_->bind(chkYonetici_, QStringLiteral("YONETICI"));
-    auto* rows = new QFormLayout;
-    rows->addRow(QStringLiteral("Kullanıcı Adı"), edtAd_);
-    rows->addRow(QStringLiteral("Şifre"), edtSifre_);
-    rows->addRow(QStringLiteral("Yönetici"), chkYonetici_);
-    btnKaydet_ = button(QStringLiteral("Kaydet"), editorPage_);
-    btnVazgec_ = button(QStringLiteral("Vazgeç"), editorPage_);
-    auto* editButtons = new QHBoxLayout;
-    editButtons->addStretch();
-    editButtons->addWidget(btnKaydet_);
-    editButtons->addWidget(btnVazgec_);
-    auto* editorBox = new QVBoxLayout(editorPage_);
-    editorBox->addLayout(rows);
-    editorBox->addStretch();
-    editorBox->addLayout(editButtons);
-    pages_->addTab(editorPage_, editorPage_->objectName());
+    addEditor(QStringLiteral("Şifre"), edtSifre_);
+    chkYonetici_ = addEditor(QStringLiteral("Yönetici"), link()->field(new QCheckBox, QStringLiteral("YONETICI")));
 
-    auto* box = new QVBoxLayout(this);
-    box->addWidget(pages_);
-    resize(460, 360);
-    setFixedSize(size());
-    ui::installEnterAsTab(this);
-
-    connect(btnEkle_, &QPushButton::clicked, this, &TFrm_Kullanici::kullaniciEkle);
-    connect(btnDegistir_, &QPushButton::clicked, this, &TFrm_Kullanici::kullaniciDegistir);
-    connect(btnSil_, &QPushButton::clicked, this, &TFrm_Kullanici::kullaniciSil);
-    connect(btnKaydet_, &QPushButton::clicked, this, &TFrm_Kullanici::kaydet);
-    connect(btnVazgec_, &QPushButton::clicked, this, &TFrm_Kullanici::vazgec);
-    connect(btnKapat_, &QPushButton::clicked, this, &TFrm_Kullanici::kapat);
-
-    ds_.open();
-    ui::linkCurrentRow(grid_, &ds_);
-    endEditing();
+    saving().check([this] { return nameAndPasswordGiven(); });
+    saving().step([this] { list().fetchAll(); });
+    saving().check([this] { return administratorKept(); });
+    saving().step([this] {
+        if (!edtSifre_->text().isEmpty())
+            list().setValue(QStringLiteral("SIFRE"), data::hashPassword(edtSifre_->text()));
+    });
+    saving().saves(firma.IBTransaction, {&list()}, {&list(), firma.Tbl_Kullanicilar});
+    finish({460, 360});
 }
-
-TFrm_Kullanici::~TFrm_Kullanici() { ds_.close(); }
 
 void TFrm_Kullanici::beginEditing(int mode)
 {
-    mode_ = mode;
-    wasAdministrator_ = mode == Degistir && ds_.value(QStringLiteral("YONETICI")).toString() == kTrue;
+    wasAdministrator_ = mode == Degistir && list().value(QStringLiteral("YONETICI")).toString() == kTrue;
     edtSifre_->clear();
-    for (QWidget* w : {static_cast<QWidget*>(edtAd_), static_cast<QWidget*>(edtSifre_),
-                       static_cast<QWidget*>(chkYonetici_), static_cast<QWidget*>(btnKaydet_),
-                       static_cast<QWidget*>(btnVazgec_)})
-        w->setEnabled(true);
-    btnKapat_->setEnabled(false);
-    pages_->setTabEnabled(0, false);  // the editor stays on its user
-    pages_->setCurrentWidget(editorPage_);
-    edtAd_->setFocus();
-    edtAd_->selectAll();
+    TanimPenceresi::beginEditing(mode);
 }
 
 void TFrm_Kullanici::endEditing()
 {
-    mode_ = Liste;
     edtSifre_->clear();
-    for (QWidget* w : {static_cast<QWidget*>(edtAd_), static_cast<QWidget*>(edtSifre_),
-                       static_cast<QWidget*>(chkYonetici_), static_cast<QWidget*>(btnKaydet_),
-                       static_cast<QWidget*>(btnVazgec_)})
-        w->setEnabled(false);
-    btnKapat_->setEnabled(true);
-    pages_->setTabEnabled(0, true);
-    pages_->setCurrentIndex(0);
-    grid_->setFocus();
+    TanimPenceresi::endEditing();
 }
 
 int TFrm_Kullanici::otherAdministrators() const
 {
+    const dataset::Dataset& ds = list();
     int n = 0;
-    for (int i = 0; i < ds_.rowCount(); ++i)
-        if (i != ds_.currentRow() && ds_.value(i, QStringLiteral("YONETICI")).toString() == kTrue)
+    for (int i = 0; i < ds.rowCount(); ++i)
+        if (i != ds.currentRow() && ds.value(i, QStringLiteral("YONETICI")).toString() == kTrue)
             ++n;
     return n;
 }
 
 void TFrm_Kullanici::kullaniciEkle()
 {
-    try {
-        ds_.append();  // the key is drawn from GEN_FIRMA_TANIM_ID now
-        ds_.setValue(QStringLiteral("YONETICI"), kFalse);
-        ds_.post();
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
-        return;
-    }
-    beginEditing(Ekle);
+    addRow([this] { list().setValue(QStringLiteral("YONETICI"), kFalse); });
 }
 
 void TFrm_Kullanici::kullaniciDegistir()
 {
-    if (ds_.isEmpty() || ds_.currentRow() < 0) {
-        Messages::information(this, QStringLiteral("Değiştirilecek kullanici kaydı bulunamadı !"));
-        return;
-    }
-    beginEditing(Degistir);
+    changeRow(QStringLiteral("Değiştirilecek kullanici kaydı bulunamadı !"));
 }
 
 void TFrm_Kullanici::kullaniciSil()
 {
-    ds_.fetchAll();
-    if (ds_.rowCount() < 2) {
+    dataset::Dataset& ds = list();
+    ds.fetchAll();
+    if (ds.rowCount() < 2) {
         Messages::information(this, QStringLiteral("Tek Kullanıcıda Silme İşlemi Yapılamaz !"));
         return;
     }
-    if (ds_.value(QStringLiteral("YONETICI")).toString() == kTrue && otherAdministrators() == 0) {
+    if (ds.value(QStringLiteral("YONETICI")).toString() == kTrue && otherAdministrators() == 0) {
         Messages::information(this, QStringLiteral("Son Yönetici Kullanıcı Silinemez !"));
         return;
     }
     if (!Messages::confirm(this, QStringLiteral("Kullanıcı kaydını silmek istiyor musunuz ?"), QStringLiteral("Bilgi")))
         return;
-    try {
-        dataset::deleteCurrent(firma_.IBTransaction, ds_, {firma_.Tbl_Kullanicilar});
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
-    }
+    Messages::attempt(this, [&] { dataset::deleteCurrent(firma_.IBTransaction, ds, {firma_.Tbl_Kullanicilar}); });
 }
 
-void TFrm_Kullanici::kaydet()
+bool TFrm_Kullanici::nameAndPasswordGiven()
 {
-    if (mode_ == Liste)
-        return;
-    const QString name = ds_.value(QStringLiteral("KULLANICI_ADI")).toString();
-    const QString typed = edtSifre_->text();
-    const bool hasStored = !ds_.value(QStringLiteral("SIFRE")).toString().isEmpty();
-    if (name.isEmpty() || (typed.isEmpty() && (mode_ == Ekle || !hasStored))) {
-        Messages::information(this, QStringLiteral("Kullanıcı Adı ve Şifre  Boş Bırakılamaz !"));
-        edtAd_->setFocus();
-        return;
-    }
-    ds_.fetchAll();
-    if (wasAdministrator_ && !chkYonetici_->isChecked() && otherAdministrators() == 0) {
-        Messages::information(this, QStringLiteral("Son Yönetici Kullanıcının Yönetici Yetkisi Kaldırılamaz !"));
-        chkYonetici_->setFocus();
-        return;
-    }
-    try {
-        if (!typed.isEmpty())
-            ds_.setValue(QStringLiteral("SIFRE"), data::hashPassword(typed));
-        dataset::save(firma_.IBTransaction, {&ds_}, {&ds_, firma_.Tbl_Kullanicilar});
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
-        return;
-    }
-    endEditing();
+    const QString name = list().value(QStringLiteral("KULLANICI_ADI")).toString();
+    const bool hasStored = !list().value(QStringLiteral("SIFRE")).toString().isEmpty();
+    if (!name.isEmpty() && (!edtSifre_->text().isEmpty() || (mode() == Degistir && hasStored)))
+        return true;
+    Messages::information(this, QStringLiteral("Kullanıcı Adı ve Şifre  Boş Bırakılamaz !"));
+    edtAd_->setFocus();
+    return false;
 }
 
-void TFrm_Kullanici::vazgec()
+bool TFrm_Kullanici::administratorKept()
 {
-    try {
-        dataset::cancel(firma_.IBTransaction, {&ds_});
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
-        return;
-    }
-    endEditing();
+    if (!wasAdministrator_ || chkYonetici_->isChecked() || otherAdministrators() > 0)
+        return true;
+    Messages::information(this, QStringLiteral("Son Yönetici Kullanıcının Yönetici Yetkisi Kaldırılamaz !"));
+    chkYonetici_->setFocus();
+    return false;
 }
-
-bool TFrm_Kullanici::isEditing() const { return mode_ != Liste || ds_.isEditing(); }
 
 bool TFrm_Kullanici::mayClose()
 {
-    ds_.fetchAll();
-    if (ds_.rowCount() == 0) {
+    list().fetchAll();
+    if (list().rowCount() == 0) {
         Messages::plain(this, QStringLiteral("Kullanıcı ekleyiniz"));
         return false;
     }

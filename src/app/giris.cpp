@@ -182,7 +182,7 @@ void TFrm_Giris::readSettings()
 {
     session_->db = data::readDbSettings(session_->settingsDir);
     data::TFrm_DataModule_Firma& firma = *session_->firma;
-    try {
+    Messages::attempt(this, [&] {
         firma.connectTo(data::firmaDatabaseFile(session_->db.dataFolder), session_->db.user,
                         session_->db.password);
         firma.Tbl_Firmalar->open();
@@ -191,9 +191,7 @@ void TFrm_Giris::readSettings()
             if (!firma.Tbl_Firmalar->next())
                 break;
         }
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
-    }
+    });
 }
 
 void TFrm_Giris::readAcilis()
@@ -252,74 +250,75 @@ void TFrm_Giris::tamam()
 {
     if (!session_ || !session_->firma->isConnected())
         return;
-    data::TFrm_DataModule_Firma& firma = *session_->firma;
-    dataset::Dataset& firmalar = *firma.Tbl_Firmalar;
-    dataset::Dataset& kullanicilar = *firma.Tbl_Kullanicilar;
-    const QString user = edtKullanici_->text();
-    const QString password = edtSifre_->text();
-    try {
-        // Changes made since the window opened count.
-        for (dataset::Dataset* d : {&kullanicilar, &firmalar}) {
-            if (d->isActive())
-                d->refresh();
-            else
-                d->open();
-        }
-        if (!firmalar.locate(QStringLiteral("FIRMA_KODU"), cmbFirma_->currentText()))
-            return;
-        if (user.isEmpty() || password.isEmpty())
-            return;
-
-        // With no administrator in the list (a list made by an older
-        // installation), whoever logs in may appoint one.
-        bool anyAdministrator = false;
-        kullanicilar.fetchAll();
-        for (int i = 0; i < kullanicilar.rowCount() && !anyAdministrator; ++i)
-            anyAdministrator = kullanicilar.value(i, QStringLiteral("YONETICI")).toString() == kTrue;
-
-        if (!kullanicilar.locate(QStringLiteral("KULLANICI_ADI"), user)) {
-            Messages::error(this, QStringLiteral("Yanlış Kullanıcı Adı"), QStringLiteral("Uyarı"));
-            edtKullanici_->setFocus();
-            return;
-        }
-        const QString stored = kullanicilar.value(QStringLiteral("SIFRE")).toString();
-        const bool hashed = data::isPasswordHash(stored);
-        if (hashed ? !data::verifyPassword(stored, password) : stored != password) {
-            Messages::error(this, QStringLiteral("Yanlış Şifre"), QStringLiteral("Uyarı"));
-            edtSifre_->setFocus();
-            return;
-        }
-
-        session_->dm->connectTo(
-            data::companyDatabaseFile(session_->db.dataFolder, firmalar.value(QStringLiteral("DATA_YOL")).toString()),
-            session_->db.user, session_->db.password);
-
-        if (!hashed) {
-            // A password kept in the clear by an older installation is
-            // replaced by its hash now that it has proved right.
-            try {
-                fb::exec(firma.IBTransaction, QStringLiteral("update KULLANICI set SIFRE = :SIFRE where ID = :ID"),
-                         {{QStringLiteral("SIFRE"), data::hashPassword(password)},
-                          {QStringLiteral("ID"), kullanicilar.key()}});
-                firma.IBTransaction.commitRetaining();
-            } catch (const fb::Error& e) {
-                Messages::standardError(this, e.message());
-            }
-        }
-
-        session_->companyCode = firmalar.value(QStringLiteral("FIRMA_KODU")).toString();
-        session_->userName = kullanicilar.value(QStringLiteral("KULLANICI_ADI")).toString();
-        session_->administrator =
-            !anyAdministrator || kullanicilar.value(QStringLiteral("YONETICI")).toString() == kTrue;
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
+    bool loggedIn = false;
+    if (!Messages::attempt(this, [&] { loggedIn = logIn(); }) || !loggedIn)
         return;
-    }
 
     main_ = std::make_unique<TFrm_Ana_Form>(std::move(session_));
     main_->show();
     writeAcilis();
     accept();
+}
+
+bool TFrm_Giris::logIn()
+{
+    data::TFrm_DataModule_Firma& firma = *session_->firma;
+    dataset::Dataset& firmalar = *firma.Tbl_Firmalar;
+    dataset::Dataset& kullanicilar = *firma.Tbl_Kullanicilar;
+    const QString user = edtKullanici_->text();
+    const QString password = edtSifre_->text();
+    // Changes made since the window opened count.
+    for (dataset::Dataset* d : {&kullanicilar, &firmalar}) {
+        if (d->isActive())
+            d->refresh();
+        else
+            d->open();
+    }
+    if (!firmalar.locate(QStringLiteral("FIRMA_KODU"), cmbFirma_->currentText()))
+        return false;
+    if (user.isEmpty() || password.isEmpty())
+        return false;
+
+    // With no administrator in the list (a list made by an older
+    // installation), whoever logs in may appoint one.
+    bool anyAdministrator = false;
+    kullanicilar.fetchAll();
+    for (int i = 0; i < kullanicilar.rowCount() && !anyAdministrator; ++i)
+        anyAdministrator = kullanicilar.value(i, QStringLiteral("YONETICI")).toString() == kTrue;
+
+    if (!kullanicilar.locate(QStringLiteral("KULLANICI_ADI"), user)) {
+        Messages::error(this, QStringLiteral("Yanlış Kullanıcı Adı"), QStringLiteral("Uyarı"));
+        edtKullanici_->setFocus();
+        return false;
+    }
+    const QString stored = kullanicilar.value(QStringLiteral("SIFRE")).toString();
+    const bool hashed = data::isPasswordHash(stored);
+    if (hashed ? !data::verifyPassword(stored, password) : stored != password) {
+        Messages::error(this, QStringLiteral("Yanlış Şifre"), QStringLiteral("Uyarı"));
+        edtSifre_->setFocus();
+        return false;
+    }
+
+    session_->dm->connectTo(
+        data::companyDatabaseFile(session_->db.dataFolder, firmalar.value(QStringLiteral("DATA_YOL")).toString()),
+        session_->db.user, session_->db.password);
+
+    if (!hashed) {
+        // A password kept in the clear by an older installation is replaced
+        // by its hash now that it has proved right; the login goes on
+        // whether or not that is written.
+        Messages::attempt(this, [&] {
+            fb::exec(firma.IBTransaction, QStringLiteral("update KULLANICI set SIFRE = :SIFRE where ID = :ID"),
+                     {{QStringLiteral("SIFRE"), data::hashPassword(password)},
+                      {QStringLiteral("ID"), kullanicilar.key()}});
+            firma.IBTransaction.commitRetaining();
+        });
+    }
+
+    session_->companyCode = firmalar.value(QStringLiteral("FIRMA_KODU")).toString();
+    session_->userName = kullanicilar.value(QStringLiteral("KULLANICI_ADI")).toString();
+    session_->administrator = !anyAdministrator || kullanicilar.value(QStringLiteral("YONETICI")).toString() == kTrue;
+    return true;
 }
 
 bool TFrm_Giris::eventFilter(QObject* watched, QEvent* event)

@@ -52,6 +52,9 @@ private:
     void readAcilis();
     void writeAcilis();
     void tamam();
+    // Checks the company, user and password and fills the session: false
+    // (having told why, where the user should know) when they do not hold.
+    bool logIn();
 
     std::unique_ptr<Session> session_;
     std::unique_ptr<desktop::CredentialStore> ownStore_;

@@ -96,14 +96,12 @@ void TFrm_Cari_Arama::showEvent(QShowEvent* event)
             const QRect area = p->window()->frameGeometry();
             move(area.center() - rect().center());
         }
-        try {
+        Messages::attempt(this, [this] {
             dataset::Dataset& list = *dm_.Tbl_Cari_Arama;
             list.close();
             list.setSelectSql(QStringLiteral("select * from cari"));
             list.open();
-        } catch (const std::exception& e) {
-            Messages::standardError(this, QString::fromUtf8(e.what()));
-        }
+        });
         // Ready for typing a customer code.
         grid_->searchIn(CARI_KODU);
     }
@@ -149,19 +147,19 @@ void TFrm_Cari_Arama::kayitSec()
     // Without a customer in the list the order keeps the one it has.
     if (row >= 0 && order && order->isActive()) {
         const QVariant id = dm_.Tbl_Cari_Arama->value(row, ID);
-        try {
+        const bool chosen = Messages::attempt(this, [&] {
             order->edit();
             order->setValue(QStringLiteral("CARI_ID"), id);
             order->post();
             order->edit();
-        } catch (const std::exception& e) {
+        });
+        if (!chosen) {
             // The order stays as it was, in editing, and the search open.
             try {
                 order->cancel();
                 order->edit();
             } catch (const std::exception&) {
             }
-            Messages::standardError(this, QString::fromUtf8(e.what()));
             return;
         }
     }

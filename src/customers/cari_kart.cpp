@@ -1,16 +1,17 @@
 #include "customers/cari_kart.h"
 
-#include "customers/Cari_Grup.h"
-#include "data/Bolge_Tanim.h"
+#include "data/GroupTree.h"
+#include "data/ReferenceList.h"
 #include "platform/dataset/Saving.h"
 #include "platform/ui/DateTimeEdit.h"
-#include "platform/ui/EnterAsTab.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/WindowParts.h"
 
 #include <QCheckBox>
 #include <QTabWidget>
+#include <memory>
 
 namespace velora::customers {
 
@@ -45,27 +46,9 @@ bool refuseWhileCardOpen(QWidget* parent)
     return true;
 }
 
-// Runs the opener's preparation; a database error is shown and the card is
-// not shown.
-template <class Prepare>
-bool prepared(TFrm_Cari_Kart& card, Prepare prepare)
+void rereadAfterClose(QWidget* parent, const dataset::DatasetList& lists)
 {
-    try {
-        prepare();
-    } catch (const fb::Error& e) {
-        Messages::standardError(card.parentWidget(), e.message());
-        return false;
-    }
-    return true;
-}
-
-void rereadAfterClose(QWidget* parent, dataset::DatasetList lists)
-{
-    try {
-        dataset::reread(lists);
-    } catch (const fb::Error& e) {
-        Messages::standardError(parent, e.message());
-    }
+    Messages::attempt(parent, [&] { dataset::reread(lists); });
 }
 
 TFrm_Cari_Kart* showModeless(TFrm_Cari_Kart* card, bool ok)
@@ -82,7 +65,7 @@ TFrm_Cari_Kart* showModeless(TFrm_Cari_Kart* card, bool ok)
 }  // namespace
 
 TFrm_Cari_Kart::TFrm_Cari_Kart(data::TFrm_DataModule& dm, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+    : CardWindow(parent)
     , Tr_Cari(dm.Database)
     , Tbl_Cari_Kart(new Dataset(&Tr_Cari, statement(QStringLiteral("ORDER BY ID \n")), this))
     , Tbl_Bolge(new Dataset(&Tr_Cari,
@@ -95,14 +78,14 @@ TFrm_Cari_Kart::TFrm_Cari_Kart(data::TFrm_DataModule& dm, QWidget* parent)
     , reference_(this)
 {
     setObjectName(QStringLiteral("Frm_Cari_Kart"));
-    setWindowTitle(QStringLiteral("Kayıt Bilgileri"));
     Tbl_Cari_Kart->setObjectName(QStringLiteral("Tbl_Cari_Kart"));
     Tbl_Cari_Kart->setUpdateTable(QStringLiteral("CARI"), ID, QStringLiteral("GEN_CARI_ID"));
     Tbl_Cari_Kart->setCachedUpdates(true);
     Tbl_Bolge->setObjectName(QStringLiteral("Tbl_Bolge"));
     Tbl_Stok->setObjectName(QStringLiteral("Tbl_Stok"));
     buildPages();
-    ui::installEnterAsTab(this);
+    setUpSaving();
+    finish({620, 560});
     cmbGrup->setFocus();
 }
 
@@ -126,8 +109,7 @@ bool TFrm_Cari_Kart::newFromList(data::TFrm_DataModule& dm, QWidget* parent, con
     bool saved = false;
     {
         TFrm_Cari_Kart card(dm, parent);
-        if (prepared(card, [&] { card.beginNewFromList(groupId); }))
-            saved = card.exec() == QDialog::Accepted;
+        saved = card.prepareAndExec([&] { card.beginNewFromList(groupId); });
     }
     rereadAfterClose(parent, {dm.Tbl_Cari_Liste});
     return saved;
@@ -138,8 +120,7 @@ bool TFrm_Cari_Kart::editFromList(data::TFrm_DataModule& dm, QWidget* parent, co
     bool saved = false;
     {
         TFrm_Cari_Kart card(dm, parent);
-        if (prepared(card, [&] { card.beginEdit(customerId, true); }))
-            saved = card.exec() == QDialog::Accepted;
+        saved = card.prepareAndExec([&] { card.beginEdit(customerId, true); });
     }
     rereadAfterClose(parent, {dm.Tbl_Cari_Liste});
     return saved;
@@ -154,8 +135,7 @@ bool TFrm_Cari_Kart::editFromOrderList(data::TFrm_DataModule& dm, QWidget* paren
     bool saved = false;
     {
         TFrm_Cari_Kart card(dm, parent);
-        if (prepared(card, [&] { card.beginEdit(customerId, true); }))
-            saved = card.exec() == QDialog::Accepted;
+        saved = card.prepareAndExec([&] { card.beginEdit(customerId, true); });
     }
     rereadAfterClose(parent, {dm.Tbl_Siparis_Liste});
     return saved;
@@ -169,7 +149,7 @@ TFrm_Cari_Kart* TFrm_Cari_Kart::editFromOrderCard(data::TFrm_DataModule& dm, QWi
         return nullptr;
     }
     auto* card = new TFrm_Cari_Kart(dm, parent);
-    return showModeless(card, prepared(*card, [&] { card->beginEdit(customerId, false); }));
+    return showModeless(card, card->prepare([&] { card->beginEdit(customerId, false); }));
 }
 
 bool TFrm_Cari_Kart::editFromCall(data::TFrm_DataModule& dm, QWidget* parent, const QString& customerId)
@@ -181,30 +161,26 @@ bool TFrm_Cari_Kart::editFromCall(data::TFrm_DataModule& dm, QWidget* parent, co
     if (refuseWhileCardOpen(parent))
         return false;
     TFrm_Cari_Kart card(dm, parent);
-    if (!prepared(card, [&] { card.beginEdit(customerId.trimmed().toLongLong(), false); }))
-        return false;
-    return card.exec() == QDialog::Accepted;
+    return card.prepareAndExec([&] { card.beginEdit(customerId.trimmed().toLongLong(), false); });
 }
 
 TFrm_Cari_Kart* TFrm_Cari_Kart::editFromSearch(data::TFrm_DataModule& dm, QWidget* parent, const QVariant& customerId)
 {
     auto* card = new TFrm_Cari_Kart(dm, parent);
-    return showModeless(card, prepared(*card, [&] { card->beginEdit(customerId, true); }));
+    return showModeless(card, card->prepare([&] { card->beginEdit(customerId, true); }));
 }
 
 TFrm_Cari_Kart* TFrm_Cari_Kart::newFromSearch(data::TFrm_DataModule& dm, QWidget* parent)
 {
     auto* card = new TFrm_Cari_Kart(dm, parent);
-    return showModeless(card, prepared(*card, [&] { card->beginNewFromSearch(); }));
+    return showModeless(card, card->prepare([&] { card->beginNewFromSearch(); }));
 }
 
 std::optional<qint64> TFrm_Cari_Kart::newFromOrder(data::TFrm_DataModule& dm, QWidget* parent,
                                                    const QVariant& telephone)
 {
     TFrm_Cari_Kart card(dm, parent);
-    if (!prepared(card, [&] { card.beginNewFromCaller(Mode::NewFromOrder, telephone); }))
-        return std::nullopt;
-    if (card.exec() != QDialog::Accepted)
+    if (!card.prepareAndExec([&] { card.beginNewFromCaller(Mode::NewFromOrder, telephone); }))
         return std::nullopt;
     return card.handedBackId();
 }
@@ -215,9 +191,7 @@ std::optional<qint64> TFrm_Cari_Kart::newFromCall(data::TFrm_DataModule& dm, QWi
     if (refuseWhileCardOpen(parent))
         return std::nullopt;
     TFrm_Cari_Kart card(dm, parent);
-    if (!prepared(card, [&] { card.beginNewFromCaller(Mode::NewFromCall, telephone); }))
-        return std::nullopt;
-    if (card.exec() != QDialog::Accepted)
+    if (!card.prepareAndExec([&] { card.beginNewFromCaller(Mode::NewFromCall, telephone); }))
         return std::nullopt;
     return card.handedBackId();
 }
@@ -289,9 +263,9 @@ void TFrm_Cari_Kart::beginNewFromCaller(Mode mode, const QVariant& telephone)
 
 void TFrm_Cari_Kart::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    CardWindow::showEvent(event);
     pages->setCurrentIndex(0);
-    try {
+    Messages::attempt(this, [&] {
         Tbl_Bolge->open();
         Tbl_Stok->close();  // re-read: products added meanwhile are offered
         Tbl_Stok->open();
@@ -303,9 +277,7 @@ void TFrm_Cari_Kart::showEvent(QShowEvent* event)
             Tbl_Cari_Kart->setValue(CARI_GRUP_ID,
                                     groups.currentRow() >= 0 ? groups.value(QStringLiteral("PR_ID")) : QVariant());
         }
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
-    }
+    });
 }
 
 // ------------------------------------------------------------ commands
@@ -332,72 +304,50 @@ void TFrm_Cari_Kart::refreshCustomerViews(const QVariant& id)
         dm_.Tbl_Cari_Arama->refresh();
     if (data::OpenOrderCard* order = data::OpenWindows::orderCard())
         order->refreshCustomerViews();
-    Dataset& list = *dm_.Tbl_Cari_Liste;
-    if (list.isActive()) {
-        list.close();
-        list.open();
-        list.locate(ID, id);
+    if (dm_.Tbl_Cari_Liste->isActive()) {
+        dataset::reopenAt(*dm_.Tbl_Cari_Liste, ID, id);
         if (!dm_.Tbl_Cari_Hareket->isActive())
             dm_.Tbl_Cari_Hareket->open();
     }
 }
 
-void TFrm_Cari_Kart::tamam()
+void TFrm_Cari_Kart::setUpSaving()
 {
-    Dataset& card = *Tbl_Cari_Kart;
-    try {
-        card.edit();
-        card.post();
-
-        // The counter moves before the checks: a confirmation refused below
-        // has advanced it already. It takes the drawn code, whatever code
-        // the user typed over it.
-        if (newNumberDrawn_ && !isNull(card.value(CARI_KODU)))
+    Dataset* card = Tbl_Cari_Kart;
+    saving().step([card] {
+        card->edit();
+        card->post();
+    });
+    // The counter moves before the checks: a confirmation refused below has
+    // advanced it already. It takes the drawn code, whatever code the user
+    // typed over it.
+    saving().step([this, card] {
+        if (newNumberDrawn_ && !isNull(card->value(CARI_KODU)))
             dm_.advanceCustomerCounter(drawnNumber_);
-
-        if (data::OpenOrderCard* order = data::OpenWindows::orderCard()) {
-            if (telephoneStoredTwice(order->orderTelephone())) {
-                Messages::information(this, QStringLiteral("Telefon No Rehberde Kayıtlı !"));
-                return;
-            }
-        }
-
-        if (isNull(card.value(CARI_GRUP_ID))) {
-            Messages::warning(this, QStringLiteral("Bir grup seçiniz."));
-            pages->setCurrentIndex(0);
-            cmbGrup->setFocus();
-            return;
-        }
-
-        const QVariant id = card.value(ID);
-        dataset::save(Tr_Cari, {&card}, {&card});
+    });
+    saving().check([this] {
+        data::OpenOrderCard* order = data::OpenWindows::orderCard();
+        if (!order || !telephoneStoredTwice(order->orderTelephone()))
+            return true;
+        Messages::information(this, QStringLiteral("Telefon No Rehberde Kayıtlı !"));
+        return false;
+    });
+    requireValue(link(), CARI_GRUP_ID, cmbGrup, QStringLiteral("Bir grup seçiniz."));
+    auto id = std::make_shared<QVariant>();
+    saving().step([card, id] { *id = card->value(ID); });
+    saving().saves(Tr_Cari, {card}, {card});
+    saving().followUp([this, id] {
         if (mode_ == Mode::NewFromCall || mode_ == Mode::NewFromOrder)
-            handedBack_ = id.toLongLong();
-        refreshCustomerViews(id);
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
-        return;
-    }
-    accept();
+            handedBack_ = id->toLongLong();
+        refreshCustomerViews(*id);
+    });
 }
-
-void TFrm_Cari_Kart::iptal()
-{
-    try {
-        dataset::cancel(Tr_Cari, {Tbl_Cari_Kart});
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
-        return;
-    }
-    handedBack_.reset();
-    QDialog::reject();
-}
-
-void TFrm_Cari_Kart::reject() { iptal(); }
 
 void TFrm_Cari_Kart::done(int result)
 {
-    QDialog::done(result);
+    CardWindow::done(result);
+    if (result != Accepted)
+        handedBack_.reset();
     mode_ = Mode::None;
     newNumberDrawn_ = false;
     Tbl_Bolge->close();
@@ -405,17 +355,15 @@ void TFrm_Cari_Kart::done(int result)
     Tbl_Cari_Kart->close();
 }
 
-void TFrm_Cari_Kart::grupEkle() { TFrm_Cari_Grup::edit(dm_, this); }
+void TFrm_Cari_Kart::grupEkle()
+{
+    ui::execModal<data::GroupTreeWindow>(dm_, data::GroupTreeWindow::CariGrup, this);
+}
 
 void TFrm_Cari_Kart::bolgeEkle()
 {
-    data::TFrm_Bolge_Tanim::edit(dm_, this);
-    try {
-        if (Tbl_Bolge->isActive())
-            Tbl_Bolge->refresh();
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
-    }
+    ui::execModal<data::ReferenceListWindow>(dm_, data::ReferenceListWindow::Bolge, this);
+    Messages::attempt(this, [&] { dataset::reread({Tbl_Bolge}); });
 }
 
 void TFrm_Cari_Kart::kampanyaClicked(bool on)
@@ -426,14 +374,12 @@ void TFrm_Cari_Kart::kampanyaClicked(bool on)
     edtKampanyaTarih->setEnabled(on);
     if (on)
         return;
-    try {
+    Messages::attempt(this, [&] {
         card.edit();
         card.setValue(QStringLiteral("KAMPANYA_TARIH"), QVariant());
         dataset::postAndReread(card);
         card.edit();
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
-    }
+    });
 }
 
 void TFrm_Cari_Kart::pageShown(int index)

@@ -10,18 +10,15 @@
 
 #include "data/OpenWindows.h"
 #include "data/datamodul.h"
+#include "platform/ui/CardWindow.h"
 
-#include <QDialog>
 #include <optional>
 
 class QCheckBox;
 class QLineEdit;
-class QPushButton;
-class QTabWidget;
 
 namespace velora::ui {
 class DateEdit;
-class FieldLink;
 class LookupCombo;
 class NumberEdit;
 class PictureEdit;
@@ -30,7 +27,7 @@ class TextEdit;
 
 namespace velora::customers {
 
-class TFrm_Cari_Kart : public QDialog {
+class TFrm_Cari_Kart : public ui::CardWindow {
     Q_OBJECT
 public:
     enum class Mode { None, NewFromList, Edit, NewFromOrder, NewFromCall };
@@ -77,8 +74,6 @@ public:
     void beginNewFromCaller(Mode mode, const QVariant& telephone);
 
     // ---- Commands
-    void tamam();
-    void iptal();
     void grupEkle();   // "Ekle" beside the group
     void bolgeEkle();  // "Ekle" beside the region
 
@@ -94,7 +89,6 @@ public:
     dataset::Dataset* Tbl_Bolge;
     dataset::Dataset* Tbl_Stok;
 
-    QTabWidget* pages;
     ui::LookupCombo* cmbGrup;
     QLineEdit* edtCariKodu;
     QLineEdit* edtCariAdi;
@@ -116,7 +110,6 @@ public:
     QLineEdit* edtSonSiparisGun;
 
 public slots:
-    void reject() override;  // Esc is "İptal"
     void done(int result) override;
 
 protected:
@@ -125,6 +118,7 @@ protected:
 private:
     static QString statement(const QString& tail);
     void drawNumber();
+    void setUpSaving();
     bool telephoneStoredTwice(const QVariant& telephone);
     void refreshCustomerViews(const QVariant& id);
     void kampanyaClicked(bool on);
@@ -136,7 +130,6 @@ private:
 
     data::TFrm_DataModule& dm_;
     data::OpenWindows::CustomerCardReference reference_;
-    ui::FieldLink* link_ = nullptr;
     QWidget* digerPage_ = nullptr;
     Mode mode_ = Mode::None;
     bool newNumberDrawn_ = false;

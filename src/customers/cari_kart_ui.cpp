@@ -3,114 +3,55 @@
 #include "customers/cari_kart.h"
 
 #include "platform/ui/DateTimeEdit.h"
-#include "platform/ui/FieldBinding.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/FormatFloat.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/NumberEdit.h"
 #include "platform/ui/PictureEdit.h"
 #include "platform/ui/TextEdit.h"
+#include "platform/ui/WindowParts.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace velora::customers {
 
-namespace {
-
-QPushButton* button(const QString& caption, const QString& name, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QHBoxLayout* row(std::initializer_list<QWidget*> widgets)
-{
-    auto* r = new QHBoxLayout;
-    for (QWidget* w : widgets)
-        r->addWidget(w, qobject_cast<QPushButton*>(w) ? 0 : 1);
-    return r;
-}
-
-}  // namespace
+using ui::fieldRow;
 
 void TFrm_Cari_Kart::buildPages()
 {
-    link_ = new ui::FieldLink(Tbl_Cari_Kart, this);
-    pages = new QTabWidget(this);
-    pages->setObjectName(QStringLiteral("Pages"));
+    bindTo(Tbl_Cari_Kart);
     pages->addTab(buildGenelPage(), QStringLiteral("Genel Bilgiler"));
     digerPage_ = buildDigerPage();
     pages->addTab(digerPage_, QStringLiteral("Diğer Bilgiler"));
-
-    memNotlar = new ui::TextEdit(this);
-    memNotlar->setObjectName(QStringLiteral("NOTLAR"));
+    memNotlar = addNotesPage(QStringLiteral("NOTLAR"));
     memNotlar->setEnterMovesFocus(true);
-    memNotlar->bind(Tbl_Cari_Kart, QStringLiteral("NOTLAR"));
-    pages->addTab(memNotlar, QStringLiteral("Notlar"));
-
-    auto* resimPage = new QWidget(this);
-    imgResim = new ui::PictureEdit(resimPage);
-    imgResim->setObjectName(QStringLiteral("RESIM"));
-    imgResim->bind(Tbl_Cari_Kart, QStringLiteral("RESIM"));
-    auto* resimHint = new QLabel(QStringLiteral("Resim eklemek için sağ tıklayıp \"Yükle\" butonuna tıklayınız."),
-                                 resimPage);
-    QFont bold = resimHint->font();
-    bold.setBold(true);
-    resimHint->setFont(bold);
-    auto* resimBox = new QVBoxLayout(resimPage);
-    resimBox->addWidget(imgResim, 1);
-    resimBox->addWidget(resimHint);
-    pages->addTab(resimPage, QStringLiteral("Resim"));
-
+    imgResim = addPicturePage(QStringLiteral("RESIM"));
     pages->addTab(buildBakiyePage(), QStringLiteral("Bakiye"));
     connect(pages, &QTabWidget::currentChanged, this, &TFrm_Cari_Kart::pageShown);
-
-    auto* tamamButton = button(QStringLiteral("Tamam"), QStringLiteral("Tamam"), this);
-    auto* iptalButton = button(QStringLiteral("İptal"), QStringLiteral("İptal"), this);
-    connect(tamamButton, &QPushButton::clicked, this, &TFrm_Cari_Kart::tamam);
-    connect(iptalButton, &QPushButton::clicked, this, &TFrm_Cari_Kart::iptal);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(tamamButton);
-    buttons->addWidget(iptalButton);
-
-    auto* box = new QVBoxLayout(this);
-    box->addWidget(pages);
-    box->addLayout(buttons);
-    setFixedSize(620, 560);
 }
 
 QWidget* TFrm_Cari_Kart::buildGenelPage()
 {
     auto* page = new QWidget(this);
-    auto line = [&](const QString& field) {
-        auto* e = new QLineEdit(page);
-        e->setObjectName(field);
-        link_->bind(e, field);
-        return e;
-    };
+    ui::FieldLink* fields = link();
+    auto line = [&](const QString& field) { return fields->field(new QLineEdit(page), field); };
 
     cmbGrup = new ui::LookupCombo(page);
-    cmbGrup->setObjectName(QStringLiteral("CARI_GRUP_ID"));
     cmbGrup->setList(dm_.Tbl_Cari_Grup, QStringLiteral("PR_ID"), QStringLiteral("PR_NAME"));
-    cmbGrup->bind(Tbl_Cari_Kart, QStringLiteral("CARI_GRUP_ID"));
-    auto* grupEkleButton = button(QStringLiteral("Ekle"), QStringLiteral("GrupEkle"), page);
+    fields->field(cmbGrup, QStringLiteral("CARI_GRUP_ID"));
+    auto* grupEkleButton = ui::commandButton(QStringLiteral("Ekle"), page, QStringLiteral("GrupEkle"));
     connect(grupEkleButton, &QPushButton::clicked, this, &TFrm_Cari_Kart::grupEkle);
     edtCariKodu = line(QStringLiteral("CARI_KODU"));
     edtCariAdi = line(QStringLiteral("CARI_ADI"));
 
     auto* top = new QFormLayout;
-    top->addRow(QStringLiteral("Müşteri Grubu :"), row({cmbGrup, grupEkleButton}));
+    top->addRow(QStringLiteral("Müşteri Grubu :"), fieldRow({cmbGrup, grupEkleButton}));
     top->addRow(QStringLiteral("Müşteri Kodu :"), edtCariKodu);
     top->addRow(QStringLiteral("Adı/Ünvanı :"), edtCariAdi);
 
@@ -118,16 +59,14 @@ QWidget* TFrm_Cari_Kart::buildGenelPage()
     auto* telefonForm = new QFormLayout(telefonBox);
     for (int i = 0; i < 6; ++i)
         edtTelefon[i] = line(QStringLiteral("TELEFON_%1").arg(i + 1));
-    telefonForm->addRow(QStringLiteral("Telefon No 1-2 :"), row({edtTelefon[0], edtTelefon[1]}));
-    telefonForm->addRow(QStringLiteral("Telefon No 3-4 :"), row({edtTelefon[2], edtTelefon[3]}));
-    telefonForm->addRow(QStringLiteral("Telefon No 5-6 :"), row({edtTelefon[4], edtTelefon[5]}));
+    telefonForm->addRow(QStringLiteral("Telefon No 1-2 :"), fieldRow({edtTelefon[0], edtTelefon[1]}));
+    telefonForm->addRow(QStringLiteral("Telefon No 3-4 :"), fieldRow({edtTelefon[2], edtTelefon[3]}));
+    telefonForm->addRow(QStringLiteral("Telefon No 5-6 :"), fieldRow({edtTelefon[4], edtTelefon[5]}));
 
     auto memo = [&](const QString& field) {
-        auto* m = new ui::TextEdit(page);
-        m->setObjectName(field);
+        auto* m = fields->field(new ui::TextEdit(page), field);
         m->setEnterMovesFocus(true);
         m->setFixedHeight(56);
-        m->bind(Tbl_Cari_Kart, field);
         return m;
     };
     auto* adresBox = new QGroupBox(QStringLiteral(" Adres Bilgileri "), page);
@@ -137,50 +76,33 @@ QWidget* TFrm_Cari_Kart::buildGenelPage()
     adresForm->addRow(QStringLiteral("Açık Adres :"), memAcikAdres);
     adresForm->addRow(QStringLiteral("Adres Tarifi :"), memAdresTarifi);
 
-    auto* hint = new QLabel(
-        QStringLiteral("*Müşterilerinize ait telefon numaralarını çağrı cihazına gelen formata göre kaydedin.\n"
-                       "*Bölgelere ayrılmış müşterileriniz, Bölge Tanımları'nda bölgelerine tanımlanan fiyatı "
-                       "alır."),
-        page);
-    hint->setObjectName(QStringLiteral("Hint"));
-    hint->setWordWrap(true);
-    hint->setFrameShape(QFrame::StyledPanel);
-
-    auto* box = new QVBoxLayout(page);
-    box->addLayout(top);
-    box->addWidget(telefonBox);
-    box->addWidget(adresBox);
-    box->addStretch();
-    box->addWidget(hint);
+    layOutPage(page, {top, telefonBox, adresBox},
+               QStringLiteral("*Müşterilerinize ait telefon numaralarını çağrı cihazına gelen formata göre kaydedin.\n"
+                              "*Bölgelere ayrılmış müşterileriniz, Bölge Tanımları'nda bölgelerine tanımlanan fiyatı "
+                              "alır."));
     return page;
 }
 
 QWidget* TFrm_Cari_Kart::buildDigerPage()
 {
     auto* page = new QWidget(this);
-    auto line = [&](const QString& field) {
-        auto* e = new QLineEdit(page);
-        e->setObjectName(field);
-        link_->bind(e, field);
-        return e;
-    };
+    ui::FieldLink* fields = link();
+    auto line = [&](const QString& field) { return fields->field(new QLineEdit(page), field); };
     auto lookup = [&](const QString& field, dataset::Dataset* list, const QString& shown) {
         auto* c = new ui::LookupCombo(page);
-        c->setObjectName(field);
         c->setList(list, QStringLiteral("ID"), shown);
-        c->bind(Tbl_Cari_Kart, field);
         c->setClearable(true);
-        return c;
+        return fields->field(c, field);
     };
 
     cmbBolge = lookup(QStringLiteral("BOLGE_ID"), Tbl_Bolge, QStringLiteral("BOLGE"));
-    auto* bolgeEkleButton = button(QStringLiteral("Ekle"), QStringLiteral("BolgeEkle"), page);
+    auto* bolgeEkleButton = ui::commandButton(QStringLiteral("Ekle"), page, QStringLiteral("BolgeEkle"));
     connect(bolgeEkleButton, &QPushButton::clicked, this, &TFrm_Cari_Kart::bolgeEkle);
     cmbTup = lookup(QStringLiteral("KULLANILAN_TUP"), Tbl_Stok, QStringLiteral("STOK_ADI"));
     cmbSu = lookup(QStringLiteral("KULLANILAN_SU"), Tbl_Stok, QStringLiteral("STOK_ADI"));
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Bölge Adı :"), row({cmbBolge, bolgeEkleButton}));
+    form->addRow(QStringLiteral("Bölge Adı :"), fieldRow({cmbBolge, bolgeEkleButton}));
     form->addRow(QStringLiteral("Kullanılan Tüp Cinsi :"), cmbTup);
     form->addRow(QStringLiteral("Kullanılan Su Cinsi :"), cmbSu);
     form->addRow(QStringLiteral("Özel Alan 1 :"), line(QStringLiteral("OZEL_ALAN_1")));
@@ -189,34 +111,25 @@ QWidget* TFrm_Cari_Kart::buildDigerPage()
     form->addRow(QStringLiteral("E-Posta :"), line(QStringLiteral("EMAIL")));
 
     auto* kampanyaBox = new QGroupBox(QStringLiteral("Kampanya Bilgisi "), page);
-    chkKampanya = new QCheckBox(QStringLiteral("Kampanyaya Katılıyor"), kampanyaBox);
-    chkKampanya->setObjectName(QStringLiteral("KAMPANYA"));
-    link_->bind(chkKampanya, QStringLiteral("KAMPANYA"));
+    chkKampanya =
+        fields->field(new QCheckBox(QStringLiteral("Kampanyaya Katılıyor"), kampanyaBox), QStringLiteral("KAMPANYA"));
     connect(chkKampanya, &QCheckBox::clicked, this, &TFrm_Cari_Kart::kampanyaClicked);
-    edtKampanyaTarih = new ui::DateEdit(kampanyaBox);
-    edtKampanyaTarih->setObjectName(QStringLiteral("KAMPANYA_TARIH"));
-    link_->bind(edtKampanyaTarih, QStringLiteral("KAMPANYA_TARIH"));
+    edtKampanyaTarih = fields->field(new ui::DateEdit(kampanyaBox), QStringLiteral("KAMPANYA_TARIH"));
     auto* kampanyaForm = new QFormLayout(kampanyaBox);
     kampanyaForm->addRow(chkKampanya);
     kampanyaForm->addRow(QStringLiteral("Kampanya Başlama Tarihi :"), edtKampanyaTarih);
 
     auto* faturaBox = new QGroupBox(QStringLiteral(" Fatura Bilgileri "), page);
-    auto* faturaAdres = new ui::TextEdit(faturaBox);
-    faturaAdres->setObjectName(QStringLiteral("FATURA_ADRES"));
+    auto* faturaAdres = fields->field(new ui::TextEdit(faturaBox), QStringLiteral("FATURA_ADRES"));
     faturaAdres->setEnterMovesFocus(true);
     faturaAdres->setFixedHeight(48);
-    faturaAdres->bind(Tbl_Cari_Kart, QStringLiteral("FATURA_ADRES"));
     auto* faturaForm = new QFormLayout(faturaBox);
     faturaForm->addRow(QStringLiteral("Fatura Ünvanı :"), line(QStringLiteral("FATURA_UNVANI")));
     faturaForm->addRow(QStringLiteral("Fatura Adresi : "), faturaAdres);
     faturaForm->addRow(QStringLiteral("Vergi Dairesi :"), line(QStringLiteral("VERGI_DAIRESI")));
     faturaForm->addRow(QStringLiteral("Vergi No :"), line(QStringLiteral("VERGI_NO")));
 
-    auto* box = new QVBoxLayout(page);
-    box->addLayout(form);
-    box->addWidget(kampanyaBox);
-    box->addWidget(faturaBox);
-    box->addStretch();
+    layOutPage(page, {form, kampanyaBox, faturaBox});
     return page;
 }
 
@@ -229,11 +142,10 @@ QWidget* TFrm_Cari_Kart::buildBakiyePage()
     normal.setColor(QPalette::Disabled, QPalette::WindowText, normal.color(QPalette::Active, QPalette::WindowText));
     page->setPalette(normal);
 
+    ui::FieldLink* fields = link();
     auto money = [&](const QString& field) {
-        auto* e = new ui::NumberEdit(&dm_.para_ondalik_format, page);
-        e->setObjectName(field);
+        auto* e = fields->field(new ui::NumberEdit(&dm_.para_ondalik_format, page), field);
         e->setEnabled(false);
-        link_->bind(e, field);
         return e;
     };
     edtBorc = money(QStringLiteral("BORC"));
@@ -243,20 +155,15 @@ QWidget* TFrm_Cari_Kart::buildBakiyePage()
     bold.setBold(true);
     edtBakiye->setFont(bold);
     edtZimmet = money(QStringLiteral("ZIMMET"));
-    edtSonSiparisTarih = new ui::DateEdit(page);
-    edtSonSiparisTarih->setObjectName(QStringLiteral("SON_SIPARIS_TARIH"));
+    edtSonSiparisTarih = fields->field(new ui::DateEdit(page), QStringLiteral("SON_SIPARIS_TARIH"));
     edtSonSiparisTarih->setEnabled(false);
-    link_->bind(edtSonSiparisTarih, QStringLiteral("SON_SIPARIS_TARIH"));
     edtSonSiparisGun = new QLineEdit(page);
     edtSonSiparisGun->setObjectName(QStringLiteral("SON_SIPARIS_GUN"));
     edtSonSiparisGun->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edtSonSiparisGun->setEnabled(false);
-    new ui::FieldBinding(edtSonSiparisGun, Tbl_Cari_Kart, QStringLiteral("SON_SIPARIS_GUN"),
-                         [e = edtSonSiparisGun](const QVariant& v) {
-                             e->setText(v.isNull() || !v.isValid() ? QString()
-                                                                   : ui::formatFloat(QStringLiteral(",0 Gün"),
-                                                                                     v.toDouble()));
-                         });
+    fields->bind(edtSonSiparisGun, QStringLiteral("SON_SIPARIS_GUN"), [e = edtSonSiparisGun](const QVariant& v) {
+        e->setText(v.isNull() || !v.isValid() ? QString() : ui::formatFloat(QStringLiteral(",0 Gün"), v.toDouble()));
+    });
 
     auto* form = new QFormLayout(page);
     form->addRow(QStringLiteral("Borcu :"), edtBorc);

@@ -1,13 +1,18 @@
 #pragma once
-// The group tree editor "Grup - İşlemler" shared by the customer groups and
-// the product groups: the groups of one table nested by PR_PARENT under
-// PR_ID (-1: top level), names edited in place, the commands "Grup Ekle",
-// "Alt Grup Ekle" and "Grup Sil" in the "İşlemler" drop-down and in the
-// tree's context menu, and "Kaydet" / "İptal".
+// The group window "Grup - İşlemler" of the customer groups and of the
+// product groups: the groups of one table nested by PR_PARENT under PR_ID
+// (-1: top level), names edited in place, the commands "Grup Ekle", "Alt Grup
+// Ekle" and "Grup Sil" in the "İşlemler" drop-down and in the tree's context
+// menu, and "Kaydet" / "İptal". The groups are the shared group list of the
+// editing transaction, so the cards' group drop-downs offer groups added here
+// at once, and "İptal" takes them out again.
+//
+// It opens modally: the customer groups from the customer tab's "Grup
+// Düzenle", its group tree's double-click or Enter and the customer card's
+// "Ekle"; the product groups likewise from the stock tab and the product card.
 
 #include "data/datamodul.h"
-
-#include <QDialog>
+#include "platform/ui/EditWindow.h"
 
 class QMenu;
 class QTreeView;
@@ -18,17 +23,12 @@ class DatasetTreeModel;
 
 namespace velora::data {
 
-class GroupTreeWindow : public QDialog {
+class GroupTreeWindow : public ui::EditWindow {
     Q_OBJECT
 public:
-    struct Setup {
-        dataset::Dataset* groups;    // the edited groups (transaction Tr_Kayit)
-        dataset::Dataset* treeList;  // the page's group tree, re-read on "Kaydet" when open
-        QString childrenSql;         // groups under :PARENT
-        QString membersSql;          // rows filed in the group :PR_ID
-    };
+    enum Groups { CariGrup, StokGrup };
 
-    GroupTreeWindow(TFrm_DataModule& dm, const Setup& setup, QWidget* parent);
+    GroupTreeWindow(TFrm_DataModule& dm, Groups groups, QWidget* parent = nullptr);
 
     QTreeView* tree() const { return tree_; }
     ui::DatasetTreeModel* model() const { return model_; }
@@ -39,19 +39,16 @@ public:
     void grupEkle();
     void altGrupEkle();
     void grupSil();
-    void kaydet();
-    void iptal();
-
-public slots:
-    void reject() override;  // Esc is "İptal"
 
 private:
     bool hasRows(const QString& sql, const QString& param, const QVariant& value);
-    void editName();
+    void addGroup(const QVariant& parent, bool post);
     int focusedRow() const;
 
     TFrm_DataModule& dm_;
-    Setup setup_;
+    dataset::Dataset* groups_;  // the edited groups
+    QString childrenSql_;       // groups under :PARENT
+    QString membersSql_;        // rows filed in the group :PR_ID
     QTreeView* tree_;
     ui::DatasetTreeModel* model_;
     QMenu* menu_;

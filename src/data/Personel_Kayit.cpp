@@ -12,12 +12,9 @@ TFrm_Personel_Kayit::TFrm_Personel_Kayit(TFrm_DataModule& dm, QWidget* parent)
                             parent)
 {
     setObjectName(QStringLiteral("Frm_Personel_Kayit"));
-    auto* link = new ui::FieldLink(record(), this);
     auto line = [&](const QString& field, const QString& label) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(field);
+        auto* e = link()->field(new QLineEdit(this), field);
         e->setMinimumWidth(240);
-        link->bind(e, field);
         form()->addRow(label, e);
         return e;
     };

@@ -1,12 +1,10 @@
 #include "data/ReferenceGrid.h"
 
+#include "data/ReferenceList.h"
+
 #include "platform/dataset/DatasetModel.h"
-#include "platform/dataset/Saving.h"
-#include "platform/ui/EnterAsTab.h"
 #include "platform/ui/Messages.h"
 
-#include <QApplication>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,39 +25,41 @@ public:
     using DatasetModel::DatasetModel;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override
     {
-        try {
-            const QString text = value.toString();
-            return DatasetModel::setData(index, text.isEmpty() ? QVariant() : QVariant(text), role);
-        } catch (const fb::Error& e) {
-            Messages::standardError(nullptr, e.message());
-            if (dataset() && dataset()->isEditing())
-                dataset()->cancel();
-            return false;
-        }
+        const QString text = value.toString();
+        bool set = false;
+        const bool written = Messages::attempt(nullptr, [&] {
+            set = DatasetModel::setData(index, text.isEmpty() ? QVariant() : QVariant(text), role);
+        });
+        // A refused value is dropped: the row shows what it held.
+        if (!written && dataset() && dataset()->isEditing())
+            dataset()->cancel();
+        return set;
     }
 };
 
-QPushButton* button(const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(caption);
-    b->setAutoDefault(false);
-    return b;
-}
+struct Setup {
+    const char* name;
+    const char* title;
+    dataset::Dataset* TFrm_DataModule::*list;
+    const char* field;
+    const char* caption;
+};
+
+const Setup kSetups[] = {
+    {"Frm_Birim", "Birim Tanımları", &TFrm_DataModule::Tbl_Birim, "BIRIM", "Birim"},
+    {"Frm_OdemeTipi", "Ödeme Tipi Tanımları", &TFrm_DataModule::Tbl_OdemeTipi, "ODEME_TIPI", "Ödeme Tipi"},
+    {"Frm_TeslimYeri", "Teslim Yeri Tanımları", &TFrm_DataModule::Tbl_Teslim_Yeri, "TESLIM_YERI", "Teslim Yeri"},
+};
 
 }  // namespace
 
-ReferenceGridWindow::ReferenceGridWindow(TFrm_DataModule& dm, dataset::Dataset* list, const QString& title,
-                                         const QString& field, const QString& caption, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , dm_(dm)
-    , list_(list)
-    , field_(field)
+ReferenceGridWindow::ReferenceGridWindow(TFrm_DataModule& dm, List which, QWidget* parent)
+    : EditWindow(QString::fromUtf8(kSetups[which].title), parent)
+    , list_(dm.*kSetups[which].list)
+    , field_(QString::fromLatin1(kSetups[which].field))
     , grid_(new QTableView(this))
 {
-    setWindowTitle(title);
-    setModal(true);
-
+    setObjectName(QString::fromLatin1(kSetups[which].name));
     // The units window works on the list the product card has open and
     // leaves it open; a list this window opened is closed with it.
     if (!list_->isActive()) {
@@ -69,7 +69,7 @@ ReferenceGridWindow::ReferenceGridWindow(TFrm_DataModule& dm, dataset::Dataset* 
 
     auto* model = new EditModel(list_, this);
     model->setFields({list_->keyField(), field_});
-    model->setCaption(field_, caption);
+    model->setCaption(field_, QString::fromUtf8(kSetups[which].caption));
     model->setEditable(true);
     grid_->setObjectName(QStringLiteral("Grid"));
     grid_->setModel(model);
@@ -86,13 +86,8 @@ ReferenceGridWindow::ReferenceGridWindow(TFrm_DataModule& dm, dataset::Dataset* 
     // The grid's cursor and the dataset's current row move together.
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
-                if (!current.isValid() || current.row() == list_->currentRow())
-                    return;
-                try {
-                    list_->setCurrentRow(current.row());
-                } catch (const fb::Error& e) {
-                    Messages::standardError(this, e.message());
-                }
+                if (current.isValid() && current.row() != list_->currentRow())
+                    Messages::attempt(this, [&] { list_->setCurrentRow(current.row()); });
             });
     auto follow = [this] {
         const int row = list_->currentRow();
@@ -108,29 +103,14 @@ ReferenceGridWindow::ReferenceGridWindow(TFrm_DataModule& dm, dataset::Dataset* 
     footer->setFrameShape(QFrame::StyledPanel);
     footer->setFixedHeight(grid_->fontMetrics().height() + 6);
 
-    auto* kaydet = button(QStringLiteral("Kaydet"), this);
-    auto* iptal = button(QStringLiteral("İptal"), this);
-    auto* ekle = button(QStringLiteral("Kayıt Ekle"), this);
-    auto* sil = button(QStringLiteral("Kayıt Sil"), this);
-    connect(kaydet, &QPushButton::clicked, this, &ReferenceGridWindow::kaydet);
-    connect(iptal, &QPushButton::clicked, this, &ReferenceGridWindow::iptal);
-    connect(ekle, &QPushButton::clicked, this, &ReferenceGridWindow::kayitEkle);
-    connect(sil, &QPushButton::clicked, this, &ReferenceGridWindow::kayitSil);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(ekle);
-    buttons->addWidget(sil);
-    buttons->addStretch();
-    buttons->addWidget(kaydet);
-    buttons->addWidget(iptal);
-    auto* box = new QVBoxLayout(this);
-    box->setSpacing(0);
-    box->addWidget(grid_);
-    box->addWidget(footer);
-    box->addSpacing(8);
-    box->addLayout(buttons);
-    setFixedSize(420, 400);
-    ui::installEnterAsTab(this);
+    connect(addCommand(QStringLiteral("Kayıt Ekle")), &QPushButton::clicked, this, &ReferenceGridWindow::kayitEkle);
+    connect(addCommand(QStringLiteral("Kayıt Sil")), &QPushButton::clicked, this, &ReferenceGridWindow::kayitSil);
+    body()->setSpacing(0);
+    body()->addWidget(grid_);
+    body()->addWidget(footer);
+    body()->addSpacing(8);
+    saving().saves(dm.Tr_Tanim, {list_}, {list_});
+    finish({420, 400});
     grid_->setFocus();
 }
 
@@ -150,60 +130,24 @@ void ReferenceGridWindow::editNameOfCurrentRow()
 
 void ReferenceGridWindow::kayitEkle()
 {
-    try {
-        list_->last();
-        list_->append();
-        list_->post();  // written empty at once; "Kaydet" keeps it, "İptal" removes it
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
+    if (!Messages::attempt(this, [&] {
+            list_->last();
+            list_->append();
+            list_->post();  // written empty at once; "Kaydet" keeps it, "İptal" removes it
+        }))
         return;
-    }
     editNameOfCurrentRow();
 }
 
 void ReferenceGridWindow::kayitSil()
 {
-    if (list_->isEmpty()) {
-        Messages::warning(this, QStringLiteral("Silinecek kayıt bulunamadı !"));
+    if (!confirmDeletion(this, *list_))
         return;
-    }
-    if (!Messages::confirm(this, QStringLiteral("Seçili kaydı silmek istiyor musunuz?")))
-        return;
-    try {
+    Messages::attempt(this, [&] {
         list_->remove();
         list_->refresh();
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
-    }
+    });
 }
-
-void ReferenceGridWindow::kaydet()
-{
-    // A cell still being typed in goes into the row first.
-    QWidget* editor = QApplication::focusWidget();
-    if (editor && editor != grid_->viewport() && grid_->viewport()->isAncestorOf(editor))
-        emit grid_->itemDelegate()->commitData(editor);
-    try {
-        dataset::save(dm_.Tr_Tanim, {list_}, {list_});
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
-        return;
-    }
-    accept();
-}
-
-void ReferenceGridWindow::iptal()
-{
-    try {
-        dataset::cancel(dm_.Tr_Tanim, {list_});
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
-        return;
-    }
-    QDialog::reject();
-}
-
-void ReferenceGridWindow::reject() { iptal(); }
 
 bool ReferenceGridWindow::eventFilter(QObject* watched, QEvent* event)
 {
@@ -216,7 +160,7 @@ bool ReferenceGridWindow::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return EditWindow::eventFilter(watched, event);
 }
 
 }  // namespace velora::data

@@ -1,23 +1,30 @@
 #pragma once
-// The grid editors of the reference lists (payment types, delivery places,
-// units): one name column edited in place over a dataset of the settings
-// transaction, with "Kaydet", "İptal", "Kayıt Ekle" and "Kayıt Sil".
-// Additions and deletions are written at once inside the settings
-// transaction; "Kaydet" commits them, "İptal" rolls them back.
+// The grid editors of the reference lists: one name column edited in place
+// over a dataset of the settings transaction, with "Kaydet", "İptal", "Kayıt
+// Ekle" and "Kayıt Sil". Additions and deletions are written at once inside
+// the settings transaction; "Kaydet" commits them, "İptal" rolls them back.
+//
+//   Birim       the units of measure, opened from the product card: it works
+//               on the unit list the card has open, so the card's unit
+//               drop-down shows the changes at once
+//   OdemeTipi   the payment types, from the menu "Tanımlar"
+//   TeslimYeri  the delivery places (also the stock places and cash boxes),
+//               from the menu "Tanımlar"
 
 #include "data/datamodul.h"
-
-#include <QDialog>
+#include "platform/ui/EditWindow.h"
 
 class QTableView;
 
 namespace velora::data {
 
-class ReferenceGridWindow : public QDialog {
+class ReferenceGridWindow : public ui::EditWindow {
     Q_OBJECT
 public:
-    ReferenceGridWindow(TFrm_DataModule& dm, dataset::Dataset* list, const QString& title, const QString& field,
-                        const QString& caption, QWidget* parent);
+    enum List { Birim, OdemeTipi, TeslimYeri };
+
+    // Opens the list when it is not open; a list opened here is closed with the window.
+    ReferenceGridWindow(TFrm_DataModule& dm, List which, QWidget* parent = nullptr);
     ~ReferenceGridWindow() override;
 
     dataset::Dataset* list() const { return list_; }
@@ -25,11 +32,6 @@ public:
 
     void kayitEkle();
     void kayitSil();
-    void kaydet();
-    void iptal();
-
-public slots:
-    void reject() override;  // Esc is "İptal"
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -37,7 +39,6 @@ protected:
 private:
     void editNameOfCurrentRow();
 
-    TFrm_DataModule& dm_;
     dataset::Dataset* list_;
     QString field_;
     QTableView* grid_;

@@ -1,8 +1,10 @@
 #include "data/ReferenceList.h"
 
+#include "data/Bolge_Kayit.h"
+#include "data/Personel_Kayit.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/dataset/Saving.h"
-#include "platform/ui/EnterAsTab.h"
+#include "platform/ui/FieldLink.h"
 #include "platform/ui/GridLink.h"
 #include "platform/ui/Messages.h"
 
@@ -13,68 +15,72 @@
 
 namespace velora::data {
 
+using grid::makeColumn;
 using ui::Messages;
+
+bool confirmDeletion(QWidget* parent, const dataset::Dataset& list)
+{
+    if (list.isEmpty()) {
+        Messages::warning(parent, QStringLiteral("Silinecek kayıt bulunamadı !"));
+        return false;
+    }
+    return Messages::confirm(parent, QStringLiteral("Seçili kaydı silmek istiyor musunuz?"));
+}
+
+// ---------------------------------------------------------------- list window
 
 namespace {
 
-QPushButton* button(const QString& caption, QWidget* parent)
+QList<grid::GridColumn> columns(ReferenceListWindow::List which)
 {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(caption);
-    b->setAutoDefault(false);
-    return b;
+    if (which == ReferenceListWindow::Personel)
+        return {makeColumn(QStringLiteral("PERSONEL"), QStringLiteral("Adı/Soyadı"), 220),
+                makeColumn(QStringLiteral("GSM"), QStringLiteral("Gsm No"), 140),
+                makeColumn(QStringLiteral("EMAIL"), QStringLiteral("E-Posta"), 220),
+                makeColumn(QStringLiteral("ID"), QStringLiteral("ID"), 60, false)};
+    grid::GridColumn level = makeColumn(QStringLiteral("FIYAT_KADEMESI"), QStringLiteral("Bölge Fiyat Kademesi"), 150);
+    for (int i = 1; i <= 6; ++i)
+        level.codes.insert(i, {QStringLiteral("Fiyat %1").arg(i), {}});
+    return {makeColumn(QStringLiteral("BOLGE"), QStringLiteral("Bölge Tanımı"), 220),
+            makeColumn(QStringLiteral("PERSONEL"), QStringLiteral("Bölge Sorumlusu"), 200), level,
+            makeColumn(QStringLiteral("ID"), QStringLiteral("ID"), 60, false)};
 }
 
 }  // namespace
 
-// ---------------------------------------------------------------- list window
-
-grid::GridColumn ReferenceListWindow::column(const QString& field, const QString& caption, int width, bool visible)
-{
-    grid::GridColumn c;
-    c.field = field;
-    c.caption = caption;
-    c.width = width;
-    c.visible = visible;
-    return c;
-}
-
-ReferenceListWindow::ReferenceListWindow(TFrm_DataModule& dm, dataset::Dataset* list, dataset::Dataset* record,
-                                         const QString& title, const QList<grid::GridColumn>& columns,
-                                         RecordWindow recordWindow, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+ReferenceListWindow::ReferenceListWindow(TFrm_DataModule& dm, List which, QWidget* parent)
+    : QDialog(parent, ui::CommandWindow | Qt::WindowCloseButtonHint)
     , dm_(dm)
-    , list_(list)
-    , record_(record)
-    , recordWindow_(std::move(recordWindow))
+    , which_(which)
+    , list_(which == Personel ? dm.Tbl_Personel_Liste : dm.Tbl_Bolge_Liste)
+    , record_(which == Personel ? dm.Tbl_Personel_Kayit : dm.Tbl_Bolge_Kayit)
     , grid_(new grid::DataGrid(this))
 {
-    setWindowTitle(title);
+    setObjectName(which == Personel ? QStringLiteral("Frm_Personel_Tanim") : QStringLiteral("Frm_Bolge_Tanim"));
+    setWindowTitle(which == Personel ? QStringLiteral("Personel Listesi") : QStringLiteral("Bölge Listesi"));
     setModal(true);
 
     list_->open();
     grid_->setObjectName(QStringLiteral("Grid"));
     grid_->setSourceModel(new dataset::DatasetModel(list_, grid_));
-    grid_->setColumns(columns);
+    grid_->setColumns(columns(which));
+    // Sorted by the name only; these short lists have no filter row.
+    grid_->setSortingEnabled(true);
+    grid_->setSortableFields({which == Personel ? QStringLiteral("PERSONEL") : QStringLiteral("BOLGE")});
+    grid_->setFilterRowVisible(false);
     ui::linkCurrentRow(grid_, list_);
 
-    auto* ekle = button(QStringLiteral("Kayıt Ekle"), this);
-    auto* duzenle = button(QStringLiteral("Düzenle"), this);
-    auto* sil = button(QStringLiteral("Kayıt Sil"), this);
-    auto* kapat = button(QStringLiteral("Kapat"), this);
+    auto* ekle = ui::commandButton(QStringLiteral("Kayıt Ekle"), this);
+    auto* duzenle = ui::commandButton(QStringLiteral("Düzenle"), this);
+    auto* sil = ui::commandButton(QStringLiteral("Kayıt Sil"), this);
+    auto* kapat = ui::commandButton(QStringLiteral("Kapat"), this);
     connect(ekle, &QPushButton::clicked, this, &ReferenceListWindow::kayitEkle);
     connect(duzenle, &QPushButton::clicked, this, &ReferenceListWindow::duzenle);
     connect(sil, &QPushButton::clicked, this, &ReferenceListWindow::kayitSil);
     connect(kapat, &QPushButton::clicked, this, &QDialog::accept);
-
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {ekle, duzenle, sil})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(kapat);
     auto* box = new QVBoxLayout(this);
     box->addWidget(grid_);
-    box->addLayout(buttons);
+    box->addLayout(ui::buttonRow({ekle, duzenle, sil}, {kapat}));
     setFixedSize(640, 420);
 }
 
@@ -82,105 +88,62 @@ ReferenceListWindow::~ReferenceListWindow() { list_->close(); }
 
 void ReferenceListWindow::kayitEkle()
 {
-    try {
-        record_->open();
-        record_->last();
-        record_->append();
-        record_->post();  // written empty at once; the record window's "İ&ptal" removes it
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
+    if (!Messages::attempt(this, [&] {
+            record_->open();
+            record_->last();
+            record_->append();
+            record_->post();  // written empty at once; the record window's "İ&ptal" removes it
+        }))
         return;
-    }
-    recordWindow_(this);
+    showRecord();
 }
 
 void ReferenceListWindow::duzenle()
 {
-    try {
-        record_->open();
-        const QVariant id = list_->currentRow() >= 0 ? list_->value(QStringLiteral("ID")) : QVariant();
-        // A row no longer there (deleted meanwhile) is not edited in its stead.
-        if (id.isNull() || !record_->locate(QStringLiteral("ID"), id))
-            return;
-        record_->edit();
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
+    bool found = false;
+    if (!Messages::attempt(this, [&] {
+            record_->open();
+            const QVariant id = list_->currentRow() >= 0 ? list_->value(QStringLiteral("ID")) : QVariant();
+            // A row no longer there (deleted meanwhile) is not edited in its stead.
+            found = !id.isNull() && record_->locate(QStringLiteral("ID"), id);
+            if (found)
+                record_->edit();
+        })
+        || !found)
         return;
-    }
-    recordWindow_(this);
+    showRecord();
 }
 
 void ReferenceListWindow::kayitSil()
 {
-    if (list_->isEmpty()) {
-        Messages::warning(this, QStringLiteral("Silinecek kayıt bulunamadı !"));
-        return;
-    }
-    if (!Messages::confirm(this, QStringLiteral("Seçili kaydı silmek istiyor musunuz?")))
-        return;
-    try {
-        dataset::deleteCurrent(dm_.IBTransaction, *list_);
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
-    }
+    if (confirmDeletion(this, *list_))
+        Messages::attempt(this, [&] { dataset::deleteCurrent(dm_.IBTransaction, *list_); });
+}
+
+void ReferenceListWindow::showRecord()
+{
+    if (which_ == Personel)
+        ui::execModal<TFrm_Personel_Kayit>(dm_, this);
+    else
+        ui::execModal<TFrm_Bolge_Kayit>(dm_, this);
 }
 
 // -------------------------------------------------------------- record window
 
 ReferenceRecordWindow::ReferenceRecordWindow(TFrm_DataModule& dm, dataset::Dataset* record, dataset::Dataset* list,
                                              const QString& title, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : EditWindow(title, parent)
     , dm_(dm)
     , record_(record)
-    , list_(list)
     , form_(new QFormLayout)
+    , link_(new ui::FieldLink(record, this))
 {
-    setWindowTitle(title);
-    setModal(true);
+    setCaptions(QStringLiteral("&Tamam"), QStringLiteral("İ&ptal"));
     record_->open();
+    body()->addLayout(form_);
+    saving().saves(dm.Tr_Tanim, {record_}, {list});
 }
 
 ReferenceRecordWindow::~ReferenceRecordWindow() { record_->close(); }
-
-void ReferenceRecordWindow::finish()
-{
-    auto* tamam = button(QStringLiteral("&Tamam"), this);
-    auto* iptal = button(QStringLiteral("İ&ptal"), this);
-    connect(tamam, &QPushButton::clicked, this, &ReferenceRecordWindow::tamam);
-    connect(iptal, &QPushButton::clicked, this, &ReferenceRecordWindow::iptal);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(tamam);
-    buttons->addWidget(iptal);
-    auto* box = new QVBoxLayout(this);
-    box->addLayout(form_);
-    box->addLayout(buttons);
-    box->setSizeConstraint(QLayout::SetFixedSize);
-    ui::installEnterAsTab(this);
-}
-
-void ReferenceRecordWindow::tamam()
-{
-    try {
-        dataset::save(dm_.Tr_Tanim, {record_}, {list_});
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
-        return;
-    }
-    accept();
-}
-
-void ReferenceRecordWindow::iptal()
-{
-    try {
-        dataset::cancel(dm_.Tr_Tanim, {record_});
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
-        return;
-    }
-    QDialog::reject();
-}
-
-void ReferenceRecordWindow::reject() { iptal(); }
 
 }  // namespace velora::data

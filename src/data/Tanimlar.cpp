@@ -1,16 +1,12 @@
 #include "data/Tanimlar.h"
 
-#include "platform/dataset/Saving.h"
-#include "platform/ui/EnterAsTab.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/Messages.h"
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace velora::data {
@@ -43,13 +39,11 @@ bool wholeOrEmpty(const QString& text)
 }  // namespace
 
 TFrm_Tanimlar::TFrm_Tanimlar(TFrm_DataModule& dm, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : EditWindow(QStringLiteral("Ayarlar"), parent)
     , dm_(dm)
     , places_(new dataset::Dataset(&dm.Tr_Tanim, QStringLiteral("select * from teslim_yeri"), this))
 {
     setObjectName(QStringLiteral("Frm_Tanimlar"));
-    setWindowTitle(QStringLiteral("Ayarlar"));
-    setModal(true);
 
     if (!dm_.Tbl_Tanimlar->isActive())
         dm_.Tbl_Tanimlar->open();
@@ -69,14 +63,11 @@ TFrm_Tanimlar::TFrm_Tanimlar(TFrm_DataModule& dm, QWidget* parent)
     for (int i = 0; i < places_->rowCount(); ++i)
         cmbTeslimYeri_->addItem(places_->value(i, QStringLiteral("TESLIM_YERI")).toString(),
                                 places_->value(i, QStringLiteral("ID")));
-    edtCariNo_ = new QLineEdit(this);
-    edtCariNo_->setObjectName(QStringLiteral("CARI_NO"));
-
-    link_ = new ui::FieldLink(dm_.Tbl_Tanimlar, this);
-    link_->bindInteger(cmbPara_, QStringLiteral("PARA_ONDALIK"));
-    link_->bindInteger(cmbMiktar_, QStringLiteral("MIKTAR_ONDALIK"));
-    link_->bindLookup(cmbTeslimYeri_, QStringLiteral("TESLIM_YERI"));
-    link_->bind(edtCariNo_, QStringLiteral("CARI_NO"));
+    auto* link = new ui::FieldLink(dm_.Tbl_Tanimlar, this);
+    link->bindInteger(cmbPara_, QStringLiteral("PARA_ONDALIK"));
+    link->bindInteger(cmbMiktar_, QStringLiteral("MIKTAR_ONDALIK"));
+    link->bindLookup(cmbTeslimYeri_, QStringLiteral("TESLIM_YERI"));
+    edtCariNo_ = link->field(new QLineEdit(this), QStringLiteral("CARI_NO"));
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Fiyat Ondalık Hane :"), cmbPara_);
@@ -84,63 +75,31 @@ TFrm_Tanimlar::TFrm_Tanimlar(TFrm_DataModule& dm, QWidget* parent)
     form->addRow(QStringLiteral("Varsayılan Teslim Yeri :"), cmbTeslimYeri_);
     form->addRow(QStringLiteral("Başlangıç Cari Kodu :"), edtCariNo_);
 
-    auto* kaydet = new QPushButton(QStringLiteral("Kaydet"), this);
-    kaydet->setObjectName(QStringLiteral("Kaydet"));
-    auto* iptal = new QPushButton(QStringLiteral("İptal"), this);
-    iptal->setObjectName(QStringLiteral("İptal"));
-    for (QPushButton* b : {kaydet, iptal})
-        b->setAutoDefault(false);
-    connect(kaydet, &QPushButton::clicked, this, &TFrm_Tanimlar::kaydet);
-    connect(iptal, &QPushButton::clicked, this, &TFrm_Tanimlar::iptal);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(kaydet);
-    buttons->addWidget(iptal);
+    body()->addWidget(heading);
+    body()->addLayout(form);
 
-    auto* box = new QVBoxLayout(this);
-    box->addWidget(heading);
-    box->addLayout(form);
-    box->addLayout(buttons);
-    box->setSizeConstraint(QLayout::SetFixedSize);
-    ui::installEnterAsTab(this);
+    // A decimal count must be a whole number; the database would otherwise
+    // round a typed "2,5" silently.
+    saving().check([this] { return wholeDecimals(cmbPara_); });
+    saving().check([this] { return wholeDecimals(cmbMiktar_); });
+    saving().saves(dm_.Tr_Tanim, {dm_.Tbl_Tanimlar}, {dm_.Tbl_Tanimlar});
+    saving().followUp([this] {
+        dm_.Para_Ondalik();
+        dm_.Miktar_Ondalik();
+    });
+    finish();
     cmbPara_->setFocus();
 }
 
 TFrm_Tanimlar::~TFrm_Tanimlar() { places_->close(); }
 
-void TFrm_Tanimlar::kaydet()
+bool TFrm_Tanimlar::wholeDecimals(QComboBox* box)
 {
-    // A decimal count must be a whole number; the database would otherwise
-    // round a typed "2,5" silently.
-    for (QComboBox* box : {cmbPara_, cmbMiktar_}) {
-        if (!wholeOrEmpty(box->currentText())) {
-            Messages::standardError(this, QStringLiteral("'%1' geçerli bir tam sayı değil.").arg(box->currentText()));
-            box->setFocus();
-            return;
-        }
-    }
-    try {
-        dataset::save(dm_.Tr_Tanim, {dm_.Tbl_Tanimlar}, {dm_.Tbl_Tanimlar});
-        dm_.Para_Ondalik();
-        dm_.Miktar_Ondalik();
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
-        return;
-    }
-    accept();
+    if (wholeOrEmpty(box->currentText()))
+        return true;
+    Messages::standardError(this, QStringLiteral("'%1' geçerli bir tam sayı değil.").arg(box->currentText()));
+    box->setFocus();
+    return false;
 }
-
-void TFrm_Tanimlar::iptal()
-{
-    try {
-        dataset::cancel(dm_.Tr_Tanim, {dm_.Tbl_Tanimlar});
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
-        return;
-    }
-    QDialog::reject();
-}
-
-void TFrm_Tanimlar::reject() { iptal(); }
 
 }  // namespace velora::data

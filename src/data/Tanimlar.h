@@ -4,35 +4,25 @@
 // settings row. Saving applies the decimals at once.
 
 #include "data/datamodul.h"
-
-#include <QDialog>
+#include "platform/ui/EditWindow.h"
 
 class QComboBox;
 class QLineEdit;
 
-namespace velora::ui {
-class FieldLink;
-}
-
 namespace velora::data {
 
-class TFrm_Tanimlar : public QDialog {
+class TFrm_Tanimlar : public ui::EditWindow {
     Q_OBJECT
 public:
     // Opens the settings row when it is not open yet.
     explicit TFrm_Tanimlar(TFrm_DataModule& dm, QWidget* parent = nullptr);
     ~TFrm_Tanimlar() override;
 
-    void kaydet();
-    void iptal();
-
-public slots:
-    void reject() override;  // Esc is "İptal"
-
 private:
+    bool wholeDecimals(QComboBox* box);
+
     TFrm_DataModule& dm_;
     dataset::Dataset* places_;
-    ui::FieldLink* link_;
     QComboBox* cmbPara_;
     QComboBox* cmbMiktar_;
     QComboBox* cmbTeslimYeri_;

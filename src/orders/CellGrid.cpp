@@ -2,7 +2,7 @@
 
 #include "platform/ui/Conventions.h"
 #include "platform/ui/DateTimeEdit.h"
-#include "platform/ui/FieldBinding.h"
+#include "platform/ui/FieldLink.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/NumberEdit.h"

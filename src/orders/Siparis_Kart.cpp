@@ -6,7 +6,7 @@
 #include "orders/CustomerLookup.h"
 #include "orders/OrderEvents.h"
 #include "platform/dataset/Saving.h"
-#include "platform/ui/FieldBinding.h"
+#include "platform/ui/FieldLink.h"
 #include "platform/ui/Messages.h"
 
 #include <QCloseEvent>

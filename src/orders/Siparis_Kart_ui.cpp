@@ -166,11 +166,11 @@ void TFrm_Siparis_Kart::buildWindow()
     tabs->addTab(buildDetailTab(), QStringLiteral("Sipariş Detay"));
     tabs->addTab(buildDeliveryTab(), QStringLiteral("Teslimat Bilgisi"));
     memNotlar = memo(QStringLiteral("NOTLAR"), this);
-    memNotlar->bind(Tbl_Siparis, QStringLiteral("NOTLAR"));
+    orderLink_->bind(memNotlar, QStringLiteral("NOTLAR"));
     tabs->addTab(memNotlar, QStringLiteral("Sipariş Notlar"));
     memCariNotlar = memo(QStringLiteral("CARI_NOTLAR"), this);
     memCariNotlar->setReadOnly(true);
-    memCariNotlar->bind(Tbl_Cari_Rapor, QStringLiteral("NOTLAR"));
+    summaryLink_->bind(memCariNotlar, QStringLiteral("NOTLAR"));
     tabs->addTab(memCariNotlar, QStringLiteral("Müşteri Notları"));
     tabs->setEnabled(false);  // until a customer summary is loaded
 
@@ -250,9 +250,9 @@ QWidget* TFrm_Siparis_Kart::buildHeader()
     orderLink_->bind(edtCariKodu, QStringLiteral("CARI_KODU"));
 
     memTeslimatAdresi = memo(QStringLiteral("TESLIMAT_ADRESI"), header);
-    memTeslimatAdresi->bind(Tbl_Siparis, QStringLiteral("TESLIMAT_ADRESI"));
+    orderLink_->bind(memTeslimatAdresi, QStringLiteral("TESLIMAT_ADRESI"));
     memAdresTarifi = memo(QStringLiteral("ADRES_TARIFI"), header);
-    memAdresTarifi->bind(Tbl_Siparis, QStringLiteral("ADRES_TARIFI"));
+    orderLink_->bind(memAdresTarifi, QStringLiteral("ADRES_TARIFI"));
     memTeslimatAdresi->setFixedHeight(48);
     memAdresTarifi->setFixedHeight(48);
 
@@ -373,7 +373,7 @@ QWidget* TFrm_Siparis_Kart::buildDeliveryTab()
     cmbPersonel = new ui::LookupCombo(page);
     cmbPersonel->setObjectName(QStringLiteral("PERSONEL_ID"));
     cmbPersonel->setList(Tbl_Personel, QStringLiteral("ID"), QStringLiteral("PERSONEL"));
-    cmbPersonel->bind(Tbl_Siparis, QStringLiteral("PERSONEL_ID"));
+    orderLink_->bind(cmbPersonel, QStringLiteral("PERSONEL_ID"));
     cmbPersonel->setClearable(true);
 
     edtTeslim = new ui::DateEdit(page);

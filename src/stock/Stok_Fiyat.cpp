@@ -2,6 +2,7 @@
 
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/WindowParts.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,18 +22,10 @@ namespace {
 
 constexpr int Levels = 6;
 
-QPushButton* button(const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(caption);
-    b->setAutoDefault(false);
-    return b;
-}
-
 }  // namespace
 
 TFrm_Stok_Fiyat::TFrm_Stok_Fiyat(data::TFrm_DataModule& dm, data::OpenOrderCard& order, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(parent, ui::CommandWindow)
     , Tbl_Stok1(new Dataset(&dm.Tr_Tanim, QStringLiteral("select * from stok\nwhere id=:p1"), this))
     , grdFiyat(new QTableWidget(Levels, 1, this))
     , lblStokAdi(new QLabel(this))
@@ -60,18 +53,14 @@ TFrm_Stok_Fiyat::TFrm_Stok_Fiyat(data::TFrm_DataModule& dm, data::OpenOrderCard&
     bold.setBold(true);
     lblStokAdi->setFont(bold);
 
-    auto* sec = button(QStringLiteral("<<Fiyat Seç"), this);
-    auto* kapat = button(QStringLiteral("Kapat"), this);
+    auto* sec = ui::commandButton(QStringLiteral("<<Fiyat Seç"), this);
+    auto* kapat = ui::commandButton(QStringLiteral("Kapat"), this);
     connect(sec, &QPushButton::clicked, this, &TFrm_Stok_Fiyat::fiyatSec);
     connect(kapat, &QPushButton::clicked, this, &QDialog::accept);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(sec);
-    buttons->addStretch();
-    buttons->addWidget(kapat);
     auto* box = new QVBoxLayout(this);
     box->addWidget(lblStokAdi);
     box->addWidget(grdFiyat);
-    box->addLayout(buttons);
+    box->addLayout(ui::buttonRow({sec}, {kapat}));
     setFixedSize(300, 300);
     ui::installEnterAsTab(this);
 
@@ -91,13 +80,8 @@ TFrm_Stok_Fiyat::~TFrm_Stok_Fiyat() { Tbl_Stok1->close(); }
 void TFrm_Stok_Fiyat::pick(data::TFrm_DataModule& dm, data::OpenOrderCard& order, QWidget* parent)
 {
     std::unique_ptr<TFrm_Stok_Fiyat> picker;
-    try {
-        picker = std::make_unique<TFrm_Stok_Fiyat>(dm, order, parent);
-    } catch (const fb::Error& e) {
-        Messages::standardError(parent, e.message());
-        return;
-    }
-    picker->exec();
+    if (Messages::attempt(parent, [&] { picker = std::make_unique<TFrm_Stok_Fiyat>(dm, order, parent); }))
+        picker->exec();
 }
 
 void TFrm_Stok_Fiyat::showPrices()
@@ -129,7 +113,7 @@ void TFrm_Stok_Fiyat::fiyatSec()
     const int level = std::max(grdFiyat->currentRow(), 0) + 1;
     const bool hasRow = Tbl_Stok1->isActive() && Tbl_Stok1->currentRow() >= 0;
     const double price = hasRow ? Tbl_Stok1->value(QStringLiteral("FIYAT_%1").arg(level)).toDouble() : 0.0;
-    try {
+    Messages::attempt(this, [&] {
         line->edit();
         line->setValue(QStringLiteral("BIRIM_FIYAT"), price);
         line->post();
@@ -138,9 +122,7 @@ void TFrm_Stok_Fiyat::fiyatSec()
         head->refresh();
         head->edit();
         head->post();
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
-    }
+    });
 }
 
 }  // namespace velora::stock

@@ -6,16 +6,13 @@
 // "İptal" rolls back.
 
 #include "data/datamodul.h"
+#include "platform/ui/CardWindow.h"
 #include "platform/ui/NumberFormat.h"
-
-#include <QDialog>
 
 class QCheckBox;
 class QLineEdit;
-class QTabWidget;
 
 namespace velora::ui {
-class FieldLink;
 class LookupCombo;
 class NumberEdit;
 class PictureEdit;
@@ -24,13 +21,12 @@ class TextEdit;
 
 namespace velora::stock {
 
-class TFrm_Stok_Kart : public QDialog {
+class TFrm_Stok_Kart : public ui::CardWindow {
     Q_OBJECT
 public:
     enum class Mode { None, New, Edit };
 
     explicit TFrm_Stok_Kart(data::TFrm_DataModule& dm, QWidget* parent = nullptr);
-    ~TFrm_Stok_Kart() override;
 
     // Stock tab "Kayıt Ekle": a new product in the tree's group, modal. True
     // when saved.
@@ -42,14 +38,11 @@ public:
     void beginNew(const QVariant& groupId);
     void beginEdit(const QVariant& productId);
 
-    void tamam();
-    void iptal();
     void grupEkle();   // "Ekle" beside the group
     void birimEkle();  // "Ekle" beside the unit
 
     Mode mode() const { return mode_; }
 
-    QTabWidget* pages;
     ui::LookupCombo* cmbGrup;
     QLineEdit* edtStokKodu;
     QLineEdit* edtStokAdi;
@@ -62,7 +55,6 @@ public:
     ui::PictureEdit* imgResim;
 
 public slots:
-    void reject() override;  // Esc is "İptal"
     void done(int result) override;
 
 protected:
@@ -73,7 +65,6 @@ private:
 
     data::TFrm_DataModule& dm_;
     dataset::Dataset* card_;
-    ui::FieldLink* link_;
     ui::NumberFormat kdvFormat_ {2, 2};  // the VAT rate: two decimals, grouped
     Mode mode_ = Mode::None;
 };

@@ -3,8 +3,8 @@
 // against the database, and "İptal" taking added groups out of the customer
 // card's drop-down again.
 
-#include "customers/Cari_Grup.h"
 #include "customers/cari_kart.h"
+#include "data/GroupTree.h"
 #include "platform/ui/DatasetTree.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/Messages.h"
@@ -15,18 +15,18 @@
 #include <QTreeView>
 
 using namespace velora;
-using customers::TFrm_Cari_Grup;
+using data::GroupTreeWindow;
 using test::CompanyModule;
 using ui::Messages;
 
 namespace {
 
-void nameCurrent(TFrm_Cari_Grup& w, const QString& name)
+void nameCurrent(GroupTreeWindow& w, const QString& name)
 {
     QVERIFY(w.model()->setData(w.tree()->currentIndex(), name));
 }
 
-void focusGroup(TFrm_Cari_Grup& w, qint64 id)
+void focusGroup(GroupTreeWindow& w, qint64 id)
 {
     const int row = [&] {
         dataset::Dataset* d = w.model()->dataset();
@@ -57,7 +57,7 @@ void TestCariGrup::addGroupAndSubgroup()
     CompanyModule c;
     c.dm.Tbl_Cari_Grup_Liste->open();  // the customer tab's tree
     const qint64 genel = c.committed(QStringLiteral("select PR_ID from cari_grup")).toLongLong();
-    TFrm_Cari_Grup w(c.dm);
+    GroupTreeWindow w(c.dm, GroupTreeWindow::CariGrup);
     QAbstractItemModelTester tester(w.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     w.show();
     focusGroup(w, genel);
@@ -97,7 +97,7 @@ void TestCariGrup::cancelTakesGroupsOutOfTheCard()
     card.beginNewFromList(QVariant());
     card.show();  // opens the shared group list
     {
-        TFrm_Cari_Grup w(c.dm);
+        GroupTreeWindow w(c.dm, GroupTreeWindow::CariGrup);
         w.grupEkle();
         nameCurrent(w, QStringLiteral("GEÇİCİ"));
         w.altGrupEkle();
@@ -146,7 +146,7 @@ void TestCariGrup::deleteChecks()
 
     Messages::Capture capture;
     capture.answer(confirm);
-    TFrm_Cari_Grup w(c.dm);
+    GroupTreeWindow w(c.dm, GroupTreeWindow::CariGrup);
     w.show();
     focusGroup(w, group);
     w.grupSil();
@@ -172,7 +172,7 @@ void TestCariGrup::unsavedSubgroupDoesNotBlock()
     const qint64 genel = c.committed(QStringLiteral("select PR_ID from cari_grup")).toLongLong();
     Messages::Capture capture;
     capture.answer(true);
-    TFrm_Cari_Grup w(c.dm);
+    GroupTreeWindow w(c.dm, GroupTreeWindow::CariGrup);
     w.show();
     focusGroup(w, genel);
     w.altGrupEkle();

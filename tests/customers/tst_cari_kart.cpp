@@ -5,7 +5,7 @@
 
 #include "customers/cari_kart.h"
 #include "data/Bolge_Kayit.h"
-#include "data/Bolge_Tanim.h"
+#include "data/ReferenceList.h"
 #include "platform/ui/DateTimeEdit.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/Messages.h"
@@ -423,7 +423,7 @@ void TestCariKart::regionAddedFromTheCard()
     card.show();
     QCOMPARE(card.cmbBolge->count(), 0);
 
-    auto added = test::whenModal<data::TFrm_Bolge_Tanim>([](data::TFrm_Bolge_Tanim* list) {
+    auto added = test::whenModal<data::ReferenceListWindow>([](data::ReferenceListWindow* list) {
         test::whenModal<data::TFrm_Bolge_Kayit>([](data::TFrm_Bolge_Kayit* record) {
             QTest::keyClicks(record->edtBolge, QStringLiteral("GUNEY"));
             record->tamam();

@@ -3,12 +3,8 @@
 // region lists add and change rows through their record windows.
 
 #include "data/Bolge_Kayit.h"
-#include "data/Bolge_Tanim.h"
 #include "data/Personel_Kayit.h"
-#include "data/Personel_Tanim.h"
-#include "data/birim.h"
-#include "data/odemetipi.h"
-#include "data/teslimyeri.h"
+#include "data/ReferenceGrid.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/Messages.h"
 #include "support/CompanyModule.h"
@@ -23,6 +19,7 @@
 
 using namespace velora;
 using data::ReferenceGridWindow;
+using data::ReferenceListWindow;
 using test::CompanyModule;
 using ui::Messages;
 
@@ -34,11 +31,11 @@ std::unique_ptr<ReferenceGridWindow> gridWindow(int kind, data::TFrm_DataModule&
 {
     switch (kind) {
     case PaymentTypes:
-        return std::make_unique<data::TFrm_OdemeTipi>(dm);
+        return std::make_unique<ReferenceGridWindow>(dm, ReferenceGridWindow::OdemeTipi);
     case Places:
-        return std::make_unique<data::TFrm_TeslimYeri>(dm);
+        return std::make_unique<ReferenceGridWindow>(dm, ReferenceGridWindow::TeslimYeri);
     default:
-        return std::make_unique<data::TFrm_Birim>(dm);
+        return std::make_unique<ReferenceGridWindow>(dm, ReferenceGridWindow::Birim);
     }
 }
 
@@ -151,7 +148,7 @@ void TestReferenceLists::deleteOnEmptyList()
     CompanyModule c;
     c.seed(QStringLiteral("delete from odeme_tipi"));
     Messages::Capture capture;
-    data::TFrm_OdemeTipi w(c.dm);
+    ReferenceGridWindow w(c.dm, ReferenceGridWindow::OdemeTipi);
     w.kayitSil();
     QCOMPARE(capture.records().size(), 1);
     QCOMPARE(capture.last().kind, Messages::Kind::Warning);
@@ -162,7 +159,7 @@ void TestReferenceLists::deleteOnEmptyList()
 void TestReferenceLists::enterAndDownInTheGrid()
 {
     CompanyModule c;
-    data::TFrm_OdemeTipi w(c.dm);  // the two starter payment types
+    ReferenceGridWindow w(c.dm, ReferenceGridWindow::OdemeTipi);  // the two starter payment types
     w.show();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -186,7 +183,7 @@ void TestReferenceLists::unitsWindowKeepsTheCardsList()
     dataset::Dataset& units = *c.dm.Tbl_Birim;
     units.open();  // as the product card has it
     {
-        data::TFrm_Birim w(c.dm);
+        ReferenceGridWindow w(c.dm, ReferenceGridWindow::Birim);
         w.kayitEkle();
         typeName(w, QStringLiteral("KOLİ"));
         w.kaydet();
@@ -196,7 +193,7 @@ void TestReferenceLists::unitsWindowKeepsTheCardsList()
 
     // Opened on its own, the window closes what it opened.
     units.close();
-    { data::TFrm_Birim w(c.dm); }
+    { ReferenceGridWindow w(c.dm, ReferenceGridWindow::Birim); }
     QVERIFY(!units.isActive());
 }
 
@@ -204,7 +201,7 @@ void TestReferenceLists::personnelThroughRecordWindow()
 {
     CompanyModule c;
     Messages::Capture capture;
-    data::TFrm_Personel_Tanim w(c.dm);
+    ReferenceListWindow w(c.dm, ReferenceListWindow::Personel);
     w.show();
 
     auto typed = test::whenModal<data::TFrm_Personel_Kayit>([](data::TFrm_Personel_Kayit* k) {
@@ -251,7 +248,7 @@ void TestReferenceLists::regionRecordLookupsAndLevel()
 {
     CompanyModule c;
     const qint64 person = c.seed(QStringLiteral("insert into personel (PERSONEL) values ('VELİ') returning ID")).toLongLong();
-    data::TFrm_Bolge_Tanim w(c.dm);
+    ReferenceListWindow w(c.dm, ReferenceListWindow::Bolge);
     w.show();
 
     auto entered = test::whenModal<data::TFrm_Bolge_Kayit>([&](data::TFrm_Bolge_Kayit* k) {
@@ -306,11 +303,8 @@ void TestReferenceLists::listsSortByNameOnlyAndHaveNoFilterRow()
     c.seed(insertRegion, {{"b", QStringLiteral("DOĞU")}, {"p", bekir}});
     c.seed(insertRegion, {{"b", QStringLiteral("KUZEY")}, {"p", ahmet}});
 
-    std::unique_ptr<data::ReferenceListWindow> w;
-    if (regions)
-        w = std::make_unique<data::TFrm_Bolge_Tanim>(c.dm);
-    else
-        w = std::make_unique<data::TFrm_Personel_Tanim>(c.dm);
+    auto w = std::make_unique<ReferenceListWindow>(
+        c.dm, regions ? ReferenceListWindow::Bolge : ReferenceListWindow::Personel);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     grid::DataGrid* g = w->grid();

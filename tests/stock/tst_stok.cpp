@@ -4,14 +4,14 @@
 // the shared transaction), the group check, the unit kept by name, the group
 // checks before deletion, and prices picked into an order line.
 
-#include "data/birim.h"
+#include "data/GroupTree.h"
+#include "data/ReferenceGrid.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/NumberEdit.h"
 #include "platform/ui/DatasetTree.h"
 #include "stock/Stok_Fiyat.h"
-#include "stock/Stok_Grup.h"
 #include "stock/stok_kart.h"
 #include "support/CompanyModule.h"
 #include "support/Modal.h"
@@ -33,7 +33,7 @@ namespace {
 
 QVariant genelGroup(CompanyModule& c) { return c.committed(QStringLiteral("select PR_ID from stok_grup")); }
 
-void focusGroup(stock::TFrm_Stok_Grup& w, const QVariant& id)
+void focusGroup(data::GroupTreeWindow& w, const QVariant& id)
 {
     QVERIFY(w.model()->dataset()->locate(QStringLiteral("PR_ID"), id));
     QCOMPARE(w.model()->datasetRow(w.tree()->currentIndex()), w.model()->dataset()->currentRow());
@@ -150,7 +150,7 @@ void TestStok::groupWindowOpenedFromTheCard()
 
     // The group window commits or rolls back the editing transaction the
     // card works in; the product being entered is neither kept nor lost by it.
-    auto ran = test::whenModal<stock::TFrm_Stok_Grup>([groupSaved](stock::TFrm_Stok_Grup* w) {
+    auto ran = test::whenModal<data::GroupTreeWindow>([groupSaved](data::GroupTreeWindow* w) {
         w->grupEkle();
         QVERIFY(w->model()->setData(w->tree()->currentIndex(), QStringLiteral("SU")));
         groupSaved ? w->kaydet() : w->iptal();
@@ -207,7 +207,7 @@ void TestStok::unitKeptByName()
     c.dm.Tbl_Birim->open();
     QVERIFY(c.dm.Tbl_Birim->locate(QStringLiteral("BIRIM"), QStringLiteral("KOLİ")));
     {
-        data::TFrm_Birim units(c.dm);
+        data::ReferenceGridWindow units(c.dm, data::ReferenceGridWindow::Birim);
         QAbstractItemModel* m = units.grid()->model();
         QVERIFY(m->setData(m->index(c.dm.Tbl_Birim->currentRow(), 1), QStringLiteral("KASA")));
         units.kaydet();
@@ -221,7 +221,7 @@ void TestStok::groupChecks()
     const QVariant genel = genelGroup(c);
     c.seed(QStringLiteral("insert into stok (STOK_GRUP_ID, STOK_ADI) values (:g, 'TUP')"), {{"g", genel}});
     Messages::Capture capture;
-    stock::TFrm_Stok_Grup w(c.dm);
+    data::GroupTreeWindow w(c.dm, data::GroupTreeWindow::StokGrup);
     w.show();
     focusGroup(w, genel);
     w.grupSil();
@@ -241,7 +241,7 @@ void TestStok::groupChecks()
 void TestStok::subgroupPostedAtOnceAndCancelled()
 {
     CompanyModule c;
-    stock::TFrm_Stok_Grup w(c.dm);
+    data::GroupTreeWindow w(c.dm, data::GroupTreeWindow::StokGrup);
     w.show();
     focusGroup(w, genelGroup(c));
     w.altGrupEkle();

@@ -2,7 +2,7 @@
 
 namespace velora::dataset {
 
-void postAndReread(Dataset& dataset, DatasetList headers)
+void postAndReread(Dataset& dataset, const DatasetList& headers)
 {
     dataset.post();
     if (!dataset.cachedUpdates())
@@ -12,7 +12,7 @@ void postAndReread(Dataset& dataset, DatasetList headers)
             h->refreshRow();
 }
 
-void save(fb::Transaction& transaction, DatasetList changed, DatasetList lists)
+void save(fb::Transaction& transaction, const DatasetList& changed, const DatasetList& lists)
 {
     for (Dataset* d : changed)
         if (d && d->isEditing())
@@ -24,7 +24,7 @@ void save(fb::Transaction& transaction, DatasetList changed, DatasetList lists)
     reread(lists);
 }
 
-void cancel(fb::Transaction& transaction, DatasetList datasets)
+void cancel(fb::Transaction& transaction, const DatasetList& datasets)
 {
     for (Dataset* d : datasets) {
         if (!d)
@@ -36,7 +36,7 @@ void cancel(fb::Transaction& transaction, DatasetList datasets)
     reread(datasets);
 }
 
-void deleteCurrent(fb::Transaction& transaction, Dataset& list, DatasetList dependents)
+void deleteCurrent(fb::Transaction& transaction, Dataset& list, const DatasetList& dependents)
 {
     list.remove();
     if (list.cachedUpdates())
@@ -46,11 +46,20 @@ void deleteCurrent(fb::Transaction& transaction, Dataset& list, DatasetList depe
     reread(dependents);
 }
 
-void reread(DatasetList lists)
+void reread(const DatasetList& lists)
 {
     for (Dataset* d : lists)
         if (d && d->isActive())
             d->refresh();
+}
+
+void reopenAt(Dataset& list, const QString& field, const QVariant& value)
+{
+    if (!list.isActive())
+        return;
+    list.close();
+    list.open();
+    list.locate(field, value);
 }
 
 }  // namespace velora::dataset

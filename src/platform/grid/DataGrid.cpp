@@ -14,6 +14,16 @@
 
 namespace velora::grid {
 
+GridColumn makeColumn(const QString& field, const QString& caption, int width, bool visible)
+{
+    GridColumn c;
+    c.field = field;
+    c.caption = caption;
+    c.width = width;
+    c.visible = visible;
+    return c;
+}
+
 const QString DataGrid::FilterPrompt = QStringLiteral("Arama ve filtreleme  için tıklayınız ...");
 
 namespace {
@@ -435,7 +445,7 @@ void DataGrid::Private::currentChanged()
     dataset::Dataset* ds = datasetOf(model->source());
     if (row >= 0 && ds && ds->currentRow() != row && !followingDataset) {
         followingDataset = true;
-        guarded([&] { ds->setCurrentRow(row); });
+        ui::Messages::attempt(q, [&] { ds->setCurrentRow(row); });
         followingDataset = false;
     }
     emit q->currentSourceRowChanged(row);
@@ -462,18 +472,7 @@ void DataGrid::Private::fetchIfNeeded()
     const int capacity = v->viewport()->height() / rowHeight + 1;
     // Scrolling is by rows: the value is the top row.
     if (v->verticalScrollBar()->value() + capacity >= rows)
-        guarded([this] { model->fetchChunk(); });
-}
-
-bool DataGrid::Private::guarded(const std::function<void()>& step)
-{
-    try {
-        step();
-        return true;
-    } catch (const std::exception& e) {
-        ui::Messages::standardError(q, QString::fromUtf8(e.what()));
-        return false;
-    }
+        ui::Messages::attempt(q, [this] { model->fetchChunk(); });
 }
 
 // ---------------------------------------------------------------- visibility

@@ -64,6 +64,9 @@ struct GridColumn {
     QIcon icon;  // drawn before the text of every data cell (e.g. customer names)
 };
 
+// A column showing a field as it is.
+GridColumn makeColumn(const QString& field, const QString& caption, int width, bool visible = true);
+
 class DataGrid : public QWidget {
     Q_OBJECT
 public:

@@ -193,15 +193,14 @@ void DataGrid::exportWithDialog(QWidget* dialogParent)
     wait.setWindowModality(Qt::WindowModal);
     wait.setMinimumDuration(500);
     wait.setValue(0);
-    try {
+    const bool exported = ui::Messages::attempt(parent, [&] {
         exportToFile(file, [&wait](int done, int total) {
             wait.setMaximum(total);
             wait.setValue(done);
         });
-    } catch (const std::exception& e) {
+    });
+    if (!exported)
         wait.reset();
-        ui::Messages::standardError(parent, QString::fromUtf8(e.what()));
-    }
 }
 
 }  // namespace velora::grid

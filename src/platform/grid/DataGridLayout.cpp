@@ -10,6 +10,7 @@
 // applies only what it understands and leaves everything else as it is.
 
 #include "platform/grid/DataGrid_p.h"
+#include "platform/ui/Messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -196,7 +197,7 @@ bool DataGrid::restoreLayout(const QString& file)
     for (int c : m->grouping())
         if (!inFile.contains(c) && !grouping.contains(c))
             grouping.append(c);
-    const bool ok = d->guarded([&] {
+    const bool ok = ui::Messages::attempt(this, [&] {
         m->setGrouping(grouping);
         m->setSort(sortColumn, sortOrder);
     });

@@ -3,6 +3,7 @@
 
 #include "platform/grid/DataGrid_p.h"
 #include "platform/grid/GridText.h"
+#include "platform/ui/Messages.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -52,7 +53,7 @@ void DataGrid::Private::headerClicked(int logical)
     const Qt::SortOrder order = model->sortColumn() == logical && model->sortOrder() == Qt::AscendingOrder
                                     ? Qt::DescendingOrder
                                     : Qt::AscendingOrder;
-    guarded([&] { model->setSort(logical, order); });
+    ui::Messages::attempt(q, [&] { model->setSort(logical, order); });
     updateSortIndicators();
 }
 
@@ -87,7 +88,7 @@ void DataGrid::Private::typed(const QString& text)
 
 void DataGrid::Private::applyFilter(int column, const QString& text)
 {
-    guarded([&] { model->setFilter(column, text); });
+    ui::Messages::attempt(q, [&] { model->setFilter(column, text); });
 }
 
 void DataGrid::setFilterRowVisible(bool on)
@@ -229,13 +230,14 @@ void DataGrid::Private::headerMenu(GridView* view, const QPoint& pos)
     if (logical >= 0 && logical < model->columns().size() && !model->columns()[logical].rowNumber) {
         const QString field = model->columns()[logical].field;
         menu.addAction(QStringLiteral("Bu Kolona Göre Grupla"), q,
-                       [this, field] { guarded([&] { q->toggleGrouping(field); }); });
+                       [this, field] { ui::Messages::attempt(q, [&] { q->toggleGrouping(field); }); });
     }
     if (model->isGrouped()) {
         menu.addAction(QStringLiteral("Tümünü Aç"), q, [this] { q->expandAll(); });
         menu.addAction(QStringLiteral("Tümünü Kapat"), q, [this] { q->collapseAll(); });
         menu.addSeparator();
-        menu.addAction(QStringLiteral("Gruplama İptal"), q, [this] { guarded([&] { q->setGroupedBy({}); }); });
+        menu.addAction(QStringLiteral("Gruplama İptal"), q,
+                       [this] { ui::Messages::attempt(q, [this] { q->setGroupedBy({}); }); });
     }
     if (!menu.isEmpty())
         menu.exec(view->header()->mapToGlobal(pos));

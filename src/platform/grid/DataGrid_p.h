@@ -65,9 +65,6 @@ struct DataGrid::Private {
     void headerClicked(int logical);
     void headerMenu(GridView* view, const QPoint& pos);
     void applyFilter(int column, const QString& text);
-    // Runs a step that may read rows from the database; its error is shown
-    // the standard way.
-    bool guarded(const std::function<void()>& step);
 
     // export
     struct ExportColumn {

@@ -1,7 +1,7 @@
 #include "platform/ui/DatasetTree.h"
 
 #include "platform/dataset/Dataset.h"
-#include "platform/ui/FieldBinding.h"
+#include "platform/ui/FieldLink.h"
 #include "platform/ui/Messages.h"
 
 #include <QHash>
@@ -206,15 +206,11 @@ bool DatasetTreeModel::setData(const QModelIndex& index, const QVariant& value, 
     const int r = datasetRow(index);
     if (!editable_ || role != Qt::EditRole || r < 0 || !ds_)
         return false;
-    try {
+    return Messages::attempt(nullptr, [&] {
         ds_->setCurrentRow(r);
         const QString text = value.toString();
         ds_->setValue(displayField_, text.isEmpty() ? QVariant() : QVariant(text));
-    } catch (const fb::Error& e) {
-        Messages::standardError(nullptr, e.message());
-        return false;
-    }
-    return true;
+    });
 }
 
 void linkTree(QTreeView* view, DatasetTreeModel* model)
@@ -243,11 +239,7 @@ void linkTree(QTreeView* view, DatasetTreeModel* model)
                          if (*busy || !ds || !ds->isActive() || r < 0 || r == ds->currentRow())
                              return;
                          *busy = true;
-                         try {
-                             ds->setCurrentRow(r);  // posts a pending edit first
-                         } catch (const fb::Error& e) {
-                             Messages::standardError(nullptr, e.message());
-                         }
+                         Messages::attempt(nullptr, [&] { ds->setCurrentRow(r); });  // posts a pending edit first
                          *busy = false;
                      });
     view->expandAll();

@@ -1,9 +1,12 @@
 #include "platform/ui/FieldLink.h"
 
 #include "platform/ui/DateTimeEdit.h"
+#include "platform/ui/LookupCombo.h"
 #include "platform/ui/MemoEdit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/NumberEdit.h"
+#include "platform/ui/PictureEdit.h"
+#include "platform/ui/TextEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,7 +23,31 @@ QVariant textValue(const QString& text)
 
 bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
+bool isEmptyValue(const QVariant& v)
+{
+    return isNull(v) || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+}
+
+bool isText(const QVariant& v)
+{
+    return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray;
+}
+
 }  // namespace
+
+bool sameKey(const QVariant& a, const QVariant& b)
+{
+    const bool an = isEmptyValue(a), bn = isEmptyValue(b);
+    if (an || bn)
+        return an == bn;
+    if (!isText(a) && !isText(b)) {
+        bool okA = false, okB = false;
+        const double x = a.toDouble(&okA), y = b.toDouble(&okB);
+        if (okA && okB)
+            return x == y;
+    }
+    return a.toString() == b.toString();
+}
 
 FieldLink::FieldLink(dataset::Dataset* dataset, QObject* parent)
     : QObject(parent)
@@ -36,26 +63,31 @@ FieldLink::FieldLink(dataset::Dataset* dataset, QObject* parent)
     connect(dataset, &dataset::Dataset::stateChanged, this, reload);
 }
 
-void FieldLink::add(QWidget* editor, const QString& field, std::function<void(const QVariant&)> show)
+QVariant FieldLink::value(const QString& field) const
 {
-    entries_.append({editor, field, std::move(show)});
-    load();
+    if (!ds_ || !ds_->isActive() || ds_->currentRow() < 0 || ds_->fieldIndex(field) < 0)
+        return {};
+    return ds_->value(field);
+}
+
+FieldLink::Writer FieldLink::bind(QWidget* editor, const QString& field, Show show)
+{
+    entries_.append({editor, field, show});
+    loading_ = true;
+    show(value(field));
+    loading_ = false;
+    return [link = QPointer<FieldLink>(this), field](const QVariant& v) {
+        if (link)
+            link->write(field, v);
+    };
 }
 
 void FieldLink::load()
 {
-    if (!ds_)
-        return;
-    const bool hasRow = ds_->isActive() && ds_->currentRow() >= 0;
+    entries_.removeIf([](const Entry& e) { return !e.editor; });
     loading_ = true;
-    for (const Entry& e : std::as_const(entries_)) {
-        if (!e.editor)
-            continue;
-        QVariant v;
-        if (hasRow && ds_->fieldIndex(e.field) >= 0)
-            v = ds_->value(e.field);
-        e.show(v);
-    }
+    for (const Entry& e : std::as_const(entries_))
+        e.show(value(e.field));
     loading_ = false;
 }
 
@@ -64,88 +96,105 @@ void FieldLink::write(const QString& field, const QVariant& value)
     if (loading_ || !ds_ || !ds_->isActive() || ds_->currentRow() < 0)
         return;
     writing_ = true;
-    try {
-        ds_->setValue(field, value);
-    } catch (const fb::Error& e) {
-        writing_ = false;
-        Messages::standardError(nullptr, e.message());
-        load();
-        return;
-    }
+    const bool written = Messages::attempt(nullptr, [&] { ds_->setValue(field, value); });
     writing_ = false;
+    if (!written)
+        load();
 }
 
 void FieldLink::bind(QLineEdit* editor, const QString& field)
 {
-    connect(editor, &QLineEdit::textEdited, this,
-            [this, field](const QString& text) { write(field, textValue(text)); });
-    add(editor, field, [editor](const QVariant& v) {
+    const Writer write = bind(editor, field, [editor](const QVariant& v) {
         if (editor->text() != v.toString())
             editor->setText(v.toString());
     });
+    connect(editor, &QLineEdit::textEdited, this, [write](const QString& text) { write(textValue(text)); });
 }
 
 void FieldLink::bind(MemoEdit* editor, const QString& field)
 {
-    connect(editor, &MemoEdit::textEdited, this,
-            [this, field](const QString& text) { write(field, textValue(text)); });
-    add(editor, field, [editor](const QVariant& v) { editor->setText(v.toString()); });
+    const Writer write = bind(editor, field, [editor](const QVariant& v) { editor->setText(v.toString()); });
+    connect(editor, &MemoEdit::textEdited, this, [write](const QString& text) { write(textValue(text)); });
+}
+
+void FieldLink::bind(TextEdit* editor, const QString& field)
+{
+    const Writer write = bind(editor, field, [editor](const QVariant& v) { editor->setText(v.toString()); });
+    connect(editor, &TextEdit::textEdited, this, [write](const QString& text) { write(textValue(text)); });
 }
 
 void FieldLink::bind(NumberEdit* editor, const QString& field)
 {
-    connect(editor, &NumberEdit::valueEdited, this, [this, field, editor] { write(field, editor->value()); });
-    add(editor, field, [editor](const QVariant& v) {
+    const Writer write = bind(editor, field, [editor](const QVariant& v) {
         editor->setNumber(isNull(v) ? std::nullopt : std::optional<double>(v.toDouble()));
     });
+    connect(editor, &NumberEdit::valueEdited, this, [write, editor] { write(editor->value()); });
 }
 
 void FieldLink::bind(DateEdit* editor, const QString& field)
 {
-    connect(editor, &DateEdit::valueEdited, this, [this, field, editor] {
+    const Writer write =
+        bind(editor, field, [editor](const QVariant& v) { editor->setDate(isNull(v) ? QDate() : v.toDate()); });
+    connect(editor, &DateEdit::valueEdited, this, [write, editor] {
         if (editor->isBlank() || editor->date().isValid())
-            write(field, editor->value());
+            write(editor->value());
     });
-    add(editor, field, [editor](const QVariant& v) { editor->setDate(isNull(v) ? QDate() : v.toDate()); });
 }
 
 void FieldLink::bind(TimeEdit* editor, const QString& field)
 {
-    connect(editor, &TimeEdit::valueEdited, this, [this, field, editor] {
+    const Writer write =
+        bind(editor, field, [editor](const QVariant& v) { editor->setTime(isNull(v) ? QTime() : v.toTime()); });
+    connect(editor, &TimeEdit::valueEdited, this, [write, editor] {
         if (editor->isBlank() || editor->time().isValid())
-            write(field, editor->value());
+            write(editor->value());
     });
-    add(editor, field, [editor](const QVariant& v) { editor->setTime(isNull(v) ? QTime() : v.toTime()); });
 }
 
 void FieldLink::bind(QCheckBox* editor, const QString& field)
 {
-    connect(editor, &QCheckBox::clicked, this, [this, field](bool on) {
-        write(field, on ? QStringLiteral("True") : QStringLiteral("False"));
+    const Writer write = bind(editor, field, [editor](const QVariant& v) {
+        editor->setChecked(v.toString() == QLatin1String("True"));
     });
-    add(editor, field, [editor](const QVariant& v) { editor->setChecked(v.toString() == QLatin1String("True")); });
+    connect(editor, &QCheckBox::clicked, this,
+            [write](bool on) { write(on ? QStringLiteral("True") : QStringLiteral("False")); });
+}
+
+void FieldLink::bind(LookupCombo* editor, const QString& field)
+{
+    const Writer write = bind(editor, field, [editor](const QVariant& v) { editor->showKey(v); });
+    connect(editor, &LookupCombo::chosen, this, write);
+    // Rows offered later (a list read after the field) show the field again.
+    connect(editor, &LookupCombo::rebuilt, this, [this, editor, field] { editor->showKey(value(field)); });
+}
+
+void FieldLink::bind(PictureEdit* editor, const QString& field)
+{
+    const Writer write = bind(editor, field, [editor](const QVariant& v) { editor->showPicture(v.toByteArray()); });
+    connect(editor, &PictureEdit::pictureEdited, this, [write, editor] {
+        const QByteArray bytes = editor->picture();
+        write(bytes.isEmpty() ? QVariant() : QVariant(bytes));
+    });
 }
 
 void FieldLink::bindInteger(QComboBox* editor, const QString& field)
 {
-    connect(editor, &QComboBox::currentTextChanged, this, [this, field](const QString& text) {
-        const QString t = text.trimmed();
-        bool ok = false;
-        const int n = t.toInt(&ok);
-        write(field, t.isEmpty() ? QVariant() : ok ? QVariant(n) : QVariant(t));
-    });
-    add(editor, field, [editor](const QVariant& v) {
+    const Writer write = bind(editor, field, [editor](const QVariant& v) {
         const QString t = v.toString();
         if (editor->currentText() != t)
             editor->setCurrentText(t);
+    });
+    connect(editor, &QComboBox::currentTextChanged, this, [write](const QString& text) {
+        const QString t = text.trimmed();
+        bool ok = false;
+        const int n = t.toInt(&ok);
+        write(t.isEmpty() ? QVariant() : ok ? QVariant(n) : QVariant(t));
     });
 }
 
 void FieldLink::bindLookup(QComboBox* editor, const QString& field)
 {
-    connect(editor, &QComboBox::activated, this,
-            [this, field, editor](int index) { write(field, editor->itemData(index)); });
-    add(editor, field, [editor](const QVariant& v) {
+    const Writer write = bind(editor, field, [editor](const QVariant& v) {
         int at = -1;
         if (!isNull(v))
             for (int i = 0; i < editor->count(); ++i)
@@ -155,6 +204,7 @@ void FieldLink::bindLookup(QComboBox* editor, const QString& field)
                 }
         editor->setCurrentIndex(at);
     });
+    connect(editor, &QComboBox::activated, this, [write, editor](int index) { write(editor->itemData(index)); });
 }
 
 }  // namespace velora::ui

@@ -17,11 +17,7 @@ void linkCurrentRow(grid::DataGrid* grid, dataset::Dataset* dataset)
         if (*busy || !ds || !ds->isActive() || row < 0 || row == ds->currentRow())
             return;
         *busy = true;
-        try {
-            ds->setCurrentRow(row);  // posts a pending edit first
-        } catch (const fb::Error& e) {
-            Messages::standardError(nullptr, e.message());
-        }
+        Messages::attempt(nullptr, [&] { ds->setCurrentRow(row); });  // posts a pending edit first
         *busy = false;
     });
     QPointer<grid::DataGrid> g(grid);

@@ -1,7 +1,7 @@
 #include "platform/ui/LookupCombo.h"
 
 #include "platform/dataset/Dataset.h"
-#include "platform/ui/FieldBinding.h"
+#include "platform/ui/FieldLink.h"
 
 #include <QKeyEvent>
 
@@ -12,10 +12,7 @@ LookupCombo::LookupCombo(QWidget* parent)
 {
     setEditable(false);
     setInsertPolicy(QComboBox::NoInsert);
-    connect(this, &QComboBox::activated, this, [this](int index) {
-        if (binding_)
-            binding_->write(itemData(index));
-    });
+    connect(this, &QComboBox::activated, this, [this](int index) { emit chosen(itemData(index)); });
 }
 
 void LookupCombo::setList(dataset::Dataset* list, const QString& keyField, const QString& displayField)
@@ -38,12 +35,6 @@ void LookupCombo::setList(dataset::Dataset* list, const QString& keyField, const
     rebuild();
 }
 
-void LookupCombo::bind(dataset::Dataset* target, const QString& field)
-{
-    delete binding_;
-    binding_ = new FieldBinding(this, target, field, [this](const QVariant& v) { showValue(v); });
-}
-
 void LookupCombo::rebuild()
 {
     rebuilding_ = true;
@@ -59,7 +50,8 @@ void LookupCombo::rebuild()
         }
     }
     rebuilding_ = false;
-    showValue(binding_ ? binding_->value() : QVariant());
+    showKey(QVariant());
+    emit rebuilt();
     // Every row is offered. The rest of a long list is read after the
     // signal that brought us here, so other views of the same list finish
     // their own update first; its arrival rebuilds the items.
@@ -86,7 +78,7 @@ int LookupCombo::indexOfKey(const QVariant& key) const
     return -1;
 }
 
-void LookupCombo::showValue(const QVariant& key)
+void LookupCombo::showKey(const QVariant& key)
 {
     const QSignalBlocker block(this);
     setCurrentIndex(indexOfKey(key));
@@ -98,8 +90,7 @@ void LookupCombo::choose(const QVariant& key)
 {
     const int at = indexOfKey(key);
     setCurrentIndex(at);
-    if (binding_)
-        binding_->write(at < 0 ? QVariant() : itemData(at));
+    emit chosen(at < 0 ? QVariant() : itemData(at));
 }
 
 void LookupCombo::keyPressEvent(QKeyEvent* event)

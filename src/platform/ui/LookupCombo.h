@@ -1,8 +1,9 @@
 #pragma once
 // A drop-down that offers the rows of a look-up dataset (showing one column,
-// storing another) for a field of another dataset. The offered rows follow
-// the look-up dataset as it is re-read or edited, so rows added elsewhere can
-// be chosen at once. A value that is not among the rows shows as empty.
+// storing another), usually for a field of another dataset (bound through a
+// FieldLink). The offered rows follow the look-up dataset as it is re-read or
+// edited, so rows added elsewhere can be chosen at once. A value that is not
+// among the rows shows as empty.
 
 #include <QComboBox>
 #include <QPointer>
@@ -14,8 +15,6 @@ class Dataset;
 
 namespace velora::ui {
 
-class FieldBinding;
-
 class LookupCombo : public QComboBox {
     Q_OBJECT
 public:
@@ -23,28 +22,32 @@ public:
 
     void setList(dataset::Dataset* list, const QString& keyField, const QString& displayField);
     dataset::Dataset* list() const { return list_; }
-    // Shows and sets this field of the target's current row.
-    void bind(dataset::Dataset* target, const QString& field);
-    // Delete empties the field.
+    // Delete empties the choice.
     void setClearable(bool on) { clearable_ = on; }
 
     // The key of the chosen row; null when none is chosen.
     QVariant value() const;
-    // Chooses the row with this key as the user would (null empties the field).
+    // Chooses the row with this key as the user would (null empties it).
     void choose(const QVariant& key);
     int indexOfKey(const QVariant& key) const;
+    // Shows the row with this key, reporting no choice.
+    void showKey(const QVariant& key);
+
+signals:
+    // The user chose a row (its key) or emptied the choice (null).
+    void chosen(const QVariant& key);
+    // The offered rows were built again; nothing is shown chosen now.
+    void rebuilt();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void rebuild();
-    void showValue(const QVariant& key);
 
     QPointer<dataset::Dataset> list_;
     QString keyField_;
     QString displayField_;
-    FieldBinding* binding_ = nullptr;
     bool clearable_ = false;
     bool rebuilding_ = false;
     bool fetchQueued_ = false;

@@ -1,6 +1,5 @@
 #include "platform/ui/PictureEdit.h"
 
-#include "platform/ui/FieldBinding.h"
 #include "platform/ui/Messages.h"
 
 #include <QBuffer>
@@ -21,13 +20,7 @@ PictureEdit::PictureEdit(QWidget* parent)
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
 }
 
-void PictureEdit::bind(dataset::Dataset* dataset, const QString& field)
-{
-    delete binding_;
-    binding_ = new FieldBinding(this, dataset, field, [this](const QVariant& v) { showBytes(v.toByteArray()); });
-}
-
-void PictureEdit::showBytes(const QByteArray& bytes)
+void PictureEdit::showPicture(const QByteArray& bytes)
 {
     bytes_ = bytes;
     pixmap_ = QPixmap();
@@ -78,18 +71,14 @@ bool PictureEdit::loadFile(const QString& file)
     const QByteArray jpeg = toJpeg(image);
     if (jpeg.isEmpty())
         return false;
-    showBytes(jpeg);
-    if (binding_)
-        binding_->write(jpeg);
+    showPicture(jpeg);
     emit pictureEdited();
     return true;
 }
 
 void PictureEdit::clearPicture()
 {
-    showBytes(QByteArray());
-    if (binding_)
-        binding_->write(QVariant());
+    showPicture(QByteArray());
     emit pictureEdited();
 }
 

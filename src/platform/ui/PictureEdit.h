@@ -1,5 +1,5 @@
 #pragma once
-// A picture box bound to a binary field holding a JPEG picture. The picture
+// A picture box for a binary field holding a JPEG picture. The picture
 // is shown proportionally scaled to the box; the context menu loads one from
 // a file ("Yükle": JPEG, PNG or any other format the toolkit reads, stored
 // as JPEG) or clears it ("Temizle").
@@ -8,20 +8,15 @@
 #include <QLabel>
 #include <QPixmap>
 
-namespace velora::dataset {
-class Dataset;
-}
-
 namespace velora::ui {
-
-class FieldBinding;
 
 class PictureEdit : public QLabel {
     Q_OBJECT
 public:
     explicit PictureEdit(QWidget* parent = nullptr);
 
-    void bind(dataset::Dataset* dataset, const QString& field);
+    // Shows these bytes (empty: no picture), reporting no edit.
+    void showPicture(const QByteArray& bytes);
 
     // The stored bytes (JPEG); empty when there is no picture.
     QByteArray picture() const { return bytes_; }
@@ -37,6 +32,7 @@ public:
     static QByteArray toJpeg(const QImage& image);
 
 signals:
+    // The user loaded or cleared the picture.
     void pictureEdited();
 
 protected:
@@ -44,10 +40,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void showBytes(const QByteArray& bytes);
     void rescale();
 
-    FieldBinding* binding_ = nullptr;
     QByteArray bytes_;
     QPixmap pixmap_;
 };

@@ -1,7 +1,5 @@
 #include "platform/ui/TextEdit.h"
 
-#include "platform/ui/FieldBinding.h"
-
 #include <QKeyEvent>
 
 namespace velora::ui {
@@ -16,20 +14,13 @@ TextEdit::TextEdit(QWidget* parent)
     });
 }
 
-void TextEdit::bind(dataset::Dataset* dataset, const QString& field)
+void TextEdit::setText(const QString& text)
 {
-    delete binding_;
-    binding_ = new FieldBinding(this, dataset, field, [this](const QVariant& v) {
-        const QString text = v.toString();
-        if (text == toPlainText())
-            return;
-        loading_ = true;
-        setPlainText(text);
-        loading_ = false;
-    });
-    connect(this, &TextEdit::textEdited, binding_, [this](const QString& text) {
-        binding_->write(text.isEmpty() ? QVariant() : QVariant(text));
-    });
+    if (text == toPlainText())
+        return;
+    loading_ = true;
+    setPlainText(text);
+    loading_ = false;
 }
 
 void TextEdit::keyPressEvent(QKeyEvent* event)

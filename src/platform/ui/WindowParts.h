@@ -1,0 +1,39 @@
+#pragma once
+// The small pieces every window is built from, so that buttons, rows of
+// editors and title bars look and behave alike everywhere.
+
+#include <QString>
+#include <Qt>
+#include <initializer_list>
+#include <utility>
+
+class QHBoxLayout;
+class QPushButton;
+class QWidget;
+
+namespace velora::ui {
+
+// A window that is left only through its own buttons: a title bar without
+// the close box.
+inline constexpr Qt::WindowFlags CommandWindow = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+
+// A push button named after its caption (or the name given) that Enter in
+// an editor of the window does not press.
+QPushButton* commandButton(const QString& caption, QWidget* parent, const QString& name = {});
+
+// Buttons at the left, the free space, then buttons at the right.
+QHBoxLayout* buttonRow(std::initializer_list<QWidget*> left, std::initializer_list<QWidget*> right);
+
+// Widgets side by side in one row of a form: editors share the width,
+// buttons keep their own.
+QHBoxLayout* fieldRow(std::initializer_list<QWidget*> widgets);
+
+// Shows a window modally and gives its result.
+template <class Window, class... Args>
+int execModal(Args&&... args)
+{
+    Window window(std::forward<Args>(args)...);
+    return window.exec();
+}
+
+}  // namespace velora::ui
