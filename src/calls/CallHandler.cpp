@@ -3,6 +3,7 @@
 #include "calls/MsgFrm.h"
 #include "data/datamodul.h"
 #include "platform/callerid/CallerIdControl.h"
+#include "platform/ui/Messages.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -58,7 +59,9 @@ void CallHandler::onCallerID(const QString& line, const QString& phoneNumber)
     lastNumber_ = phoneNumber;
     if (phoneNumber.trimmed().isEmpty())
         return;
-    const Caller c = lookup(phoneNumber);
+    Caller c;
+    if (!ui::Messages::attempt(mainWindow_, [&] { c = lookup(phoneNumber); }))
+        return;
     lastNotice_ = ShowCallPopup(line, phoneNumber, c.id, c.code, c.name, c.address);
     if (mainWindow_) {
         if (mainWindow_->isMinimized())
