@@ -121,6 +121,7 @@ private slots:
     void burst_data();
     void burst();
     void repeatsAndLimit();
+    void floodFromNcidServer_data();
     void floodFromNcidServer();
 };
 
@@ -431,8 +432,16 @@ void TestCalls::repeatsAndLimit()
     QCOMPARE(labelText(handler.foldNotice(), "latest"), QStringLiteral("Son: 0900000108   HAT: 3"));
 }
 
+void TestCalls::floodFromNcidServer_data()
+{
+    QTest::addColumn<int>("rate");  // calls a second, for two seconds, over 40 numbers on four lines
+    QTest::newRow("300 a second") << 300;
+    QTest::newRow("2000 a second") << 2000;
+}
+
 void TestCalls::floodFromNcidServer()
 {
+    QFETCH(int, rate);
     Company c;
     {
         fb::Transaction tr(c.dm.Database);
@@ -447,9 +456,9 @@ void TestCalls::floodFromNcidServer()
     QWidget main;
     calls::CallHandler handler(c.dm, &main);
 
-    // 300 calls a second for two seconds over 40 numbers on four lines.
     QProcess server;
-    server.start(QStringLiteral(VELORA_BIN_DIR "/velora-cid-test"), {"--port", "0", "--flood", "300", "2", "40"});
+    server.start(QStringLiteral(VELORA_BIN_DIR "/velora-cid-test"),
+                 {"--port", "0", "--flood", QString::number(rate), "2", "40"});
     QVERIFY(server.waitForReadyRead(10000));
     const QByteArray first = server.readLine().trimmed();
     QVERIFY2(first.startsWith("PORT "), first.constData());
@@ -487,7 +496,7 @@ void TestCalls::floodFromNcidServer()
     const qsizetype at = output.indexOf("SENT ");
     QVERIFY2(at >= 0, output.constData());
     const int sent = output.mid(at + 5).trimmed().toInt();
-    QCOMPARE(sent, 600);
+    QCOMPARE(sent, rate * 2);
     QTRY_VERIFY_WITH_TIMEOUT(received == sent && handler.isIdle(), 30000);
     watch.stop();
     const qint64 elapsed = flood.elapsed();
