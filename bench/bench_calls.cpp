@@ -1,14 +1,85 @@
 // Incoming calls on a large company: looking a number up among the
 // customers' six telephone columns, known and unknown, as the call handler
-// does it, against the engine running the same statement alone.
+// does it, against the engine running the same statement alone; and the
+// whole road of a call, from the caller-ID line arriving on the NCID socket
+// to the call notice built and painted on the screen, against the same line
+// received and the engine's look-up alone.
 
 #include "calls/CallHandler.h"
+#include "calls/MsgFrm.h"
 #include "common/BenchSupport.h"
 #include "data/datamodul.h"
+#include "platform/callerid/CallerIdControl.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 
 using namespace velora;
+
+namespace {
+
+// Runs the event loop until the condition holds; a stuck road ends the
+// benchmark rather than hanging it.
+void waitFor(const std::function<bool()>& condition, const char* what)
+{
+    const QDeadlineTimer deadline(10000);
+    QTimer wake;  // lets the deadline be checked while nothing arrives
+    wake.start(100);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            qFatal("timed out waiting for %s", what);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+// Notes when a call notice has been painted: the paint event is seen here
+// before the notice handles it, and the loop that delivered it returns only
+// after the painting is done.
+class PaintWatch : public QObject {
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && qobject_cast<calls::TMsgForm*>(watched))
+            painted = true;
+        return false;
+    }
+};
+
+// An NCID server on the loopback interface with the program's caller-ID
+// control connected to it.
+struct NcidRoad {
+    QTcpServer server;
+    QTcpSocket* peer = nullptr;
+    callerid::CallerIdControl* control = nullptr;
+
+    NcidRoad()
+    {
+        if (!server.listen(QHostAddress::LocalHost, 0))
+            qFatal("the NCID test server could not listen");
+        control = new callerid::CallerIdControl(new callerid::NcidSource("127.0.0.1", server.serverPort()), nullptr);
+        control->Start();
+        waitFor([this] { return server.hasPendingConnections(); }, "the NCID client");
+        peer = server.nextPendingConnection();
+        peer->write("200 Server: bench (NCID) 1\n");
+        peer->flush();
+        waitFor([this] { return !control->Command("devicemodel").isEmpty(); }, "the NCID greeting");
+    }
+    ~NcidRoad() { delete control; }
+
+    void ring(const QString& number)
+    {
+        peer->write("CID: *DATE*01012026*TIME*1200*LINE*1*NMBR*" + number.toLatin1() + "*MESG*NONE*NAME*-*\n");
+        peer->flush();
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -38,5 +109,41 @@ int main(int argc, char** argv)
     bench::runScenario("lookup known (first number)", [&] { handler.lookup(known); }, [&] { engineAlone(known); }, 21);
     bench::runScenario("lookup known (second number)", [&] { handler.lookup(second); }, [&] { engineAlone(second); }, 21);
     bench::runScenario("lookup unknown", [&] { handler.lookup(unknown); }, [&] { engineAlone(unknown); }, 21);
+
+    // The whole road: the line on the socket, the control's event, the
+    // look-up, the notice built, shown and painted. The baseline receives
+    // the same line and runs the look-up statement alone.
+    NcidRoad road;
+    PaintWatch watch;
+    app.installEventFilter(&watch);
+    bool windowed = true;
+    bool received = false;
+    QObject::connect(road.control, &callerid::CallerIdControl::OnCallerID, &handler,
+                     [&](callerid::CallerIdControl*, const QString&, const QString& line, const QString& number,
+                         const QString&, const QString&) {
+                         received = true;
+                         if (windowed)
+                             handler.onCallerID(line, number);
+                         else
+                             engineAlone(number.trimmed());
+                     });
+    auto callRoad = [&](const QString& number) {
+        windowed = true;
+        watch.painted = false;
+        road.ring(number);
+        waitFor([&] { return watch.painted; }, "the call notice to be painted");
+    };
+    auto lineAndLookup = [&](const QString& number) {
+        windowed = false;
+        received = false;
+        road.ring(number);
+        waitFor([&] { return received; }, "the caller-ID line");
+    };
+    auto closeNotices = [] { qDeleteAll(calls::TMsgForm::openNotices()); };
+    bench::runScenario("call to notice, known caller (line on the socket to notice painted)",
+                       [&] { callRoad(known); }, [&] { lineAndLookup(known); }, 21, closeNotices);
+    bench::runScenario("call to notice, unknown caller (line on the socket to notice painted)",
+                       [&] { callRoad(unknown); }, [&] { lineAndLookup(unknown); }, 21, closeNotices);
+    app.removeEventFilter(&watch);
     return 0;
 }

@@ -174,15 +174,19 @@ QString companyDatabase(const CompanySize& n)
 
 namespace {
 
-double medianMs(const std::function<void()>& fn, int repeats)
+double medianMs(const std::function<void()>& fn, int repeats, const std::function<void()>& after)
 {
     fn();  // warm-up
+    if (after)
+        after();
     std::vector<double> times;
     for (int i = 0; i < repeats; ++i) {
         QElapsedTimer t;
         t.start();
         fn();
         times.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (after)
+            after();
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
@@ -191,10 +195,10 @@ double medianMs(const std::function<void()>& fn, int repeats)
 }  // namespace
 
 void runScenario(const QString& name, const std::function<void()>& work, const std::function<void()>& baseline,
-                 int repeats)
+                 int repeats, const std::function<void()>& after)
 {
-    const double w = medianMs(work, repeats);
-    const double b = medianMs(baseline, repeats);
+    const double w = medianMs(work, repeats, after);
+    const double b = medianMs(baseline, repeats, after);
     QTextStream(stdout) << QStringLiteral("%1: %2 ms (baseline %3 ms, ratio %4)")
                                .arg(name)
                                .arg(w, 0, 'f', 1)

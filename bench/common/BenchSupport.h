@@ -26,7 +26,9 @@ QString companyDatabase(const CompanySize& size);
 
 // Runs each function `repeats` times (after one warm-up run) and prints
 //   <scenario>: <median ms> ms (baseline <median ms> ms, ratio <x>)
+// `after`, when given, runs after each run of either function, untimed (to
+// clear away what a run leaves behind, such as windows).
 void runScenario(const QString& name, const std::function<void()>& work, const std::function<void()>& baseline,
-                 int repeats = 5);
+                 int repeats = 5, const std::function<void()>& after = {});
 
 }  // namespace velora::bench

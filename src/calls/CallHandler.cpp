@@ -3,8 +3,10 @@
 #include "calls/MsgFrm.h"
 #include "data/datamodul.h"
 #include "platform/callerid/CallerIdControl.h"
+#include "platform/ui/Messages.h"
 
 #include <QApplication>
+#include <QSet>
 #include <QWidget>
 
 namespace velora::calls {
@@ -14,15 +16,29 @@ CallHandler::CallHandler(data::TFrm_DataModule& dm, QWidget* mainWindow, QObject
     , dm_(dm)
     , mainWindow_(mainWindow)
 {
+    drainTimer_.setSingleShot(true);
+    connect(&drainTimer_, &QTimer::timeout, this, &CallHandler::drain);
+    clock_.start();
 }
 
+CallHandler::~CallHandler() { delete fold_; }
+
 TMsgForm* CallHandler::lastNotice() const { return lastNotice_; }
+
+QList<TMsgForm*> CallHandler::notices() const
+{
+    QList<TMsgForm*> list;
+    for (const Shown& s : shown_)
+        if (s.notice && s.notice->phase() != TMsgForm::Phase::Closed)
+            list.append(s.notice);
+    return list;
+}
 
 void CallHandler::attach(callerid::CallerIdControl* control)
 {
     connect(control, &callerid::CallerIdControl::OnCallerID, this,
             [this](callerid::CallerIdControl*, const QString&, const QString& line, const QString& number,
-                   const QString&, const QString&) { onCallerID(line, number); });
+                   const QString&, const QString&) { receive(line, number); });
 }
 
 Caller CallHandler::lookup(const QString& phoneNumber)
@@ -52,20 +68,219 @@ Caller CallHandler::lookup(const QString& phoneNumber)
     return c;
 }
 
+QHash<QString, Caller> CallHandler::lookupMany(const QStringList& numbers)
+{
+    QHash<QString, Caller> found;
+    QStringList wanted;
+    for (const QString& n : numbers)
+        if (!n.isEmpty() && !wanted.contains(n))
+            wanted.append(n);
+    if (wanted.isEmpty())
+        return found;
+    QStringList names;
+    for (int i = 0; i < wanted.size(); ++i)
+        names << QStringLiteral(":t%1").arg(i);
+    const QString list = names.join(QStringLiteral(", "));
+    QStringList where;
+    for (int col = 1; col <= 6; ++col)
+        where << QStringLiteral("TELEFON_%1 in (%2)").arg(col).arg(list);
+    dataset::Dataset& tmp = *dm_.Tbl_Tmp;
+    tmp.close();
+    tmp.setSelectSql(QStringLiteral("select ID, CARI_KODU, CARI_ADI, ACIK_ADRES, TELEFON_1, TELEFON_2, TELEFON_3,"
+                                    " TELEFON_4, TELEFON_5, TELEFON_6 from CARI where ")
+                     + where.join(QStringLiteral(" or ")));
+    for (int i = 0; i < wanted.size(); ++i)
+        tmp.setParam(QStringLiteral("t%1").arg(i), wanted[i]);
+    tmp.setFetchChunk(32);
+    tmp.open();
+    // The first row that carries a number answers for it, as in lookup();
+    // reading stops once every number has its customer.
+    int row = 0;
+    while (found.size() < wanted.size()) {
+        if (row >= tmp.rowCount() && tmp.fetchMore() <= 0)
+            break;
+        for (; row < tmp.rowCount() && found.size() < wanted.size(); ++row) {
+            const int id = tmp.value(row, QStringLiteral("ID")).toInt();
+            if (id <= 0)
+                continue;
+            for (int col = 1; col <= 6; ++col) {
+                const QString tel = tmp.value(row, QStringLiteral("TELEFON_%1").arg(col)).toString();
+                if (!wanted.contains(tel) || found.contains(tel))
+                    continue;
+                Caller c;
+                c.id = QString::number(id);
+                c.code = tmp.value(row, QStringLiteral("CARI_KODU")).toString();
+                c.name = tmp.value(row, QStringLiteral("CARI_ADI")).toString();
+                c.address = tmp.value(row, QStringLiteral("ACIK_ADRES")).toString();
+                found.insert(tel, c);
+            }
+        }
+    }
+    tmp.close();
+    tmp.setFetchChunk(200);
+    return found;
+}
+
+QString CallHandler::keyOf(const QString& line, const QString& number)
+{
+    return line + QLatin1Char('|') + number.trimmed();
+}
+
 void CallHandler::onCallerID(const QString& line, const QString& phoneNumber)
 {
     lastLine_ = line;
     lastNumber_ = phoneNumber;
     if (phoneNumber.trimmed().isEmpty())
         return;
-    const Caller c = lookup(phoneNumber);
-    lastNotice_ = ShowCallPopup(line, phoneNumber, c.id, c.code, c.name, c.address);
-    if (mainWindow_) {
-        if (mainWindow_->isMinimized())
-            mainWindow_->showNormal();
-        if (QApplication::applicationState() != Qt::ApplicationActive)
-            mainWindow_->raise();
+    handle({Pending {line, phoneNumber, keyOf(line, phoneNumber), 1}});
+}
+
+void CallHandler::receive(const QString& line, const QString& phoneNumber)
+{
+    lastLine_ = line;
+    lastNumber_ = phoneNumber;
+    if (phoneNumber.trimmed().isEmpty())
+        return;
+    const QString key = keyOf(line, phoneNumber);
+    bool merged = false;
+    for (Pending& p : queue_) {
+        if (p.key == key) {
+            ++p.calls;
+            p.number = phoneNumber;
+            merged = true;
+            break;
+        }
     }
+    if (!merged) {
+        // Only the newest few of a batch get a notice: when the queue is full,
+        // its oldest call is counted as not shown right away.
+        if (queue_.size() >= kQueueLimit) {
+            const Pending oldest = queue_.takeFirst();
+            addFolded(oldest.calls, oldest.line, oldest.number);
+        }
+        queue_.append(Pending {line, phoneNumber, key, 1});
+    }
+    // A call after a quiet spell is handled on the next turn of the event
+    // loop; during a burst the batches follow each other at kBatchMs.
+    if (!draining_ && !drainTimer_.isActive())
+        drainTimer_.start(int(std::clamp<qint64>(lastDrainMs_ + kBatchMs - clock_.elapsed(), 0, kBatchMs)));
+}
+
+void CallHandler::drain()
+{
+    if (draining_)
+        return;
+    draining_ = true;
+    QList<Pending> batch;
+    batch.swap(queue_);
+    handle(std::move(batch));
+    draining_ = false;
+    lastDrainMs_ = clock_.elapsed();
+    if (!queue_.isEmpty())
+        drainTimer_.start(kBatchMs);
+    emit drained();
+}
+
+CallHandler::Shown* CallHandler::openFor(const QString& key, qint64 now)
+{
+    for (Shown& s : shown_) {
+        if (s.key == key && s.notice && s.notice->phase() != TMsgForm::Phase::SlidingOut
+            && s.notice->phase() != TMsgForm::Phase::Closed && now - s.lastCallMs < repeatWindowMs_)
+            return &s;
+    }
+    return nullptr;
+}
+
+bool CallHandler::makeRoom()
+{
+    shown_.removeIf([](const Shown& s) {
+        return !s.notice || s.notice->phase() == TMsgForm::Phase::SlidingOut
+            || s.notice->phase() == TMsgForm::Phase::Closed;
+    });
+    while (shown_.size() >= limit_) {
+        // The oldest notice nobody has worked with gives way.
+        const auto it = std::find_if(shown_.begin(), shown_.end(), [](const Shown& s) { return !s.notice->used(); });
+        if (it == shown_.end())
+            return false;
+        TMsgForm* n = it->notice;
+        shown_.erase(it);
+        addFolded(n->calls(), n->line(), n->number());
+        n->fold();
+    }
+    return true;
+}
+
+void CallHandler::addFolded(int calls, const QString& line, const QString& number)
+{
+    if (!fold_) {
+        folded_ = 0;
+        fold_ = new FoldNotice;
+        connect(fold_, &FoldNotice::dismissed, this, [this] { folded_ = 0; });
+    }
+    folded_ += calls;
+    fold_->add(calls, line, number);
+    foldChanged_ = true;
+}
+
+void CallHandler::handle(QList<Pending> batch)
+{
+    const qint64 now = clock_.elapsed();
+    QList<Pending> fresh;
+    for (const Pending& p : batch) {
+        if (Shown* s = openFor(p.key, now)) {
+            s->notice->repeatCall(p.calls);
+            s->lastCallMs = now;
+            lastNotice_ = s->notice;
+        } else {
+            fresh.append(p);
+        }
+    }
+    // Of more new calls than notices may be open, the older ones are not shown.
+    while (fresh.size() > limit_) {
+        const Pending p = fresh.takeFirst();
+        addFolded(p.calls, p.line, p.number);
+    }
+    if (!fresh.isEmpty()) {
+        QHash<QString, Caller> callers;
+        const bool looked = ui::Messages::attempt(mainWindow_, [&] {
+            if (fresh.size() == 1) {
+                callers.insert(fresh[0].number.trimmed(), lookup(fresh[0].number));
+            } else {
+                QStringList numbers;
+                for (const Pending& p : fresh)
+                    numbers << p.number.trimmed();
+                callers = lookupMany(numbers);
+            }
+        });
+        if (looked) {
+            for (const Pending& p : fresh) {
+                if (!makeRoom()) {
+                    addFolded(p.calls, p.line, p.number);
+                    continue;
+                }
+                const Caller c = callers.value(p.number.trimmed());
+                TMsgForm* n = ShowCallPopup(p.line, p.number, c.id, c.code, c.name, c.address);
+                n->repeatCall(p.calls - 1);
+                shown_.append(Shown {p.key, n, now});
+                lastNotice_ = n;
+            }
+            bringToFront();
+        }
+    }
+    if (foldChanged_ && fold_) {
+        foldChanged_ = false;
+        fold_->present();
+    }
+}
+
+void CallHandler::bringToFront()
+{
+    if (!mainWindow_)
+        return;
+    if (mainWindow_->isMinimized())
+        mainWindow_->showNormal();
+    if (QApplication::applicationState() != Qt::ApplicationActive)
+        mainWindow_->raise();
 }
 
 QString CallHandler::statusText(const std::function<QString(const QString&)>& command)

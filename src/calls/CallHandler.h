@@ -2,10 +2,27 @@
 // What the program does with an incoming call: remember it, look the number
 // up among the customers' six telephone numbers, show the call notice and
 // bring the program to the front. Also the text of the device status line.
+//
+// Calls from the caller-ID control are queued and handled on the event loop
+// in batches, so that a burst of calls cannot bury the screen:
+// - a repeat from the same line and number while its notice is open (within
+//   a few seconds of the previous call) updates that notice instead of
+//   opening another;
+// - at most a handful of call notices are open at once; the oldest one the
+//   operator has not worked with folds into the "+N çağrı" notice, which
+//   counts every call not shown;
+// - the numbers of one batch are looked up together, and only those that
+//   get a notice are looked up at all.
 
+#include "calls/FoldNotice.h"
+
+#include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 class QWidget;
@@ -31,30 +48,85 @@ struct Caller {
 class CallHandler : public QObject {
     Q_OBJECT
 public:
-    CallHandler(data::TFrm_DataModule& dm, QWidget* mainWindow, QObject* parent = nullptr);
+    static constexpr int kNoticeLimit = 5;        // call notices open at once
+    static constexpr int kRepeatWindowMs = 5000;  // a repeat within this updates the notice
+    static constexpr int kBatchMs = 200;          // least time between two batches
+    static constexpr int kQueueLimit = 256;       // distinct calls waiting for a batch
 
-    // Subscribes to the control's calls.
+    CallHandler(data::TFrm_DataModule& dm, QWidget* mainWindow, QObject* parent = nullptr);
+    ~CallHandler() override;
+
+    // Subscribes to the control's calls; they go through receive().
     void attach(callerid::CallerIdControl* control);
+    // Handles one call at once (the repeat and the limit rules apply).
     void onCallerID(const QString& line, const QString& phoneNumber);
+    // Queues one call for the next batch.
+    void receive(const QString& line, const QString& phoneNumber);
+    bool isIdle() const { return queue_.isEmpty() && !draining_; }
 
     // The customer whose stored telephone text equals the trimmed number
     // exactly (the first row the database returns).
     Caller lookup(const QString& phoneNumber);
+    // The same for several trimmed numbers in one statement; numbers that
+    // match no customer are missing from the result.
+    QHash<QString, Caller> lookupMany(const QStringList& numbers);
 
     QString lastLine() const { return lastLine_; }
     QString lastNumber() const { return lastNumber_; }
     TMsgForm* lastNotice() const;
+    // The call notices of this handler still open, oldest first.
+    QList<TMsgForm*> notices() const;
+    // Calls counted on the "+N çağrı" notice; 0 once it was dismissed.
+    int foldedCalls() const { return folded_; }
+    FoldNotice* foldNotice() const { return fold_; }
+
+    void setNoticeLimit(int notices) { limit_ = std::max(1, notices); }
+    void setRepeatWindow(int ms) { repeatWindowMs_ = ms; }
 
     // The device status line from the control's text commands
     // ("devicemodel", "serial").
     static QString statusText(const std::function<QString(const QString&)>& command);
 
+signals:
+    // A batch of queued calls has been handled.
+    void drained();
+
 private:
+    struct Pending {
+        QString line;
+        QString number;  // as received, of the latest call
+        QString key;     // line and trimmed number
+        int calls = 1;
+    };
+    struct Shown {
+        QString key;
+        QPointer<TMsgForm> notice;
+        qint64 lastCallMs = 0;
+    };
+    static QString keyOf(const QString& line, const QString& number);
+    void drain();
+    void handle(QList<Pending> batch);
+    Shown* openFor(const QString& key, qint64 now);
+    bool makeRoom();
+    void addFolded(int calls, const QString& line, const QString& number);
+    void bringToFront();
+
     data::TFrm_DataModule& dm_;
     QPointer<QWidget> mainWindow_;
     QString lastLine_;
     QString lastNumber_;
     QPointer<TMsgForm> lastNotice_;
+    QList<Pending> queue_;
+    QList<Shown> shown_;
+    QTimer drainTimer_;
+    QElapsedTimer clock_;
+    qint64 lastDrainMs_ = -kBatchMs;
+    bool draining_ = false;
+    int limit_ = kNoticeLimit;
+    int repeatWindowMs_ = kRepeatWindowMs;
+    int folded_ = 0;
+    bool foldChanged_ = false;
+    QPointer<FoldNotice> fold_;
 };
 
 }  // namespace velora::calls

@@ -203,22 +203,53 @@ void TMsgForm::applyKind()
     switch (kind_) {
     case mkError:
         icon = QStyle::SP_MessageBoxCritical;
-        title_->setText(QStringLiteral("(Bilinmeyen Arama)"));
         end_ = QColor(240, 128, 128);
         break;
     case mkWarning:
         icon = QStyle::SP_MessageBoxWarning;
-        title_->setText(QStringLiteral("(Bilinmeyen Arama)"));
         end_ = QColor(224, 240, 128);
         break;
     default:
-        title_->setText(QStringLiteral("(Kayıtlı Arama)"));
         end_ = QColor(128, 224, 240);
         break;
     }
+    title_->setText(baseTitle());
     picture_->setPixmap(style()->standardIcon(icon).pixmap(64, 64));
     cariDuzenle_->setVisible(kind_ == mkInfo);
     cariEkle_->setVisible(kind_ != mkInfo);
+}
+
+QString TMsgForm::baseTitle() const
+{
+    return kind_ == mkError || kind_ == mkWarning ? QStringLiteral("(Bilinmeyen Arama)")
+                                                  : QStringLiteral("(Kayıtlı Arama)");
+}
+
+void TMsgForm::stampTime()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    dateLabel_->setText(now.toString(QStringLiteral("dd.MM.yyyy")));
+    timeLabel_->setText(now.toString(QStringLiteral("HH:mm:ss")));
+}
+
+void TMsgForm::repeatCall(int more)
+{
+    if (more <= 0)
+        return;
+    calls_ += more;
+    title_->setText(baseTitle() + QStringLiteral(" ×") + QString::number(calls_));
+    stampTime();
+    fitToWidth(title_);
+    fitToWidth(timeLabel_);
+}
+
+void TMsgForm::fold()
+{
+    slideIn_.stop();
+    display_.stop();
+    slideOut_.stop();
+    phase_ = Phase::Closed;
+    close();  // deletes the notice
 }
 
 void TMsgForm::present(const QString& line, const QString& number, const QString& customerId, const QString& name)
@@ -270,9 +301,7 @@ void TMsgForm::present(const QString& line, const QString& number, const QString
 
     displayMs_ = displaySeconds * 1000;
     paintBackground();
-    const QDateTime now = QDateTime::currentDateTime();
-    dateLabel_->setText(now.toString(QStringLiteral("dd.MM.yyyy")));
-    timeLabel_->setText(now.toString(QStringLiteral("HH:mm:ss")));
+    stampTime();
     for (QLabel* l : {title_, numberLabel_, nameLabel_, dateLabel_, timeLabel_, lineLabel_})
         fitToWidth(l);
     QApplication::beep();
@@ -426,6 +455,7 @@ void TMsgForm::mousePressEvent(QMouseEvent* event)
 
 void TMsgForm::siparisEkle()
 {
+    used_ = true;
     if (customerId_ == QLatin1String("-1")) {
         ui::Messages::information(this, QStringLiteral("Önce Cariyi Ekleyiniz !"));
         return;
@@ -440,6 +470,7 @@ void TMsgForm::siparisEkle()
 
 void TMsgForm::cariDuzenle()
 {
+    used_ = true;
     if (customerId_ == QLatin1String("-1")) {
         ui::Messages::information(this, QStringLiteral("Rehber Kaydı Bulunamadı !"));
         return;
@@ -454,6 +485,7 @@ void TMsgForm::cariDuzenle()
 
 void TMsgForm::cariEkle()
 {
+    used_ = true;
     if (actions && actions->isCustomerCardOpen()) {
         ui::Messages::information(this, QStringLiteral("Tamamlanmayan cari işleminiz var !"));
         return;

@@ -58,6 +58,18 @@ public:
     TMsgKind kind() const { return kind_; }
     QString customerId() const { return customerId_; }
     QString line() const { return line_; }
+    QString number() const { return number_; }
+    // Calls this notice stands for: 1, more when repeats were merged into it.
+    int calls() const { return calls_; }
+    // Further calls from the same line and number: the count goes into the
+    // title and the date and time show the latest call.
+    void repeatCall(int more = 1);
+    // True once one of the follow-up commands was used on this notice; such
+    // a notice is never folded away under the operator's hand.
+    bool used() const { return used_; }
+    // Closes the notice at once, without sliding out (its call is counted
+    // elsewhere).
+    void fold();
     int counter() const { return counter_; }
     qint64 displayMilliseconds() const { return displayMs_; }
     const QImage& background() const { return background_; }
@@ -79,6 +91,8 @@ protected:
 
 private:
     void applyKind();
+    QString baseTitle() const;
+    void stampTime();
     void paintBackground();
     void startDisplay();
     static int step(int counter) { return (counter * 3) / 11 + 1; }
@@ -90,6 +104,8 @@ private:
     QString line_;
     QString number_;
     int counter_ = 0;
+    int calls_ = 1;
+    bool used_ = false;
     bool drawing_ = false;
     QImage background_;
     QTimer slideIn_;

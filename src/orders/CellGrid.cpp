@@ -280,11 +280,8 @@ bool CellModel::setData(const QModelIndex& index, const QVariant& value, int rol
     const QString field = columns_[index.column()].field;
     if (ui::sameKey(ds->value(index.row(), fieldOfColumn(index.column())), value))
         return true;
-    try {
-        DatasetModel::setData(index, value, role);
-    } catch (const fb::Error& e) {
-        ds->cancel();
-        ui::Messages::standardError(nullptr, e.message());
+    if (!ui::Messages::attempt(nullptr, [&] { DatasetModel::setData(index, value, role); })) {
+        ds->cancel();  // the row shows what it held before
         return false;
     }
     emit cellEdited(index.row(), field);
@@ -493,11 +490,8 @@ void CellGrid::followView(const QModelIndex& current)
     if (syncing_ || !current.isValid() || !ds_->isActive() || current.row() == ds_->currentRow())
         return;
     syncing_ = true;
-    try {
-        ds_->setCurrentRow(current.row());  // posts a pending edit of the row left
-    } catch (const fb::Error& e) {
-        ui::Messages::standardError(nullptr, e.message());
-    }
+    // Moving posts a pending edit of the row left.
+    ui::Messages::attempt(nullptr, [&] { ds_->setCurrentRow(current.row()); });
     syncing_ = false;
 }
 

@@ -55,11 +55,7 @@ void CustomerLookup::readWholeList()
 {
     if (!list_ || !list_->isActive())
         return;
-    try {
-        list_->fetchAll();
-    } catch (const fb::Error& e) {
-        ui::Messages::standardError(this, e.message());
-    }
+    ui::Messages::attempt(this, [this] { list_->fetchAll(); });
 }
 
 void CustomerLookup::showPopup()

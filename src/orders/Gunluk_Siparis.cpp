@@ -87,7 +87,7 @@ void Gunluk_Siparis::setupGrid()
 
 void Gunluk_Siparis::sorgula()
 {
-    guarded([this] {
+    Messages::attempt(this, [this] {
         grid_->clearFilter();
         runQuery(dailyListQuery(record_));
     });

@@ -69,17 +69,6 @@ void SiparisSayfasi::showPage()
     sorgula();
 }
 
-bool SiparisSayfasi::guarded(const std::function<void()>& step)
-{
-    try {
-        step();
-        return true;
-    } catch (const std::exception& e) {
-        Messages::standardError(this, QString::fromUtf8(e.what()));
-        return false;
-    }
-}
-
 void SiparisSayfasi::runQuery(const ListQuery& q)
 {
     list_.close();

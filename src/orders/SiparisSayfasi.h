@@ -67,8 +67,6 @@ protected:
         grid::GridColumn number, durum, tarih, saat;
     };
     static OrderColumns orderColumns();
-    // Runs a step; a failure shows the standard error message.
-    bool guarded(const std::function<void()>& step);
 
     data::TFrm_DataModule& dm_;
     data::Sorgu_Kasa& record_;

@@ -68,12 +68,10 @@ TFrm_Siparis_Kart* openModeless(data::TFrm_DataModule& dm, QWidget* parent, Prep
     if (refuseWhileOpen(parent))
         return nullptr;
     auto card = std::make_unique<TFrm_Siparis_Kart>(dm, parent);
-    try {
-        prepare(*card);
-    } catch (const fb::Error& e) {
-        Messages::standardError(parent, e.message());
-        return nullptr;  // the card's transaction rolls back what was begun
-    }
+    // A refused opening leaves nothing: the card's transaction rolls back
+    // what was begun.
+    if (!Messages::attempt(parent, [&] { prepare(*card); }))
+        return nullptr;
     card->setAttribute(Qt::WA_DeleteOnClose);
     card->show();
     return card.release();
@@ -114,12 +112,8 @@ bool editOrderModal(data::TFrm_DataModule& dm, QWidget* parent, const QVariant& 
     if (refuseWhileOpen(parent))
         return false;
     TFrm_Siparis_Kart card(dm, parent);
-    try {
-        card.beginExisting(orderId, true);
-    } catch (const fb::Error& e) {
-        Messages::standardError(parent, e.message());
+    if (!Messages::attempt(parent, [&] { card.beginExisting(orderId, true); }))
         return false;
-    }
     return card.exec() == QDialog::Accepted;
 }
 
@@ -328,11 +322,7 @@ void TFrm_Siparis_Kart::showEvent(QShowEvent* event)
     if (!Tbl_Siparis->isActive() || Tbl_Siparis->currentRow() < 0
         || withoutCustomer(Tbl_Siparis->value(CARI_ID)))
         return;
-    try {
-        loadSummary();
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
-    }
+    Messages::attempt(this, [this] { loadSummary(); });
 }
 
 void TFrm_Siparis_Kart::showPicture()
@@ -386,15 +376,13 @@ void TFrm_Siparis_Kart::rereadSummary()
 
 void TFrm_Siparis_Kart::customerChosen(const QVariant& id)
 {
-    try {
+    const bool done = Messages::attempt(this, [&] {
         Tbl_Siparis->setValue(CARI_ID, id);
-        if (!liveEdit(Tbl_Siparis))
-            return;
-        customerSet();
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
-        showCustomer();
-    }
+        if (liveEdit(Tbl_Siparis))
+            customerSet();
+    });
+    if (!done)
+        showCustomer();  // the name list shows the order's customer again
 }
 
 // The order names another customer (chosen in the name list, added with
@@ -433,11 +421,7 @@ void TFrm_Siparis_Kart::orderMomentEdited()
 {
     if (!liveEdit(Tbl_Siparis))
         return;
-    try {
-        orderPostedAndReread();
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
-    }
+    Messages::attempt(this, [this] { orderPostedAndReread(); });
 }
 
 void TFrm_Siparis_Kart::orderPostedAndReread()
@@ -454,7 +438,7 @@ void TFrm_Siparis_Kart::teslimEdildiClicked(bool on)
     if (!liveEdit(Tbl_Siparis))
         return;
     Dataset& order = *Tbl_Siparis;
-    try {
+    Messages::attempt(this, [&] {
         order.edit();
         if (on) {
             const QTime now = QTime::currentTime();
@@ -467,9 +451,7 @@ void TFrm_Siparis_Kart::teslimEdildiClicked(bool on)
         }
         // Re-read as well: the delivery time span is derived from the stamps.
         orderPostedAndReread();
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
-    }
+    });
 }
 
 // ------------------------------------------------------------------ header commands
@@ -480,13 +462,11 @@ void TFrm_Siparis_Kart::cariEkle()
     if (!id)
         return;  // cancelled: the order keeps its customer
     newCustomerId_ = *id;
-    try {
+    Messages::attempt(this, [&] {
         Tbl_Siparis->edit();
         Tbl_Siparis->setValue(CARI_ID, *id);
         customerSet();
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
-    }
+    });
 }
 
 void TFrm_Siparis_Kart::cariKart()
@@ -511,39 +491,31 @@ void TFrm_Siparis_Kart::cariAra()
     const QVariant after = Tbl_Siparis->value(CARI_ID);
     if (sameValue(before, after))
         return;
-    try {
-        customerSet();
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
-    }
+    Messages::attempt(this, [this] { customerSet(); });
 }
 
 void TFrm_Siparis_Kart::refreshCustomerViews()
 {
-    try {
+    Messages::attempt(this, [this] {
         if (Tbl_Cari->isActive())
             Tbl_Cari->refresh();
         if (Tbl_Siparis->isActive() && Tbl_Siparis->currentRow() >= 0) {
             Tbl_Siparis->refreshRow();
             Tbl_Siparis->edit();
         }
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
-    }
+    });
 }
 
 void TFrm_Siparis_Kart::kaydet()
 {
     const qint64 id = orderId();
-    try {
-        Tbl_Siparis->edit();
-        Tbl_Siparis->post();
-        dataset::save(Tr1, {Tbl_Siparis, Tbl_Siparis_Satir, Tbl_Siparis_Tahsilat});
-        dataset::reread({dm_.Tbl_Siparis_Liste, dm_.Tbl_Cari_Liste, dm_.Tbl_Cari_Hareket, dm_.Tbl_Siparisler});
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
+    if (!Messages::attempt(this, [this] {
+            Tbl_Siparis->edit();
+            Tbl_Siparis->post();
+            dataset::save(Tr1, {Tbl_Siparis, Tbl_Siparis_Satir, Tbl_Siparis_Tahsilat});
+            dataset::reread({dm_.Tbl_Siparis_Liste, dm_.Tbl_Cari_Liste, dm_.Tbl_Cari_Hareket, dm_.Tbl_Siparisler});
+        }))
         return;
-    }
     emit OrderEvents::instance().saved(id);
     finish(QDialog::Accepted);
 }
@@ -551,17 +523,15 @@ void TFrm_Siparis_Kart::kaydet()
 void TFrm_Siparis_Kart::iptal()
 {
     const qint64 id = orderId();
-    try {
-        for (Dataset* d : {Tbl_Siparis_Satir, Tbl_Siparis_Tahsilat, Tbl_Siparis}) {
-            d->cancel();
-            d->cancelUpdates();
-        }
-        Tr1.rollbackRetaining();
-        dataset::reread({dm_.Tbl_Siparis_Liste});
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
+    if (!Messages::attempt(this, [this] {
+            for (Dataset* d : {Tbl_Siparis_Satir, Tbl_Siparis_Tahsilat, Tbl_Siparis}) {
+                d->cancel();
+                d->cancelUpdates();
+            }
+            Tr1.rollbackRetaining();
+            dataset::reread({dm_.Tbl_Siparis_Liste});
+        }))
         return;
-    }
     emit OrderEvents::instance().cancelled(id);
     finish(QDialog::Rejected);
 }

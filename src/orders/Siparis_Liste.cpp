@@ -178,7 +178,7 @@ void Siparis_Liste::setDeviceStatus(const QString& text)
 
 void Siparis_Liste::sorgula()
 {
-    guarded([this] { runQuery(orderListQuery(record_)); });
+    Messages::attempt(this, [this] { runQuery(orderListQuery(record_)); });
 }
 
 void Siparis_Liste::duzenle() { editOrderOfRow(ID, QStringLiteral("Kayıt Bulunamadı !")); }
@@ -193,7 +193,7 @@ void Siparis_Liste::kayitSil()
     }
     if (!Messages::confirm(this, QStringLiteral("Bu kaydı silmek istiyor musunuz ?")))
         return;
-    guarded([&] {
+    Messages::attempt(this, [&] {
         list.setCurrentRow(row);
         dataset::deleteCurrent(dm_.Tr_Siparis, list);
     });
@@ -216,7 +216,7 @@ void Siparis_Liste::tumunuSil()
     for (int i = 0; i < shown; ++i)
         keys << list.value(grid_->sourceRowAt(i), ID);
     fb::Transaction& tr = dm_.Tr_Siparis;
-    guarded([&] {
+    Messages::attempt(this, [&] {
         // All or none: a row another workstation holds stops the command
         // with nothing deleted.
         fb::exec(tr, QStringLiteral("SAVEPOINT TUMUNU_SIL"));
@@ -253,7 +253,7 @@ void Siparis_Liste::gruplandir(const QString& field)
     dataset::Dataset& list = *dm_.Tbl_Siparis_Liste;
     if (!list.isActive() || list.isEmpty())
         return;
-    guarded([&] { grid_->toggleGrouping(field); });
+    Messages::attempt(this, [&] { grid_->toggleGrouping(field); });
 }
 
 void Siparis_Liste::gruplamaIptal()
@@ -261,7 +261,7 @@ void Siparis_Liste::gruplamaIptal()
     dataset::Dataset& list = *dm_.Tbl_Siparis_Liste;
     if (!list.isActive() || list.isEmpty())
         return;
-    guarded([&] { grid_->setGroupedBy({}); });
+    Messages::attempt(this, [&] { grid_->setGroupedBy({}); });
 }
 
 }  // namespace velora::orders

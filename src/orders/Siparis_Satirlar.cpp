@@ -31,14 +31,12 @@ void TFrm_Siparis_Kart::writeThrough(Dataset* rows)
 {
     if (!liveEdit(rows))
         return;
-    try {
+    Messages::attempt(this, [&] {
         Tbl_Siparis->edit();
         dataset::postAndReread(*rows, {Tbl_Siparis});
         Tbl_Siparis->edit();
         rereadSummary();
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
-    }
+    });
 }
 
 void TFrm_Siparis_Kart::lineEdited() { writeThrough(Tbl_Siparis_Satir); }
@@ -53,25 +51,25 @@ void TFrm_Siparis_Kart::addLine(const QVariant& productId)
     Dataset& line = *Tbl_Siparis_Satir;
     if (!line.isActive() || !order.isActive() || order.currentRow() < 0)
         return;
-    try {
-        order.edit();
-        line.last();
-        line.append();
-        line.setValue(SIPARIS_ID, order.key());
-        line.setValue(CARI_ID, order.value(CARI_ID));
-        // The line keeps the order's moment of now; a later change of the
-        // order's date does not move it.
-        line.setValue(QStringLiteral("TARIH"), order.value(QStringLiteral("TARIH")));
-        line.setValue(QStringLiteral("SAAT"), order.value(QStringLiteral("SAAT")));
-        line.setValue(QStringLiteral("GIRIS_CIKIS"), 2);
-        line.setValue(QStringLiteral("ISLEM_YERI"), 1);
-        if (!isNull(productId))
-            line.setValue(QStringLiteral("STOK_ID"), productId);
-        // Read back: tax mode and, for a product, its price come from the database.
-        dataset::postAndReread(line, {&order});
-        order.edit();
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
+    if (!Messages::attempt(this, [&] {
+            order.edit();
+            line.last();
+            line.append();
+            line.setValue(SIPARIS_ID, order.key());
+            line.setValue(CARI_ID, order.value(CARI_ID));
+            // The line keeps the order's moment of now; a later change of the
+            // order's date does not move it.
+            line.setValue(QStringLiteral("TARIH"), order.value(QStringLiteral("TARIH")));
+            line.setValue(QStringLiteral("SAAT"), order.value(QStringLiteral("SAAT")));
+            line.setValue(QStringLiteral("GIRIS_CIKIS"), 2);
+            line.setValue(QStringLiteral("ISLEM_YERI"), 1);
+            if (!isNull(productId))
+                line.setValue(QStringLiteral("STOK_ID"), productId);
+            // Read back: tax mode and, for a product, its price come from the database.
+            dataset::postAndReread(line, {&order});
+            order.edit();
+        })) {
+        line.cancel();  // a line the database refused is not left behind
         return;
     }
     grdSatir->focusCell(QStringLiteral("STOK_ID"));
@@ -91,15 +89,11 @@ void TFrm_Siparis_Kart::usualProduct(const QString& field)
     if (isNull(customer))
         return;
     QVariant product;
-    try {
-        if (!Tbl_Cari->isActive() || !Tbl_Cari->locate(QStringLiteral("ID"), customer))
-            return;
-        product = Tbl_Cari->value(field);
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
-        return;
-    }
-    if (isNull(product))
+    const bool found = Messages::attempt(this, [&] {
+        if (Tbl_Cari->isActive() && Tbl_Cari->locate(QStringLiteral("ID"), customer))
+            product = Tbl_Cari->value(field);
+    });
+    if (!found || isNull(product))
         return;
     addLine(product);
 }
@@ -116,18 +110,16 @@ void TFrm_Siparis_Kart::deleteCurrent(Dataset* rows, CellGrid* grid, const QStri
     }
     if (!Messages::confirm(this, QStringLiteral("Seçili kaydı silmek istiyor musunuz?")))
         return;
-    try {
-        rows->remove();
-        rows->refresh();
-        Tbl_Siparis->edit();
-        Tbl_Siparis->post();
-        Tbl_Siparis->refreshRow();
-        Tbl_Siparis->edit();
-        rereadSummary();
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
+    if (!Messages::attempt(this, [&] {
+            rows->remove();
+            rows->refresh();
+            Tbl_Siparis->edit();
+            Tbl_Siparis->post();
+            Tbl_Siparis->refreshRow();
+            Tbl_Siparis->edit();
+            rereadSummary();
+        }))
         return;
-    }
     if (rows->currentRow() >= 0)
         grid->focusCell(focusField);
     else
@@ -144,13 +136,11 @@ void TFrm_Siparis_Kart::fiyatSec()
         return;
     }
     stock::TFrm_Stok_Fiyat::pick(dm_, *this, this);
-    try {
+    Messages::attempt(this, [this] {
         if (Tbl_Siparis->isActive() && Tbl_Siparis->currentRow() >= 0)
             Tbl_Siparis->edit();
         rereadSummary();
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
-    }
+    });
     grdSatir->focusCell(QStringLiteral("BIRIM_FIYAT"));
 }
 
@@ -178,10 +168,8 @@ void TFrm_Siparis_Kart::tahsilatEkle()
 {
     if (!Tbl_Siparis_Tahsilat->isActive() || !Tbl_Siparis->isActive() || Tbl_Siparis->currentRow() < 0)
         return;
-    try {
-        addPayment(std::nullopt);
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
+    if (!Messages::attempt(this, [this] { addPayment(std::nullopt); })) {
+        Tbl_Siparis_Tahsilat->cancel();  // a payment the database refused is not left behind
         return;
     }
     grdTahsilat->focusCell(QStringLiteral("TESLIM_YERI"));
@@ -198,23 +186,24 @@ void TFrm_Siparis_Kart::tahsilEdildiClicked(bool on)
         return;
     Dataset& order = *Tbl_Siparis;
     Dataset& payment = *Tbl_Siparis_Tahsilat;
-    try {
-        // Written and read back first, so the collection is the balance the
-        // database holds now.
-        order.edit();
-        order.post();
-        order.refreshRow();
-        order.edit();
-        const double balance = order.value(QStringLiteral("BAKIYE")).toDouble();
-        if (!on || !(balance > 0))
-            return;
-        addPayment(balance);
-        payment.refreshRow();
-        order.refreshRow();
-        order.edit();
-        rereadSummary();
-    } catch (const fb::Error& e) {
-        Messages::standardError(this, e.message());
+    // Written and read back first, so the collection is the balance the
+    // database holds now.
+    double balance = 0;
+    if (!Messages::attempt(this, [&] {
+            orderPostedAndReread();
+            balance = order.value(QStringLiteral("BAKIYE")).toDouble();
+        }))
+        return;
+    if (!on || !(balance > 0))
+        return;
+    if (!Messages::attempt(this, [&] {
+            addPayment(balance);
+            payment.refreshRow();
+            order.refreshRow();
+            order.edit();
+            rereadSummary();
+        })) {
+        payment.cancel();
         return;
     }
     grdTahsilat->focusCell(QStringLiteral("TESLIM_YERI"));

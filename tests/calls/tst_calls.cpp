@@ -1,5 +1,7 @@
 // Incoming calls: the number looked up among the customers, the notice with
-// its kinds, size, slide timing and commands, and the device status line.
+// its kinds, size, slide timing and commands, the device status line, and
+// bursts of calls: repeats merged, the open notices limited, the rest counted
+// on the "+N çağrı" notice, also under a flood from a real NCID server.
 
 #include "calls/CallHandler.h"
 #include "calls/MsgFrm.h"
@@ -8,9 +10,15 @@
 #include "platform/ui/Messages.h"
 #include "support/TestDb.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
+#include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+
+#include <unistd.h>
 
 using namespace velora;
 using calls::TMsgForm;
@@ -60,8 +68,33 @@ struct FakeActions : calls::CallActions {
     }
 };
 
-QString labelText(TMsgForm* n, const char* name) { return n->findChild<QLabel*>(name)->text(); }
+QString labelText(QWidget* n, const char* name) { return n->findChild<QLabel*>(name)->text(); }
 bool buttonShown(TMsgForm* n, const QString& name) { return !n->findChild<QToolButton*>(name)->isHidden(); }
+
+// "line|number|calls|name" of each open notice of the handler, oldest first.
+QStringList shownCalls(const calls::CallHandler& handler)
+{
+    QStringList list;
+    for (TMsgForm* n : handler.notices())
+        list << QStringLiteral("%1|%2|%3|%4").arg(n->line(), n->number()).arg(n->calls()).arg(labelText(n, "name"));
+    return list;
+}
+
+int openCallNotices()
+{
+    int open = 0;
+    for (TMsgForm* n : TMsgForm::openNotices())
+        open += n->phase() != TMsgForm::Phase::Closed;
+    return open;
+}
+
+qint64 residentBytes()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    return f.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+}
 
 }  // namespace
 
@@ -85,6 +118,11 @@ private slots:
     void closeDuringSlideInReverses();
     void commands();
     void statusLine();
+    void burst_data();
+    void burst();
+    void repeatsAndLimit();
+    void floodFromNcidServer_data();
+    void floodFromNcidServer();
 };
 
 void TestCalls::lookup_data()
@@ -268,6 +306,221 @@ void TestCalls::statusLine()
     auto connected = [](const QString& c) { return c == "devicemodel" ? QString("ncidd (NCID) 1.14") : QString("127.0.0.1:3333"); };
     QCOMPARE(calls::CallHandler::statusText(connected),
              QStringLiteral("ncidd (NCID) 1.14  Cihaz Bağlı.  Cihaz Seri No : 127.0.0.1:3333"));
+}
+
+void TestCalls::burst_data()
+{
+    QTest::addColumn<QStringList>("received");  // "line|number", in the order they came
+    QTest::addColumn<QStringList>("shown");     // "line|number|calls|name", oldest first
+    QTest::addColumn<int>("folded");
+    QTest::newRow("repeats update one notice")
+        << QStringList {"1|05321234567", "1|05321234567", "1|05321234567"}
+        << QStringList {"1|05321234567|3|AYŞE"} << 0;
+    QTest::newRow("blanks make no other caller")
+        << QStringList {"1| 05321234567", "1|05321234567"} << QStringList {"1|05321234567|2|AYŞE"} << 0;
+    QTest::newRow("other line, other notice")
+        << QStringList {"1|05001112233", "2|05001112233"}
+        << QStringList {"1|05001112233|1|MEHMET", "2|05001112233|1|MEHMET"} << 0;
+    QTest::newRow("newest shown, older folded")
+        << QStringList {"1|0900000001", "1|0900000002", "1|0900000003", "1|0900000004", "2|0900000005",
+                        "3|05321234567", "4|05001112233", "1|05%"}
+        << QStringList {"1|0900000004|1|", "2|0900000005|1|", "3|05321234567|1|AYŞE", "4|05001112233|1|MEHMET",
+                        "1|05%|1|YÜZDE"}
+        << 3;
+    QTest::newRow("a folded caller counts every call")
+        << QStringList {"1|0900000001", "1|0900000001", "1|0900000001", "1|0900000002", "1|0900000003",
+                        "1|0900000004", "1|0900000005", "1|0900000006"}
+        << QStringList {"1|0900000002|1|", "1|0900000003|1|", "1|0900000004|1|", "1|0900000005|1|",
+                        "1|0900000006|1|"}
+        << 3;
+    QTest::newRow("empty numbers are no calls") << QStringList {"1|  ", "2|"} << QStringList {} << 0;
+}
+
+void TestCalls::burst()
+{
+    QFETCH(QStringList, received);
+    QFETCH(QStringList, shown);
+    QFETCH(int, folded);
+    Company c;
+    QWidget main;
+    calls::CallHandler handler(c.dm, &main);
+    QSignalSpy drained(&handler, &calls::CallHandler::drained);
+    for (const QString& call : received)
+        handler.receive(call.section('|', 0, 0), call.section('|', 1));
+    QCOMPARE(handler.lastLine(), received.last().section('|', 0, 0));
+    if (shown.isEmpty()) {
+        QVERIFY(handler.isIdle());
+        QCOMPARE(openCallNotices(), 0);
+        return;
+    }
+    QCOMPARE(openCallNotices(), 0);  // handled on the event loop, all together
+    QVERIFY(drained.wait(5000));
+    QCOMPARE(drained.count(), 1);
+    QCOMPARE(shownCalls(handler), shown);
+    QCOMPARE(handler.foldedCalls(), folded);
+    QCOMPARE(handler.foldNotice() != nullptr, folded > 0);
+    if (folded > 0) {
+        QCOMPARE(labelText(handler.foldNotice(), "count"), QStringLiteral("+%1 çağrı").arg(folded));
+        QVERIFY(handler.foldNotice()->isVisible());
+    }
+    for (TMsgForm* n : handler.notices())
+        if (n->calls() > 1)
+            QVERIFY(labelText(n, "title").endsWith(QStringLiteral(" ×%1").arg(n->calls())));
+}
+
+void TestCalls::repeatsAndLimit()
+{
+    Company c;
+    QWidget main;
+    calls::CallHandler handler(c.dm, &main);
+    Messages::Capture capture;
+
+    // A repeat within the window updates the notice; after it, a new one.
+    handler.onCallerID("1", "0900000001");
+    handler.onCallerID("1", "0900000001");
+    QCOMPARE(shownCalls(handler), QStringList {"1|0900000001|2|"});
+    QCOMPARE(labelText(handler.lastNotice(), "title"), QStringLiteral("(Bilinmeyen Arama) ×2"));
+    handler.setRepeatWindow(0);
+    handler.onCallerID("1", "0900000001");
+    QCOMPARE(handler.notices().size(), 2);
+    handler.setRepeatWindow(calls::CallHandler::kRepeatWindowMs);
+    handler.notices().first()->fold();
+    // A notice being closed takes no repeats.
+    TMsgForm* closing = handler.lastNotice();
+    closing->cagriKapat();
+    handler.onCallerID("1", "0900000001");
+    QVERIFY(handler.lastNotice() != closing);
+    QCOMPARE(handler.lastNotice()->calls(), 1);
+    QPointer<TMsgForm> closingGuard(closing);
+    QTRY_VERIFY_WITH_TIMEOUT(closingGuard.isNull(), 5000);
+    for (TMsgForm* n : handler.notices())
+        n->fold();
+    QTRY_COMPARE(TMsgForm::openNotices().size(), 0);
+
+    // Five open at most: the oldest one nobody has worked with gives way.
+    for (int i = 1; i <= 5; ++i)
+        handler.onCallerID("1", QStringLiteral("090000010%1").arg(i));
+    handler.notices().first()->siparisEkle();  // worked with: stays
+    QCOMPARE(capture.last().text, QStringLiteral("Önce Cariyi Ekleyiniz !"));
+    QPointer<TMsgForm> second(handler.notices().at(1));
+    handler.onCallerID("2", "0900000106");
+    QCOMPARE(handler.notices().size(), 5);
+    QCOMPARE(handler.notices().first()->number(), QStringLiteral("0900000101"));
+    QVERIFY(!handler.notices().contains(second.data()));
+    QTRY_VERIFY(second.isNull());  // freed, not left behind
+    QCOMPARE(handler.foldedCalls(), 1);
+    QPointer<calls::FoldNotice> fold(handler.foldNotice());
+    QCOMPARE(labelText(fold, "count"), QStringLiteral("+1 çağrı"));
+    QCOMPARE(labelText(fold, "latest"), QStringLiteral("Son: 0900000102   HAT: 1"));
+    QCOMPARE(openCallNotices(), 5);
+
+    // Clicking the fold notice dismisses it; the count starts again.
+    QTest::mouseClick(fold, Qt::LeftButton);
+    QTRY_VERIFY(fold.isNull());
+    QCOMPARE(handler.foldedCalls(), 0);
+    handler.onCallerID("1", "0900000107");
+    QCOMPARE(handler.foldedCalls(), 1);
+    QCOMPARE(labelText(handler.foldNotice(), "count"), QStringLiteral("+1 çağrı"));
+
+    // Every open notice worked with: a new call is counted, not shown.
+    for (TMsgForm* n : handler.notices())
+        n->siparisEkle();
+    const QList<TMsgForm*> before = handler.notices();
+    handler.onCallerID("3", "0900000108");
+    QVERIFY(handler.notices() == before);
+    QCOMPARE(handler.foldedCalls(), 2);
+    QCOMPARE(labelText(handler.foldNotice(), "latest"), QStringLiteral("Son: 0900000108   HAT: 3"));
+}
+
+void TestCalls::floodFromNcidServer_data()
+{
+    QTest::addColumn<int>("rate");  // calls a second, for two seconds, over 40 numbers on four lines
+    QTest::newRow("300 a second") << 300;
+    QTest::newRow("2000 a second") << 2000;
+}
+
+void TestCalls::floodFromNcidServer()
+{
+    QFETCH(int, rate);
+    Company c;
+    {
+        fb::Transaction tr(c.dm.Database);
+        for (int k = 0; k < 4; ++k)
+            fb::exec(tr,
+                     "insert into CARI (ID, CARI_GRUP_ID, CARI_KODU, CARI_ADI, TELEFON_2) "
+                     "values (gen_id(GEN_CARI_ID, 1), 1, :kod, :ad, :tel)",
+                     {{"kod", QStringLiteral("F%1").arg(k)}, {"ad", QStringLiteral("FLOOD %1").arg(k)},
+                      {"tel", QStringLiteral("0532000%1").arg(k, 4, 10, QLatin1Char('0'))}});
+        tr.commit();
+    }
+    QWidget main;
+    calls::CallHandler handler(c.dm, &main);
+
+    QProcess server;
+    server.start(QStringLiteral(VELORA_BIN_DIR "/velora-cid-test"),
+                 {"--port", "0", "--flood", QString::number(rate), "2", "40"});
+    QVERIFY(server.waitForReadyRead(10000));
+    const QByteArray first = server.readLine().trimmed();
+    QVERIFY2(first.startsWith("PORT "), first.constData());
+    auto* source = new callerid::NcidSource("127.0.0.1", quint16(first.mid(5).toUInt()));
+    callerid::CallerIdControl control(source, nullptr);
+    int received = 0;
+    connect(&control, &callerid::CallerIdControl::OnCallerID, this, [&] { ++received; });
+    handler.attach(&control);
+
+    // A timer that must keep firing, and the notices counted on every tick
+    // and after every batch.
+    int maxOpen = 0, ticks = 0;
+    qint64 maxGap = 0, baseline = 0;
+    QElapsedTimer sinceTick, flood;
+    QTimer watch;
+    watch.setInterval(10);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        ++ticks;
+        maxGap = std::max(maxGap, sinceTick.restart());
+        maxOpen = std::max(maxOpen, openCallNotices());
+    });
+    connect(&handler, &calls::CallHandler::drained, this, [&] {
+        maxOpen = std::max(maxOpen, openCallNotices());
+        // Measured once the first notices, the fonts and the statements exist.
+        if (baseline == 0 && received >= 100)
+            baseline = residentBytes();
+    });
+    control.Start();
+    flood.start();
+    sinceTick.start();
+    watch.start();
+
+    QTRY_VERIFY_WITH_TIMEOUT(server.state() == QProcess::NotRunning, 30000);
+    const QByteArray output = server.readAllStandardOutput();
+    const qsizetype at = output.indexOf("SENT ");
+    QVERIFY2(at >= 0, output.constData());
+    const int sent = output.mid(at + 5).trimmed().toInt();
+    QCOMPARE(sent, rate * 2);
+    QTRY_VERIFY_WITH_TIMEOUT(received == sent && handler.isIdle(), 30000);
+    watch.stop();
+    const qint64 elapsed = flood.elapsed();
+
+    QVERIFY(baseline > 0);
+    const qint64 growth = residentBytes() - baseline;
+    qInfo("flood: %d calls in %lld ms, %d ticks, longest gap %lld ms, memory growth %lld KB", received, elapsed,
+          ticks, maxGap, growth / 1024);
+    QVERIFY2(growth < 24 * 1024 * 1024, qPrintable(QString::number(growth / 1024) + " KB"));
+    QVERIFY(maxOpen <= calls::CallHandler::kNoticeLimit);
+    QCOMPARE(handler.notices().size(), calls::CallHandler::kNoticeLimit);
+    QVERIFY2(maxGap < 1000, qPrintable(QString::number(maxGap)));
+    QVERIFY(ticks >= elapsed / 10 / 4);
+
+    // Every call is on an open notice or counted on the fold notice.
+    int onNotices = 0;
+    for (TMsgForm* n : handler.notices()) {
+        onNotices += n->calls();
+        const int k = n->number().right(4).toInt();
+        QCOMPARE(n->line(), QString::number(k % 4 + 1));
+        QCOMPARE(labelText(n, "name"), k < 4 ? QStringLiteral("FLOOD %1").arg(k) : QString());
+    }
+    QCOMPARE(handler.foldedCalls() + onNotices, received);
+    QCOMPARE(labelText(handler.foldNotice(), "count"), QStringLiteral("+%1 çağrı").arg(handler.foldedCalls()));
 }
 
 QTEST_MAIN(TestCalls)

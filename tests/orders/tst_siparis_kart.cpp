@@ -154,6 +154,7 @@ private slots:
     void delivery();
     void lineDateFixedAtCreation();
     void deletingLines();
+    void refusedWritesKeepTheCard();
     void customerEmptiedWithDelete();
     void customerChangeCarriesLinesAndPayments();
     void usualProducts();
@@ -474,6 +475,46 @@ void TestSiparisKart::deletingLines()
     card->kaydet();
     QCOMPARE(s.c.committed("select TOPLAM from siparis").toDouble(), 0.0);
     QCOMPARE(s.c.count("siparis_stok", "islem_yeri = 1"), 0);
+}
+
+// Another workstation holds the order row: every write that touches the
+// order is refused with the standard error message, the card stays open
+// with what it showed, and once the row is free the same commands work.
+void TestSiparisKart::refusedWritesKeepTheCard()
+{
+    Shop s;
+    CardGuard guard;
+    Messages::Capture capture;
+    const qint64 id = s.savedOrder();
+    TFrm_Siparis_Kart* card = orders::editOrder(s.c.dm, nullptr, id);
+    QVERIFY(card && activate(card));
+
+    fb::Transaction other(s.c.dm.Database);
+    fb::exec(other, "update SIPARIS set NOTLAR = 'BAŞKA YERDE' where ID = :id", {{"id", id}});
+
+    card->urunEkle();
+    QCOMPARE(capture.records().size(), 1);
+    QCOMPARE(capture.last().kind, Messages::Kind::StandardError);
+    QCOMPARE(card->Tbl_Siparis_Satir->rowCount(), 1);  // no half-made line
+    QVERIFY(!card->Tbl_Siparis_Satir->isEditing());
+
+    typeInCell(card->grdSatir, 0, "MIKTAR", "2");
+    QCOMPARE(capture.records().size(), 2);
+    QCOMPARE(capture.last().kind, Messages::Kind::StandardError);
+    QCOMPARE(field(card->Tbl_Siparis_Satir, "MIKTAR").toDouble(), 1.5);
+    QCOMPARE(card->edtToplam->number(), std::optional<double>(150));
+    QVERIFY(orders::isOrderCardOpen());
+
+    other.rollback();
+    capture.clear();
+    typeInCell(card->grdSatir, 0, "MIKTAR", "2");
+    card->urunEkle();
+    QCOMPARE(card->Tbl_Siparis_Satir->rowCount(), 2);
+    QCOMPARE(card->edtToplam->number(), std::optional<double>(200));
+    card->kaydet();
+    QVERIFY(capture.records().isEmpty());
+    QCOMPARE(s.c.committed("select TOPLAM from siparis where ID = :id", {{"id", id}}).toDouble(), 200.0);
+    QCOMPARE(s.c.count("siparis_stok", "islem_yeri = 1"), 2);
 }
 
 void TestSiparisKart::customerEmptiedWithDelete()

@@ -578,12 +578,15 @@ void Dataset::cancel()
     if (!isEditing())
         return;
     if (state_ == State::Insert) {
+        // Out of the insert before anyone hears of the removal: a view that
+        // moves its current row away from the removed one must not post it.
         const int at = current_;
+        state_ = State::Browse;
         emit rowAboutToBeRemoved(at);
         rows_.remove(at);
-        emit rowRemoved(at);
         current_ = std::min(at, int(rows_.size()) - 1);
-        setState(State::Browse);
+        emit rowRemoved(at);
+        emit stateChanged(state_);
         emit currentRowChanged(current_);
         return;
     }
