@@ -58,14 +58,15 @@ DbSettings readDbSettings(const QString& settingsDir)
     return s;
 }
 
-void writeDbSettings(const QString& settingsDir, const DbSettings& settings)
+bool writeDbSettings(const QString& settingsDir, const DbSettings& settings)
 {
-    QDir().mkpath(settingsDir);
+    if (!QDir().mkpath(settingsDir))
+        return false;
     ini::IniFile file(QDir(settingsDir).filePath(QStringLiteral("Db_Ayar.ini")));
     file.setValue(QStringLiteral("DB_YOL"), QStringLiteral("Veri Tabani Yol"), settings.dataFolder);
     file.setValue(QStringLiteral("BAGLANTI"), QStringLiteral("KULLANICI"), settings.user);
     file.setValue(QStringLiteral("BAGLANTI"), QStringLiteral("SIFRE"), settings.password);
-    file.save();
+    return file.save();
 }
 
 }  // namespace velora::data

@@ -25,6 +25,7 @@ struct DbSettings {
     QString password;    // section BAGLANTI, key SIFRE
 };
 DbSettings readDbSettings(const QString& settingsDir);
-void writeDbSettings(const QString& settingsDir, const DbSettings& settings);
+// False when the folder or the file cannot be written.
+bool writeDbSettings(const QString& settingsDir, const DbSettings& settings);
 
 }  // namespace velora::data

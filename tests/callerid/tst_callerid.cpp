@@ -33,6 +33,8 @@ private slots:
     void ncidGreetingGivesModel();
     void modemBlocks_data();
     void modemBlocks();
+    void callerTexts_data();
+    void callerTexts();
     void ncidAgainstTestServer();
     void ncidReconnectsAndSurvivesGarbage();
     void modemOnPseudoTerminal();
@@ -44,10 +46,14 @@ void TestCallerId::lineSplitter()
     LineSplitter s(16);
     QCOMPARE(s.feed("ab"), QVector<QString>());
     QCOMPARE(s.feed("c\r\nde\n"), (QVector<QString> {"abc", "de"}));
-    // An oversized line is dropped whole, also when it arrives in pieces.
+    // An oversized line keeps its first bytes, also when it arrives in pieces.
     QCOMPARE(s.feed(QByteArray(10, 'x')), QVector<QString>());
     QCOMPARE(s.feed(QByteArray(10, 'y')), QVector<QString>());
-    QCOMPARE(s.feed("zz\nok\n"), (QVector<QString> {"ok"}));
+    QCOMPARE(s.feed("zz\nok\n"), (QVector<QString> {"xxxxxxxxxxyyyyyy", "ok"}));
+    // With a field separator each field is cut on its own, so the fields
+    // after a long one survive.
+    LineSplitter fields(32, '*', 3);
+    QCOMPARE(fields.feed("*A*123456*B*" + QByteArray(100, 'y') + "*C*7*\n"), (QVector<QString> {"*A*123*B*yyy*C*7*"}));
     // Control bytes and broken UTF-8 vanish; the rest stays.
     QCOMPARE(s.feed(QByteArray("a\x01\xff" "b\n", 5)), (QVector<QString> {"ab"}));
 }
@@ -123,6 +129,77 @@ void TestCallerId::modemBlocks()
     QCOMPARE(got, calls);
 }
 
+void TestCallerId::callerTexts_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("number");  // null: no call
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("nameCut");    // the call's name is a shorter start of "name"
+
+    // Direction overrides, isolates and marks, zero-width characters, byte
+    // order mark, soft hyphen, a C1 control, a line separator and a tag
+    // character: none of them may reach a number or a name.
+    const QString marked = QString::fromUtf8(u8"0532\u202E765\u200B4321\u2066\u2069\uFEFF");
+    const QString markedName = QString::fromUtf8(u8"\u202EAY\u00ADŞE\u0085 \u200FYIL\u2028MAZ\u061C\U000E0041");
+    QTest::newRow("ncid: invisible characters")
+        << "ncid"
+        << ("CID: *DATE*1214*TIME*1230*LINE*1*NMBR*" + marked.toUtf8() + "*MESG*NONE*NAME*" + markedName.toUtf8() + "*\r\n")
+        << "05327654321" << QString::fromUtf8(u8"AYŞE YILMAZ") << false;
+    QTest::newRow("modem: invisible characters")
+        << "modem" << ("NMBR = " + marked.toUtf8() + "\r\nNAME = " + markedName.toUtf8() + "\r\n\r\n")
+        << "05327654321" << QString::fromUtf8(u8"AYŞE YILMAZ") << false;
+
+    // Lines over 1 KiB: the number is kept and the name cut, wherever the
+    // long field stands; a cut never leaves half a character behind.
+    const QString longName = QString(1500, QChar(0x015E));  // "Ş", two bytes each
+    QTest::newRow("ncid: long name after the number")
+        << "ncid" << ("CID: *DATE*1214*TIME*1230*LINE*1*NMBR*05321234567*MESG*NONE*NAME*X" + longName.toUtf8() + "*\n")
+        << "05321234567" << "X" + longName << true;
+    QTest::newRow("ncid: long name before the number")
+        << "ncid" << ("CID: *NAME*" + QByteArray(3000, 'A') + "*DATE*1214*LINE*2*NMBR*05321234567*\n")
+        << "05321234567" << QString(3000, 'A') << true;
+    QTest::newRow("modem: long name line")
+        << "modem" << ("DATE = 1214\nNMBR = 05321234567\nNAME = " + longName.toUtf8() + "\n\n")
+        << "05321234567" << longName << true;
+    // A number cut short would be a wrong number: none is given.
+    QTest::newRow("ncid: long number") << "ncid" << ("CID: *LINE*1*NMBR*" + QByteArray(2000, '5') + "*NAME*A*\n")
+                                       << QString() << QString() << false;
+    QTest::newRow("modem: long number") << "modem" << ("NMBR = " + QByteArray(2000, '5') + "\nNAME = A\n\n")
+                                        << QString() << QString() << false;
+}
+
+void TestCallerId::callerTexts()
+{
+    QFETCH(QString, source);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, number);
+    QFETCH(QString, name);
+    QFETCH(bool, nameCut);
+    NcidParser ncid;
+    ModemParser modem;
+    QVector<Call> calls;
+    // In pieces of a few bytes, as a socket or a serial port delivers them.
+    for (qsizetype at = 0; at < input.size(); at += 7) {
+        const QByteArray piece = input.mid(at, 7);
+        calls += source == "ncid" ? ncid.feed(piece).calls : modem.feed(piece);
+    }
+    calls += modem.flush();
+    if (number.isNull()) {
+        QCOMPARE(calls.size(), 0);
+        return;
+    }
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls[0].number, number);
+    if (!nameCut) {
+        QCOMPARE(calls[0].name, name);
+        return;
+    }
+    const QString got = calls[0].name;
+    QVERIFY2(got.size() >= 32 && got.size() < name.size() && name.startsWith(got), qPrintable(got));
+    QVERIFY(!got.contains(QChar::ReplacementCharacter));
+}
+
 void TestCallerId::ncidAgainstTestServer()
 {
     QProcess server;
@@ -177,7 +254,7 @@ void TestCallerId::ncidReconnectsAndSurvivesGarbage()
     client->write("200 Server: test (NCID) 2\r\n");
     client->write(flood);
     client->write("\nCID: *LINE*1*NMBR*123*\n");
-    client->write("CID: *LINE*1*NMBR*" + QByteArray(5000, '9') + "*\n");  // oversized: dropped
+    client->write("CID: *LINE*1*NMBR*" + QByteArray(5000, '9') + "*\n");  // no such number: no call
     client->write("CID: *LINE*4*NMBR*456*\n");
     client->flush();
     QTRY_COMPARE_WITH_TIMEOUT(calls.count(), 2, 10000);

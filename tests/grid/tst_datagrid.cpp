@@ -339,7 +339,7 @@ void TestDataGrid::brokenLayoutChangesNothing_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("readable");
     QTest::newRow("missing") << QByteArray() << false;
-    QTest::newRow("binary garbage") << QByteArray("\x00\xff\x10PK\x03\x04garbage", 16) << false;
+    QTest::newRow("binary garbage") << QByteArrayLiteral("\x00\xff\x10PK\x03\x04garbage") << false;
     QTest::newRow("cut short") << QByteArray(R"({"velora-grid-layout": 1, "views": {"view": {"col)") << false;
     QTest::newRow("foreign json") << QByteArray(R"({"columns": {"AD": {"width": 5}}})") << false;
     QTest::newRow("other version") << QByteArray(R"({"velora-grid-layout": 7, "views": {}})") << false;

@@ -4,11 +4,21 @@
 //                                    schema, creates the first company "01" with its
 //                                    database and the user "ADMIN", and writes
 //                                    Ayarlar/Db_Ayar.ini beside the program
-//   velora-init --settings DATA_FOLDER  only writes Ayarlar/Db_Ayar.ini (keeps an existing one)
+//   velora-init --recover DATA_FOLDER  for a folder whose FIRMA.FDB is lost: builds a
+//                                    new one listing the company databases found
+//                                    there (and the template when it is missing too)
+//                                    with the user "ADMIN"; the company files stay
+//                                    as they are
+//   velora-init --settings DATA_FOLDER  only writes Ayarlar/Db_Ayar.ini (keeps an existing
+//                                    one); the folder may be on a server: host:/path,
+//                                    host/port:/path or inet://host:port/path
 //   velora-init --templates DIR      only builds the two template databases (build step)
 //
 // The ADMIN password comes from VELORA_ADMIN_PASSWORD or is asked on the
 // terminal; there is no built-in one. It is stored as a salted hash.
+//
+// Exit codes: 0 done, 1 failed (nothing half made is left behind), 2 the
+// folder was refused as it stands (nothing changed), 64 wrong arguments.
 
 #include "data/DataPaths.h"
 #include "data/Password.h"
@@ -20,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <cstdio>
@@ -35,6 +46,22 @@ namespace {
 const char* const kDefaultDbUser = "SYSDBA";
 const char* const kDefaultDbPassword = "qvnplorth";
 
+// Why the tool stops: a text for the user, the engine's own words as a
+// detail when the engine refused, and the exit code.
+struct Failure {
+    explicit Failure(const QString& text_, const QString& detail_ = QString(), int exitCode_ = 1)
+        : text(text_)
+        , detail(detail_)
+        , exitCode(exitCode_)
+    {
+    }
+    QString text;
+    QString detail;
+    int exitCode;
+};
+
+Failure refusal(const QString& text) { return Failure {text, QString(), 2}; }
+
 QTextStream& out()
 {
     static QTextStream s(stdout);
@@ -45,6 +72,23 @@ QTextStream& err()
 {
     static QTextStream s(stderr);
     return s;
+}
+
+// Runs one database step; an engine error becomes a failure that names the step.
+template<class Step>
+void dbStep(const QString& what, Step&& step)
+{
+    try {
+        step();
+    } catch (const fb::Error& e) {
+        throw Failure {what, e.message()};
+    }
+}
+
+void makeFolder(const QString& path)
+{
+    if (!QDir().mkpath(path))
+        throw Failure {QStringLiteral("Klasör oluşturulamadı: %1").arg(path)};
 }
 
 fb::ConnectParams params(const QString& file, const data::DbSettings& db)
@@ -61,8 +105,45 @@ data::DbSettings connectionSettings(const QString& dataFolder)
     return s;
 }
 
+// A data folder on a database server, written the way the engine takes it:
+// "host:/path", "host/port:/path", "[v6 address]:/path" or a URL form
+// ("inet://host:port/path"). A local folder of that look wins.
+bool isServerFolder(const QString& folder)
+{
+    static const QRegularExpression server(QStringLiteral(
+        "^(?:[A-Za-z][A-Za-z0-9+.-]*://|(?:[A-Za-z0-9._-]+|\\[[0-9A-Fa-f:.]+\\])(?:/[A-Za-z0-9_-]+)?:).+"));
+    return server.match(folder).hasMatch() && !QFileInfo::exists(folder);
+}
+
+// The data folder as it is stored: a server folder as written, without a
+// trailing separator; a local one absolute and clean.
+QString dataFolderOf(const QString& arg)
+{
+    if (!isServerFolder(arg))
+        return QDir(arg).absolutePath();
+    QString folder = arg;
+    while (folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1String(":/"))
+           && !folder.endsWith(QLatin1String("//")))
+        folder.chop(1);
+    return folder;
+}
+
+// A whole data folder is made by the embedded engine, on the machine that
+// holds it.
+void refuseServerFolder(const QString& arg)
+{
+    if (isServerFolder(arg))
+        throw refusal(QStringLiteral(
+            "Sunucudaki bir veri klasörü buradan hazırlanamaz: %1\n"
+            "Aracı veri klasörünün bulunduğu makinede yerel yol ile çalıştırın, "
+            "bu makinede de \"velora-init --settings %1\" ile ayarları yazın.")
+                          .arg(arg));
+}
+
+// One line typed on the terminal without echo; end of input stops the tool.
 QString readLineHidden(const QString& prompt)
 {
+    static QTextStream in(stdin);
     err() << prompt << Qt::flush;
     termios old {};
     const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &old) == 0;
@@ -71,12 +152,13 @@ QString readLineHidden(const QString& prompt)
         quiet.c_lflag &= ~tcflag_t(ECHO);
         tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
     }
-    QTextStream in(stdin);
     const QString line = in.readLine();
     if (tty) {
         tcsetattr(STDIN_FILENO, TCSANOW, &old);
         err() << "\n" << Qt::flush;
     }
+    if (line.isNull())
+        throw Failure {QStringLiteral("ADMIN şifresi girilmedi (giriş sona erdi); hiçbir şey değiştirilmedi.")};
     return line;
 }
 
@@ -86,105 +168,265 @@ QString adminPassword()
     if (!fromEnv.isEmpty())
         return fromEnv;
     if (!isatty(STDIN_FILENO))
-        throw fb::Error(QStringLiteral(
-            "ADMIN şifresi için VELORA_ADMIN_PASSWORD ortam değişkenini verin "
-            "(Set VELORA_ADMIN_PASSWORD for the ADMIN password)."));
+        throw Failure {QStringLiteral(
+            "ADMIN şifresini VELORA_ADMIN_PASSWORD ortam değişkeninde verin ya da aracı bir terminalde "
+            "çalıştırın; hiçbir şey değiştirilmedi.")};
     for (;;) {
-        const QString first = readLineHidden(QStringLiteral("ADMIN şifresi / password: "));
+        const QString first = readLineHidden(QStringLiteral("ADMIN şifresi: "));
         if (first.isEmpty()) {
-            err() << "Şifre boş olamaz / The password may not be empty.\n";
+            err() << "Şifre boş olamaz.\n" << Qt::flush;
             continue;
         }
-        const QString second = readLineHidden(QStringLiteral("Tekrar / Again: "));
+        const QString second = readLineHidden(QStringLiteral("Şifre (tekrar): "));
         if (first == second)
             return first;
-        err() << "Şifreler aynı değil / The passwords differ.\n";
+        err() << "Şifreler aynı değil.\n" << Qt::flush;
     }
 }
 
-void buildTemplates(const QString& dir, const data::DbSettings& db)
+QString settingsFile() { return QDir(data::settingsFolder()).filePath(QStringLiteral("Db_Ayar.ini")); }
+
+// The settings folder beside the program, made before any database so an
+// unwritable program folder stops the tool before it starts.
+void prepareSettingsFolder()
 {
-    QDir().mkpath(dir + QStringLiteral("/Bos_Data"));
-    data::createDatabaseFromScript(params(data::firmaDatabaseFile(dir), db), QStringLiteral("firma.sql"));
-    data::createDatabaseFromScript(params(data::templateDatabaseFile(dir), db), QStringLiteral("data.sql"));
+    if (!QDir().mkpath(data::settingsFolder()))
+        throw Failure {QStringLiteral("Ayarlar klasörü oluşturulamadı: %1").arg(data::settingsFolder())};
 }
 
 void writeSettings(const QString& dataFolder, bool keepExisting)
 {
     const QString dir = data::settingsFolder();
-    if (keepExisting && QFile::exists(dir + QStringLiteral("/Db_Ayar.ini"))
-        && !data::readDbSettings(dir).dataFolder.isEmpty())
-        return;
-    data::writeDbSettings(dir, connectionSettings(dataFolder));
-    out() << "Ayarlar: " << QDir(dir).filePath(QStringLiteral("Db_Ayar.ini")) << "\n";
+    if (keepExisting && QFileInfo(settingsFile()).isFile()) {
+        const QString kept = data::readDbSettings(dir).dataFolder;
+        if (!kept.isEmpty()) {
+            if (kept != dataFolder)
+                out() << "Ayarlar zaten var, değiştirilmedi: " << settingsFile() << "\n"
+                      << "Veri klasörü: " << kept << "\n";
+            return;
+        }
+    }
+    if (!data::writeDbSettings(dir, connectionSettings(dataFolder)))
+        throw Failure {QStringLiteral("Ayarlar yazılamadı: %1").arg(settingsFile())};
+    out() << "Ayarlar: " << settingsFile() << "\n";
 }
 
-int initDataFolder(const QString& folderArg)
+void buildFirma(const QString& dir, const data::DbSettings& db)
 {
-    const QString folder = QDir(folderArg).absolutePath();
-    const QString firma = data::firmaDatabaseFile(folder);
-    const QString templ = data::templateDatabaseFile(folder);
-    if (QFile::exists(firma) || QFile::exists(templ)) {
-        err() << "Bu klasörde veritabanları zaten var, değiştirilmedi / "
-                 "The folder already holds the databases; nothing was changed: "
-              << folder << "\n";
-        return 2;
-    }
-    const QString password = adminPassword();
-    const data::DbSettings db = connectionSettings(folder);
-    QDir().mkpath(folder);
-    const QString dataYol = data::newCompanyDatabaseName(QDateTime::currentDateTime());
-    const QString companyFile = data::companyDatabaseFile(folder, dataYol);
-    if (QFile::exists(companyFile))
-        throw fb::Error(QStringLiteral("Dosya zaten var: %1").arg(companyFile));
-    // A failure half way leaves no database behind, so the next run starts
-    // afresh instead of refusing the folder.
-    struct Cleanup {
-        QStringList files;
-        bool done = false;
-        ~Cleanup()
-        {
-            if (!done)
-                for (const QString& f : files)
-                    QFile::remove(f);
-        }
-    } cleanup {{firma, templ, companyFile}};
-    buildTemplates(folder, db);
-    if (!QFile::copy(templ, companyFile))
-        throw fb::Error(QStringLiteral("Şirket veritabanı kopyalanamadı: %1").arg(companyFile));
+    const QString file = data::firmaDatabaseFile(dir);
+    dbStep(QStringLiteral("Şirket listesi oluşturulamadı: %1").arg(file),
+           [&] { data::createDatabaseFromScript(params(file, db), QStringLiteral("firma.sql")); });
+}
 
-    fb::Attachment att;
-    att.attach(params(firma, db));
-    fb::Transaction tr(att);
-    fb::exec(tr,
-             QStringLiteral("insert into FIRMA_TANIM (ID, FIRMA_KODU, UNVANI, DATA_YOL) "
-                            "values (gen_id(GEN_FIRMA_TANIM_ID, 1), :KOD, :UNVAN, :YOL)"),
-             {{QStringLiteral("KOD"), QStringLiteral("01")},
-              {QStringLiteral("UNVAN"), QStringLiteral("FİRMA 01")},
-              {QStringLiteral("YOL"), dataYol}});
+void buildTemplate(const QString& dir, const data::DbSettings& db)
+{
+    const QString file = data::templateDatabaseFile(dir);
+    makeFolder(QFileInfo(file).absolutePath());
+    dbStep(QStringLiteral("Boş şirket şablonu oluşturulamadı: %1").arg(file),
+           [&] { data::createDatabaseFromScript(params(file, db), QStringLiteral("data.sql")); });
+}
+
+void buildTemplates(const QString& dir, const data::DbSettings& db)
+{
+    makeFolder(dir);
+    buildFirma(dir, db);
+    buildTemplate(dir, db);
+}
+
+// Files made by this run, removed again unless the run completes, so a
+// failure leaves the folder as it was and the next run starts afresh.
+struct MadeFiles {
+    QStringList files;
+    bool done = false;
+    ~MadeFiles()
+    {
+        if (!done)
+            for (const QString& f : files)
+                QFile::remove(f);
+    }
+};
+
+// Database files in the data folder other than the company list: the
+// databases of companies (".FDB" in any letter case).
+QStringList companyFilesIn(const QString& folder)
+{
+    QStringList found;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& f : entries)
+        if (f.suffix().compare(QLatin1String("fdb"), Qt::CaseInsensitive) == 0
+            && f.fileName().compare(QLatin1String("FIRMA.FDB"), Qt::CaseInsensitive) != 0)
+            found << f.fileName();
+    return found;
+}
+
+// Stops when the folder already holds what a new company list would cover.
+void refuseUsedFolder(const QString& folder)
+{
+    if (QFile::exists(data::firmaDatabaseFile(folder)))
+        throw refusal(
+            QStringLiteral("Bu klasörde şirket listesi (FIRMA.FDB) zaten var; hiçbir şey değiştirilmedi: %1").arg(folder));
+    const QStringList companies = companyFilesIn(folder);
+    if (!companies.isEmpty())
+        throw refusal(QStringLiteral(
+            "Bu klasörde şirket listesi (FIRMA.FDB) yok, ama şirket veritabanları var: %1\n"
+            "Klasör: %2\n"
+            "Yeni bir şirket listesi kurulmadı: kurulsaydı bu şirketler programda görünmezdi; hiçbir şey "
+            "değiştirilmedi.\n"
+            "Kurtarmak için: FIRMA.FDB'nin yedeği varsa onu bu klasöre geri koyun. Yedek yoksa "
+            "\"velora-init --recover %2\" bu şirket veritabanlarını listeleyen yeni bir FIRMA.FDB kurar "
+            "(kullanıcı olarak yalnız ADMIN; şirketlerin unvanlarını sonra Şirketim penceresinde yazın).")
+                          .arg(companies.join(QStringLiteral(", ")), folder));
+    if (QFile::exists(data::templateDatabaseFile(folder)))
+        throw refusal(QStringLiteral(
+            "Bu klasörde boş şirket şablonu (Bos_Data/DATA.FDB) zaten var; hiçbir şey değiştirilmedi: %1\n"
+            "Klasörde başka veri yoksa Bos_Data klasörünü silip yeniden çalıştırın.")
+                          .arg(folder));
+}
+
+void insertAdmin(fb::Transaction& tr, const QString& password)
+{
     fb::exec(tr,
              QStringLiteral("insert into KULLANICI (ID, KULLANICI_ADI, SIFRE, EKLE, SIL, DEGISTIR, "
                             "INCELE, YONETICI) values (gen_id(GEN_FIRMA_TANIM_ID, 1), :AD, :SIFRE, "
                             "'True', 'True', 'True', 'True', 'True')"),
-             {{QStringLiteral("AD"), QStringLiteral("ADMIN")},
-              {QStringLiteral("SIFRE"), data::hashPassword(password)}});
-    tr.commit();
-    att.detach();
-    cleanup.done = true;
+             {{QStringLiteral("AD"), QStringLiteral("ADMIN")}, {QStringLiteral("SIFRE"), data::hashPassword(password)}});
+}
 
+void insertCompany(fb::Transaction& tr, const QString& code, const QString& title, const QString& dataYol)
+{
+    fb::exec(tr,
+             QStringLiteral("insert into FIRMA_TANIM (ID, FIRMA_KODU, UNVANI, DATA_YOL) "
+                            "values (gen_id(GEN_FIRMA_TANIM_ID, 1), :KOD, :UNVAN, :YOL)"),
+             {{QStringLiteral("KOD"), code}, {QStringLiteral("UNVAN"), title}, {QStringLiteral("YOL"), dataYol}});
+}
+
+int initDataFolder(const QString& folderArg)
+{
+    refuseServerFolder(folderArg);
+    const QString folder = QDir(folderArg).absolutePath();
+    refuseUsedFolder(folder);
+    const QString password = adminPassword();
+    const data::DbSettings db = connectionSettings(folder);
+    prepareSettingsFolder();
+    makeFolder(folder);
+    const QString dataYol = data::newCompanyDatabaseName(QDateTime::currentDateTime());
+    const QString firma = data::firmaDatabaseFile(folder);
+    const QString templ = data::templateDatabaseFile(folder);
+    const QString companyFile = data::companyDatabaseFile(folder, dataYol);
+    MadeFiles made {{firma, templ, companyFile}};
+    buildTemplates(folder, db);
+    if (!QFile::copy(templ, companyFile))
+        throw Failure {QStringLiteral("Şirket veritabanı kopyalanamadı: %1").arg(companyFile)};
+
+    dbStep(QStringLiteral("İlk şirket ve ADMIN kullanıcısı yazılamadı: %1").arg(firma), [&] {
+        fb::Attachment att;
+        att.attach(params(firma, db));
+        fb::Transaction tr(att);
+        insertCompany(tr, QStringLiteral("01"), QStringLiteral("FİRMA 01"), dataYol);
+        insertAdmin(tr, password);
+        tr.commit();
+        att.detach();
+    });
     writeSettings(folder, false);
-    out() << "Veri klasörü / data folder: " << folder << "\n"
-          << "Firma Kodu / company code: 01\n"
-          << "Kullanıcı Adı / user name: ADMIN\n";
+    made.done = true;
+
+    out() << "Veri klasörü: " << folder << "\n"
+          << "Firma Kodu: 01\n"
+          << "Kullanıcı Adı: ADMIN\n";
+    return 0;
+}
+
+// Whether a file is a company database: it opens and has the settings
+// table every company database holds.
+bool isCompanyDatabase(const QString& file, const data::DbSettings& db, QString* why)
+{
+    try {
+        fb::Attachment att;
+        att.attach(params(file, db));
+        fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
+        fb::selectRows(tr, QStringLiteral("select first 1 ID from TANIMLAR"));
+        return true;
+    } catch (const fb::Error& e) {
+        *why = e.message();
+        return false;
+    }
+}
+
+int recoverDataFolder(const QString& folderArg)
+{
+    refuseServerFolder(folderArg);
+    const QString folder = QDir(folderArg).absolutePath();
+    const QString firma = data::firmaDatabaseFile(folder);
+    if (QFile::exists(firma))
+        throw refusal(
+            QStringLiteral("Bu klasörde şirket listesi (FIRMA.FDB) var; kurtarılacak bir şey yok: %1").arg(folder));
+    const QStringList files = companyFilesIn(folder);
+    if (files.isEmpty())
+        throw refusal(QStringLiteral(
+            "Bu klasörde şirket veritabanı yok: %1\nYeni bir veri klasörü için: velora-init %1").arg(folder));
+    const data::DbSettings db = connectionSettings(folder);
+
+    struct Found {
+        QString file;
+        QString dataYol;
+    };
+    QVector<Found> companies;
+    for (const QString& name : files) {
+        const QString dataYol = QFileInfo(name).completeBaseName();
+        QString why;
+        if (dataYol.size() > 100)
+            why = QStringLiteral("adı 100 karakterden uzun");
+        else if (isCompanyDatabase(QDir(folder).filePath(name), db, &why))
+            companies.append({name, dataYol});
+        if (!why.isEmpty())
+            err() << "Şirket veritabanı değil, listeye alınmadı: " << name << "\nAyrıntı: " << why << "\n"
+                  << Qt::flush;
+    }
+    if (companies.isEmpty())
+        throw refusal(QStringLiteral("Bu klasördeki dosyaların hiçbiri şirket veritabanı değil: %1").arg(folder));
+
+    const QString password = adminPassword();
+    prepareSettingsFolder();
+    const QString templ = data::templateDatabaseFile(folder);
+    MadeFiles made {{firma}};
+    buildFirma(folder, db);
+    if (!QFile::exists(templ)) {
+        made.files << templ;
+        buildTemplate(folder, db);
+    }
+    QStringList listed;
+    dbStep(QStringLiteral("Şirketler ve ADMIN kullanıcısı yazılamadı: %1").arg(firma), [&] {
+        fb::Attachment att;
+        att.attach(params(firma, db));
+        fb::Transaction tr(att);
+        for (const Found& c : companies) {
+            const QString code = QStringLiteral("%1").arg(listed.size() + 1, 2, 10, QLatin1Char('0'));
+            insertCompany(tr, code, c.dataYol, c.dataYol);
+            listed << QStringLiteral("%1  %2").arg(code, c.file);
+        }
+        insertAdmin(tr, password);
+        tr.commit();
+        att.detach();
+    });
+    writeSettings(folder, false);
+    made.done = true;
+
+    out() << "Veri klasörü: " << folder << "\n"
+          << "Şirket listesi yeniden kuruldu (Firma Kodu, veritabanı):\n";
+    for (const QString& l : listed)
+        out() << "  " << l << "\n";
+    out() << "Kullanıcı Adı: ADMIN\n";
     return 0;
 }
 
 int usage()
 {
-    err() << "Kullanım / usage:\n"
-             "  velora-init VERI_KLASORU\n"
-             "  velora-init --settings VERI_KLASORU\n"
-             "  velora-init --templates KLASOR\n";
+    err() << "Kullanım:\n"
+             "  velora-init VERI_KLASORU              yeni veri klasörü hazırlar\n"
+             "  velora-init --recover VERI_KLASORU    kaybolan FIRMA.FDB'yi klasördeki şirketlerle yeniden kurar\n"
+             "  velora-init --settings VERI_KLASORU   yalnız ayarları yazar (sunucu:/yol da olur)\n"
+             "  velora-init --templates KLASOR        yalnız boş veritabanlarını kurar\n";
     return 64;
 }
 
@@ -200,14 +442,21 @@ int main(int argc, char** argv)
             return 0;
         }
         if (args.size() == 2 && args[0] == QStringLiteral("--settings")) {
-            writeSettings(QDir(args[1]).absolutePath(), true);
+            writeSettings(dataFolderOf(args[1]), true);
             return 0;
         }
+        if (args.size() == 2 && args[0] == QStringLiteral("--recover"))
+            return recoverDataFolder(args[1]);
         if (args.size() == 1 && !args[0].startsWith(QStringLiteral("--")))
             return initDataFolder(args[0]);
         return usage();
-    } catch (const fb::Error& e) {
-        err() << e.message() << "\n";
+    } catch (const Failure& f) {
+        err() << (f.exitCode == 1 ? QStringLiteral("Hata: ") : QString()) << f.text << "\n";
+        if (!f.detail.isEmpty())
+            err() << "Ayrıntı: " << f.detail << "\n";
+        return f.exitCode;
+    } catch (const std::exception& e) {
+        err() << "Hata: beklenmeyen bir sorun oluştu.\nAyrıntı: " << QString::fromLocal8Bit(e.what()) << "\n";
         return 1;
     }
 }

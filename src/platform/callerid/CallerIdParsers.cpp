@@ -6,18 +6,58 @@ namespace velora::callerid {
 
 namespace {
 
-// Keeps printable text; control bytes and invalid UTF-8 become nothing.
+// Characters that show nothing yet change how text around them reads or
+// compares: joiners and fillers outside the format category, variation
+// selectors and the tag block.
+bool isIgnorable(char32_t c)
+{
+    return c == 0x034F || c == 0x115F || c == 0x1160 || c == 0x17B4 || c == 0x17B5 || (c >= 0x180B && c <= 0x180F)
+        || c == 0x3164 || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFFA0 || (c >= 0x1BCA0 && c <= 0x1BCA3)
+        || (c >= 0xE0000 && c <= 0xE0FFF);
+}
+
+// Keeps visible text: control characters, format characters (direction
+// overrides and isolates, zero-width marks, byte order mark, soft hyphen),
+// line and paragraph separators, other invisible characters and invalid
+// UTF-8 become nothing; a tab becomes a blank.
 QString cleanText(const QByteArray& raw)
 {
-    QString s = QString::fromUtf8(raw);
+    const QList<uint> codes = QString::fromUtf8(raw).toUcs4();
     QString out;
-    out.reserve(s.size());
-    for (QChar c : s) {
-        if (c == QChar::ReplacementCharacter || (c.unicode() < 0x20 && c != '\t') || c.unicode() == 0x7f)
+    out.reserve(codes.size());
+    for (const uint u : codes) {
+        const char32_t c = u;
+        if (c == '\t') {
+            out += QLatin1Char(' ');
             continue;
-        out += c;
+        }
+        switch (QChar::category(c)) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_Surrogate:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            continue;
+        default:
+            break;
+        }
+        if (c == QChar::ReplacementCharacter || QChar::isNonCharacter(c) || isIgnorable(c))
+            continue;
+        out += QStringView(QChar::fromUcs4(c));
     }
     return out;
+}
+
+// A received name or text, cut to its limit without splitting a character
+// pair.
+QString cutText(const QString& text)
+{
+    if (text.size() <= Call::MaxTextLength)
+        return text;
+    qsizetype n = Call::MaxTextLength;
+    if (text.at(n - 1).isHighSurrogate())
+        --n;
+    return text.left(n);
 }
 
 }  // namespace
@@ -27,29 +67,21 @@ QString cleanText(const QByteArray& raw)
 QVector<QString> LineSplitter::feed(const QByteArray& bytes)
 {
     QVector<QString> lines;
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        const qsizetype nl = bytes.indexOf('\n', start);
-        const qsizetype end = nl < 0 ? bytes.size() : nl;
-        const QByteArray piece = bytes.mid(start, end - start);
-        if (!skipping_) {
-            partial_ += piece;
-            if (partial_.size() > max_) {
-                partial_.clear();
-                skipping_ = true;  // drop the rest of this line
-            }
+    for (const char b : bytes) {
+        if (b == '\n') {
+            if (partial_.endsWith('\r'))
+                partial_.chop(1);
+            lines.append(cleanText(partial_));
+            partial_.clear();
+            fieldBytes_ = 0;
+            continue;
         }
-        if (nl < 0)
-            break;
-        if (!skipping_) {
-            QByteArray line = partial_;
-            if (line.endsWith('\r'))
-                line.chop(1);
-            lines.append(cleanText(line));
-        }
-        partial_.clear();
-        skipping_ = false;
-        start = nl + 1;
+        if (separator_ != '\0' && b == separator_)
+            fieldBytes_ = 0;
+        else if (maxField_ > 0 && fieldBytes_++ >= maxField_)
+            continue;  // over the field's limit
+        if (partial_.size() < max_)
+            partial_ += b;
     }
     return lines;
 }
@@ -57,7 +89,7 @@ QVector<QString> LineSplitter::feed(const QByteArray& bytes)
 void LineSplitter::clear()
 {
     partial_.clear();
-    skipping_ = false;
+    fieldBytes_ = 0;
 }
 
 // ---------------------------------------------------------------- NCID
@@ -107,8 +139,8 @@ NcidParser::Result NcidParser::feed(const QByteArray& bytes)
             c.line = QStringLiteral("1");
         c.date = f.value(QStringLiteral("DATE"));
         c.time = f.value(QStringLiteral("TIME"));
-        c.name = f.value(QStringLiteral("NAME"));
-        c.other = f.value(QStringLiteral("MESG"));
+        c.name = cutText(f.value(QStringLiteral("NAME")));
+        c.other = cutText(f.value(QStringLiteral("MESG")));
         if (c.isPlausible())
             r.calls.append(c);
     }
@@ -169,8 +201,8 @@ QVector<Call> ModemParser::endBlock()
         c.number = number;
         c.date = block_.value(QStringLiteral("DATE"));
         c.time = block_.value(QStringLiteral("TIME"));
-        c.name = block_.value(QStringLiteral("NAME"));
-        c.other = block_.value(QStringLiteral("MESG"));
+        c.name = cutText(block_.value(QStringLiteral("NAME")));
+        c.other = cutText(block_.value(QStringLiteral("MESG")));
         if (c.isPlausible())
             out.append(c);
     }

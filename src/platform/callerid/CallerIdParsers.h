@@ -1,8 +1,8 @@
 #pragma once
 // Line parsers of the caller-ID sources. They take raw bytes as they arrive
-// (a line may be split across reads), never trust them (oversized lines are
-// dropped, bytes that are not text are ignored) and report calls only for
-// complete, well-formed input.
+// (a line may be split across reads), never trust them (oversized lines and
+// fields are cut, bytes that are not text and invisible characters are
+// ignored) and report calls only for complete, well-formed input.
 
 #include <QByteArray>
 #include <QHash>
@@ -15,6 +15,8 @@ struct Call {
     // Longer values are not a caller-ID report: such input gives no call.
     static constexpr int MaxNumberLength = 40;
     static constexpr int MaxLineLength = 10;
+    // Longer names and texts are cut to this many characters.
+    static constexpr int MaxTextLength = 200;
     bool isPlausible() const { return number.size() <= MaxNumberLength && line.size() <= MaxLineLength; }
 
     QString line;    // device line, "1" when the source serves one line
@@ -26,12 +28,18 @@ struct Call {
 };
 
 // Splits a byte stream into text lines (CR LF or LF), keeping a partial line
-// for the next read. A line longer than the limit is dropped whole, up to its
-// end.
+// for the next read. Memory stays bounded however long a line grows: a line
+// keeps its first maxLineLength bytes and, when a field separator is given,
+// each field between separators its first maxFieldLength bytes; the bytes
+// over a limit are skipped, the separators and the line end still count.
+// Each line comes out as text without control, format (bidirectional,
+// zero-width) or other invisible characters; a tab becomes a blank.
 class LineSplitter {
 public:
-    explicit LineSplitter(int maxLineLength = 1024)
+    explicit LineSplitter(int maxLineLength = 1024, char fieldSeparator = '\0', int maxFieldLength = 0)
         : max_(maxLineLength)
+        , separator_(fieldSeparator)
+        , maxField_(maxFieldLength)
     {
     }
     QVector<QString> feed(const QByteArray& bytes);
@@ -39,8 +47,10 @@ public:
 
 private:
     QByteArray partial_;
-    bool skipping_ = false;
+    int fieldBytes_ = 0;
     int max_;
+    char separator_;
+    int maxField_;
 };
 
 // NCID client protocol: the greeting gives the server's name and version;
@@ -59,8 +69,13 @@ public:
     // Fields of a "*LABEL*value*LABEL*value*" text by label (upper case).
     static QHash<QString, QString> fields(const QString& text);
 
+    // A field value is cut at this many bytes; a cut number or line name
+    // stays longer than a plausible one, so it never passes as one.
+    static constexpr int MaxFieldBytes = 256;
+    static_assert(MaxFieldBytes > Call::MaxNumberLength && MaxFieldBytes > Call::MaxLineLength);
+
 private:
-    LineSplitter splitter_;
+    LineSplitter splitter_ {1024, '*', MaxFieldBytes};
     QString model_;
 };
 
