@@ -435,7 +435,11 @@ void Dataset::beginRow(int at)
         if (k < 0)
             throw datasetError(QStringLiteral("Anahtar alan seçilmemiş: %1").arg(keyField_));
         // The number is drawn now; a row that is then cancelled consumes it.
-        r.values[k] = tr_->generatorValue(generator_);
+        // The statement is prepared once, as the dataset's writes are.
+        fb::Statement& draw = statement(QStringLiteral("select gen_id(%1, 1) from rdb$database").arg(generator_));
+        draw.execute();
+        r.values[k] = draw.next() ? draw.value(0) : QVariant();
+        draw.close();
     }
     emit rowAboutToBeInserted(at);
     rows_.insert(at, r);
@@ -618,12 +622,8 @@ void Dataset::remove()
     emit currentRowChanged(current_);
 }
 
-bool Dataset::readRow(const QVariant& key, QVector<QVariant>* values)
+bool Dataset::readRow(const QString& sql, const QVariant& key, QVector<QVariant>* values)
 {
-    QString sql = refreshSql_;
-    if (sql.isEmpty())
-        sql = QStringLiteral("select * from (%1) r__ where r__.%2 = :KEY")
-                  .arg(withoutOrderBy(selectSql_), keyField_);
     fb::Statement& st = statement(sql);
     bindParams(st);
     st.bind(QStringLiteral("KEY"), key);
@@ -640,6 +640,30 @@ bool Dataset::readRow(const QVariant& key, QVector<QVariant>* values)
     return true;
 }
 
+void Dataset::refreshFields(const QStringList& fields)
+{
+    requireActive();
+    requireTable();
+    if (current_ < 0 || fields.isEmpty())
+        return;
+    if (isEditing())
+        post();
+    QStringList names;
+    for (const QString& f : fields)
+        names << checkedIdentifier(f);
+    const QString sql = QStringLiteral("select %1 from %2 where %3 = :KEY").arg(names.join(','), table_, keyField_);
+    Row& r = rows_[current_];
+    QVector<QVariant> values = r.values;
+    if (!readRow(sql, key(), &values)) {
+        refreshRow();  // the row is gone: dropped as a full re-read drops it
+        return;
+    }
+    r.values = values;
+    if (r.status == RowStatus::Unmodified)
+        r.original = values;
+    emit rowChanged(current_);
+}
+
 void Dataset::refreshRow()
 {
     requireActive();
@@ -649,7 +673,11 @@ void Dataset::refreshRow()
         post();
     Row& r = rows_[current_];
     QVector<QVariant> values = r.values;
-    if (!readRow(key(), &values)) {
+    QString sql = refreshSql_;
+    if (sql.isEmpty())
+        sql = QStringLiteral("select * from (%1) r__ where r__.%2 = :KEY")
+                  .arg(withoutOrderBy(selectSql_), keyField_);
+    if (!readRow(sql, key(), &values)) {
         // The row is gone (deleted elsewhere): drop it from the list.
         const int at = current_;
         emit rowAboutToBeRemoved(at);
