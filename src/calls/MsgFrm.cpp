@@ -465,7 +465,7 @@ void TMsgForm::siparisEkle()
         return;
     }
     if (actions)
-        actions->openNewOrder(line_, number_, customerId_.toInt());
+        ui::Messages::attempt(this, [this] { actions->openNewOrder(line_, number_, customerId_.toInt()); });
 }
 
 void TMsgForm::cariDuzenle()
@@ -479,7 +479,7 @@ void TMsgForm::cariDuzenle()
         return;
     }
     if (actions)
-        actions->editCustomer(customerId_.toInt());
+        ui::Messages::attempt(this, [this] { actions->editCustomer(customerId_.toInt()); });
 }
 
 void TMsgForm::cariEkle()
@@ -490,7 +490,9 @@ void TMsgForm::cariEkle()
     }
     if (!actions)
         return;
-    const int id = actions->addCustomerFromCall(number_);
+    int id = -1;
+    if (!ui::Messages::attempt(this, [&] { id = actions->addCustomerFromCall(number_); }))
+        return;
     if (id > 0)
         customerId_ = QString::number(id);
 }
