@@ -1,8 +1,8 @@
 // Orders on a large company: the order card opened on an existing order and
 // a line added to it (with the write-through cycle that re-reads the line,
-// the order and the customer summary), and "Sorgula" for one day on the order
-// list and the daily order lines, each against the engine running the same
-// statements alone.
+// the order's sums and the customer's balances), and "Sorgula" for one day on
+// the order list and the daily order lines, each against the engine running
+// the same statements alone.
 //
 // Each scenario is a function of the shared context below; add one by
 // writing it and calling it from main().
