@@ -79,6 +79,17 @@ struct NcidRoad {
     }
 };
 
+// The offscreen platform cannot raise a window and says so for every
+// notice; that line is left out of the benchmark's output.
+QtMessageHandler defaultHandler = nullptr;
+
+void withoutRaiseNotes(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QLatin1String("does not support raise()")))
+        return;
+    defaultHandler(type, context, message);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -86,12 +97,16 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    defaultHandler = qInstallMessageHandler(withoutRaiseNotes);
     const bench::CompanySize size = bench::CompanySize::forScale(bench::scale());
     const QString file = bench::companyDatabase(size);
 
     data::TFrm_DataModule dm;
     dm.connectTo(file, "SYSDBA", "masterkey");
-    calls::CallHandler handler(dm, nullptr);
+    QWidget mainWindow;  // brought back by every call, as the program's main window is
+    mainWindow.resize(800, 600);
+    mainWindow.show();
+    calls::CallHandler handler(dm, &mainWindow);
     fb::Transaction tr(dm.Database, fb::Transaction::Mode::ReadOnly);
     fb::Statement alone(tr,
                         "select * from CARI where TELEFON_1 = :tno or TELEFON_2 = :tno or TELEFON_3 = :tno "

@@ -1,8 +1,8 @@
 // Orders on a large company: the order card opened on an existing order and
 // a line added to it (with the write-through cycle that re-reads the line,
-// the order and the customer summary), and "Sorgula" for one day on the order
-// list and the daily order lines, each against the engine running the same
-// statements alone.
+// the order's sums and the customer's balances), and "Sorgula" for one day on
+// the order list and the daily order lines, each against the engine running
+// the same statements alone.
 //
 // Each scenario is a function of the shared context below; add one by
 // writing it and calling it from main().
@@ -83,6 +83,18 @@ QString cardStatement(const char* name)
         {"line", "select siparis_stok.*, stok.stok_adi, stok.birim\nfrom siparis_stok\n   left join stok on "
                  "(siparis_stok.stok_id = stok.id)\nwhere siparis_stok.id = :KEY\n"},
         {"payments", "select * from kasa\nwhere siparis_id = :siparis_id\norder by id + 0\n"},
+        // After a line is written: the order's derived columns and the
+        // customer's balances.
+        {"sums", "select TOPLAM,TAHSILAT,BAKIYE,TESLIM_SURESI from SIPARIS where ID = :KEY"},
+        {"balances",
+         "select CARI.ID, \n(select coalesce(sum(gelir),0) from kasa where cari_id=cari.id) as alacak, \n((select "
+         "coalesce(sum(toplam),0) from siparis where cari_id=cari.id) + (select coalesce(sum(gider),0) from kasa "
+         "where cari_id=cari.id)) as borc,\n((select coalesce(sum(toplam),0) from siparis where cari_id=cari.id) + "
+         "(select coalesce(sum(gider),0) from kasa where cari_id=cari.id)-(select coalesce(sum(gelir),0) from kasa "
+         "where cari_id=cari.id)) as bakiye,  \n(select max(tarih) from siparis where cari_id=cari.id) as "
+         "son_siparis_tarih, \n(select current_date - max(tarih) from siparis where cari_id=cari.id) as "
+         "son_siparis_gun, \n(select coalesce(sum(cikis_bos)-sum(giris_bos),0) from siparis_stok where "
+         "cari_id=cari.id) as zimmet   \nfrom cari \nWHERE CARI.id=:KEY \n"},
         {"summary",
          "select CARI.*, \nbolge.bolge, \n(select coalesce(sum(gelir),0) from kasa where cari_id=cari.id) as alacak, "
          "\n((select coalesce(sum(toplam),0) from siparis where cari_id=cari.id) + (select coalesce(sum(gider),0) "
@@ -148,16 +160,17 @@ void addLine(Context& c)
     const auto order = fb::selectRows(tr, "select CARI_ID, TARIH, SAAT from SIPARIS where ID = :id",
                                       {{"id", engineOrder}});
     const QVariant customer = order.value(0).value(0);
+    fb::Statement draw(tr, "select gen_id(GEN_SIPARIS_STOK_ID, 1) from rdb$database");
     fb::Statement insert(tr, "insert into SIPARIS_STOK (ID,SIPARIS_ID,CARI_ID,TARIH,SAAT,GIRIS_CIKIS,ISLEM_YERI) "
                              "values (:ID,:SIPARIS_ID,:CARI_ID,:TARIH,:SAAT,:GIRIS_CIKIS,:ISLEM_YERI)");
     fb::Statement setProduct(tr, "update SIPARIS_STOK set STOK_ID=:STOK_ID where ID=:OLD_KEY__");
     fb::Statement setQuantity(tr, "update SIPARIS_STOK set MIKTAR=:MIKTAR where ID=:OLD_KEY__");
     fb::Statement line(tr, cardStatement("line"));
-    fb::Statement head(tr, QString(cardStatement("order")).replace(":p1", ":KEY"));
-    fb::Statement summary(tr, cardStatement("summary"));
+    fb::Statement sums(tr, cardStatement("sums"));
+    fb::Statement balances(tr, cardStatement("balances"));
     auto reread = [&](qint64 lineId) {
         readRows(line, {{"KEY", lineId}});
-        readRows(head, {{"KEY", engineOrder}});
+        readRows(sums, {{"KEY", engineOrder}});
     };
 
     bench::runScenario(
@@ -169,7 +182,10 @@ void addLine(Context& c)
             model->setData(model->index(row, miktarColumn), 2.0);
         },
         [&] {
-            const qint64 id = tr.generatorValue("GEN_SIPARIS_STOK_ID");
+            draw.execute();
+            draw.next();
+            const qint64 id = draw.value(0).toLongLong();
+            draw.close();
             insert.bind({{"ID", id},
                          {"SIPARIS_ID", engineOrder},
                          {"CARI_ID", customer},
@@ -182,11 +198,11 @@ void addLine(Context& c)
             setProduct.bind({{"STOK_ID", product}, {"OLD_KEY__", id}});
             setProduct.execute();
             reread(id);
-            readRows(summary, {{"p1", customer}});
+            readRows(balances, {{"KEY", customer}});
             setQuantity.bind({{"MIKTAR", 2.0}, {"OLD_KEY__", id}});
             setQuantity.execute();
             reread(id);
-            readRows(summary, {{"p1", customer}});
+            readRows(balances, {{"KEY", customer}});
         },
         11);
 

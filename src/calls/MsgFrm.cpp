@@ -3,6 +3,7 @@
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QDateTime>
 #include <QLabel>
 #include <QMouseEvent>
@@ -14,6 +15,7 @@
 #include <QWindow>
 
 #include <climits>
+#include <cstring>
 
 namespace velora::calls {
 
@@ -63,6 +65,32 @@ void fitToWidth(QLabel* label)
         f.setPixelSize(--px);
     }
     label->setFont(f);
+}
+
+// The style's pictures are decoded from their files when asked for, which
+// costs more than building the rest of a notice: each is made once a run.
+QHash<int, QIcon>*& iconCache()
+{
+    static QHash<int, QIcon>* cache = nullptr;
+    return cache;
+}
+
+void dropIcons()
+{
+    delete iconCache();
+    iconCache() = nullptr;
+}
+
+QIcon standardIcon(const QStyle* style, QStyle::StandardPixmap which)
+{
+    if (!iconCache()) {
+        iconCache() = new QHash<int, QIcon>;
+        qAddPostRoutine(dropIcons);  // before the application's resources go
+    }
+    auto it = iconCache()->find(which);
+    if (it == iconCache()->end())
+        it = iconCache()->insert(which, style->standardIcon(which));
+    return *it;
 }
 
 QPixmap closePicture()
@@ -143,7 +171,7 @@ TMsgForm::TMsgForm(TMsgKind kind, const QString& message, QWidget* parent)
         auto* b = new QToolButton(this);
         b->setObjectName(caption);
         b->setText(caption);
-        b->setIcon(style()->standardIcon(icon));
+        b->setIcon(standardIcon(style(), icon));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setAutoRaise(true);
         b->setGeometry(r);
@@ -214,7 +242,7 @@ void TMsgForm::applyKind()
         break;
     }
     title_->setText(baseTitle());
-    picture_->setPixmap(style()->standardIcon(icon).pixmap(64, 64));
+    picture_->setPixmap(standardIcon(style(), icon).pixmap(64, 64));
     cariDuzenle_->setVisible(kind_ == mkInfo);
     cariEkle_->setVisible(kind_ != mkInfo);
 }
@@ -423,14 +451,16 @@ void TMsgForm::paintBackground()
     drawing_ = true;
     const int w = width(), h = height();
     background_ = QImage(w, h, QImage::Format_RGB888);
+    // Every row is the same: the first is computed, the others copy it.
+    uchar* const first = background_.bits();
     for (int i = 0; i < w; ++i) {
-        const QColor c(start_.red() + (end_.red() - start_.red()) * i / w,
-                       start_.green() + (end_.green() - start_.green()) * i / w,
-                       start_.blue() + (end_.blue() - start_.blue()) * i / w);
-        const QRgb rgb = c.rgb();
-        for (int y = 0; y < h; ++y)
-            background_.setPixel(i, y, rgb);
+        uchar* px = first + 3 * i;
+        px[0] = uchar(start_.red() + (end_.red() - start_.red()) * i / w);
+        px[1] = uchar(start_.green() + (end_.green() - start_.green()) * i / w);
+        px[2] = uchar(start_.blue() + (end_.blue() - start_.blue()) * i / w);
     }
+    for (int y = 1; y < h; ++y)
+        std::memcpy(first + qsizetype(y) * background_.bytesPerLine(), first, size_t(w) * 3);
     QPainter p(&background_);
     p.setPen(QColor(119, 119, 119));
     p.drawRect(0, 0, w - 1, h - 1);
@@ -465,7 +495,7 @@ void TMsgForm::siparisEkle()
         return;
     }
     if (actions)
-        actions->openNewOrder(line_, number_, customerId_.toInt());
+        ui::Messages::attempt(this, [this] { actions->openNewOrder(line_, number_, customerId_.toInt()); });
 }
 
 void TMsgForm::cariDuzenle()
@@ -480,7 +510,7 @@ void TMsgForm::cariDuzenle()
         return;
     }
     if (actions)
-        actions->editCustomer(customerId_.toInt());
+        ui::Messages::attempt(this, [this] { actions->editCustomer(customerId_.toInt()); });
 }
 
 void TMsgForm::cariEkle()
@@ -492,7 +522,9 @@ void TMsgForm::cariEkle()
     }
     if (!actions)
         return;
-    const int id = actions->addCustomerFromCall(number_);
+    int id = -1;
+    if (!ui::Messages::attempt(this, [&] { id = actions->addCustomerFromCall(number_); }))
+        return;
     if (id > 0)
         customerId_ = QString::number(id);
 }

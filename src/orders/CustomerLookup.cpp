@@ -39,6 +39,10 @@ void CustomerLookup::setList(dataset::Dataset* list)
 
 void CustomerLookup::showCustomer(const QVariant& id, const QString& name)
 {
+    // The order row is re-read after every change; the field is touched
+    // only when what it shows changes.
+    if (id == id_ && id.isNull() == id_.isNull() && name == name_ && currentIndex() < 0 && currentText() == name)
+        return;
     id_ = id;
     name_ = name;
     restoreText();
@@ -46,9 +50,12 @@ void CustomerLookup::showCustomer(const QVariant& id, const QString& name)
 
 void CustomerLookup::restoreText()
 {
+    // The text goes into the editor itself, past the completer: asked to
+    // match a name, it would read the list on from the database.
     const QSignalBlocker block(this);
-    setCurrentIndex(-1);
-    setEditText(name_);
+    if (currentIndex() >= 0)
+        setCurrentIndex(-1);
+    lineEdit()->setText(name_);
 }
 
 void CustomerLookup::readWholeList()

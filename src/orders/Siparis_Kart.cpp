@@ -39,6 +39,20 @@ QString lines(std::initializer_list<const char*> parts)
     return s;
 }
 
+// The customer's balance columns of the summary: what a change of the
+// order's lines or payments moves.
+QString balanceColumns()
+{
+    return lines({
+        "(select coalesce(sum(gelir),0) from kasa where cari_id=cari.id) as alacak, ",
+        "((select coalesce(sum(toplam),0) from siparis where cari_id=cari.id) + (select coalesce(sum(gider),0) from kasa where cari_id=cari.id)) as borc,",
+        "((select coalesce(sum(toplam),0) from siparis where cari_id=cari.id) + (select coalesce(sum(gider),0) from kasa where cari_id=cari.id)-(select coalesce(sum(gelir),0) from kasa where cari_id=cari.id)) as bakiye,  ",
+        "(select max(tarih) from siparis where cari_id=cari.id) as son_siparis_tarih, ",
+        "(select current_date - max(tarih) from siparis where cari_id=cari.id) as son_siparis_gun, ",
+        "(select coalesce(sum(cikis_bos)-sum(giris_bos),0) from siparis_stok where cari_id=cari.id) as zimmet   ",
+    });
+}
+
 bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
 // Two key values are the same, null only with null.
@@ -135,20 +149,20 @@ QString TFrm_Siparis_Kart::orderStatement()
 
 QString TFrm_Siparis_Kart::summaryStatement()
 {
-    return lines({
-        "select CARI.*, ",
-        "bolge.bolge, ",
-        "(select coalesce(sum(gelir),0) from kasa where cari_id=cari.id) as alacak, ",
-        "((select coalesce(sum(toplam),0) from siparis where cari_id=cari.id) + (select coalesce(sum(gider),0) from kasa where cari_id=cari.id)) as borc,",
-        "((select coalesce(sum(toplam),0) from siparis where cari_id=cari.id) + (select coalesce(sum(gider),0) from kasa where cari_id=cari.id)-(select coalesce(sum(gelir),0) from kasa where cari_id=cari.id)) as bakiye,  ",
-        "(select max(tarih) from siparis where cari_id=cari.id) as son_siparis_tarih, ",
-        "(select current_date - max(tarih) from siparis where cari_id=cari.id) as son_siparis_gun, ",
-        "(select coalesce(sum(cikis_bos)-sum(giris_bos),0) from siparis_stok where cari_id=cari.id) as zimmet   ",
-        "from cari ",
-        "left join bolge on (cari.bolge_id = bolge.id)  ",
-        "WHERE CARI.id=:p1 ",
-        "ORDER BY ID ",
-    });
+    return lines({"select CARI.*, ", "bolge.bolge, "}) + balanceColumns()
+           + lines({"from cari ", "left join bolge on (cari.bolge_id = bolge.id)  ", "WHERE CARI.id=:p1 ", "ORDER BY ID "});
+}
+
+QString TFrm_Siparis_Kart::balanceStatement()
+{
+    return lines({"select CARI.ID, "}) + balanceColumns() + lines({"from cari ", "WHERE CARI.id=:KEY "});
+}
+
+const QStringList& TFrm_Siparis_Kart::orderSums()
+{
+    static const QStringList fields {QStringLiteral("TOPLAM"), QStringLiteral("TAHSILAT"), QStringLiteral("BAKIYE"),
+                                     QStringLiteral("TESLIM_SURESI")};
+    return fields;
 }
 
 // ------------------------------------------------------------------ the card
@@ -184,8 +198,7 @@ TFrm_Siparis_Kart::TFrm_Siparis_Kart(data::TFrm_DataModule& dm, QWidget* parent)
 
     Tbl_Siparis->setObjectName(QStringLiteral("Tbl_Siparis"));
     Tbl_Siparis->setUpdateTable(QStringLiteral("SIPARIS"), ID, QStringLiteral("GEN_SIPARIS_ID"));
-    Tbl_Siparis->setReadOnlyFields({QStringLiteral("TOPLAM"), QStringLiteral("TAHSILAT"), QStringLiteral("BAKIYE"),
-                                    QStringLiteral("TESLIM_SURESI")});
+    Tbl_Siparis->setReadOnlyFields(orderSums());
     // One order row is re-read by its key, whichever statement opened it.
     Tbl_Siparis->setRefreshSql(QString(orderStatement()).replace(QStringLiteral(":p1"), QStringLiteral(":KEY")));
 
@@ -205,6 +218,10 @@ TFrm_Siparis_Kart::TFrm_Siparis_Kart(data::TFrm_DataModule& dm, QWidget* parent)
     Tbl_Siparis_Tahsilat->setRefreshSql(QStringLiteral("select * from kasa where id = :KEY"));
 
     Tbl_Cari_Rapor->setObjectName(QStringLiteral("Tbl_Cari_Rapor"));
+    // After a change of the order's lines or payments only the customer's
+    // balances move: they are re-read alone, by the customer's key, with a
+    // statement prepared once.
+    Tbl_Cari_Rapor->setRefreshSql(balanceStatement());
     Tbl_Odeme->setObjectName(QStringLiteral("Tbl_Odeme"));
     Tbl_Cari->setObjectName(QStringLiteral("Tbl_Cari"));
     Tbl_Stok->setObjectName(QStringLiteral("Tbl_Stok"));
@@ -366,10 +383,20 @@ void TFrm_Siparis_Kart::loadSummary()
     tabs->setEnabled(true);
 }
 
-void TFrm_Siparis_Kart::rereadSummary()
+void TFrm_Siparis_Kart::rereadBalances()
 {
     if (Tbl_Cari_Rapor->isActive())
-        Tbl_Cari_Rapor->refresh();
+        Tbl_Cari_Rapor->refreshRow();
+}
+
+// A line or a payment was written and read back: the order's sums and the
+// customer's balances, which the database derives from it, are read back
+// too (nothing else of them moves), and the order is edited again.
+void TFrm_Siparis_Kart::lineOrPaymentWritten()
+{
+    Tbl_Siparis->refreshFields(orderSums());
+    Tbl_Siparis->edit();
+    rereadBalances();
 }
 
 // ------------------------------------------------------------------ live edits

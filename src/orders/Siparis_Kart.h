@@ -188,6 +188,9 @@ private:
     static QString newOrderStatement();
     static QString orderStatement();
     static QString summaryStatement();
+    static QString balanceStatement();  // the summary's balance columns of one customer
+    // The order's columns the database derives (its sums and delivery time).
+    static const QStringList& orderSums();
 
     // Building (Siparis_Kart_ui.cpp)
     void buildWindow();
@@ -198,7 +201,8 @@ private:
     void openLists();
     void showPicture();
     void loadSummary();
-    void rereadSummary();
+    void rereadBalances();
+    void lineOrPaymentWritten();
     void showCustomer();
     void orderPostedAndReread();
     void finish(int result);

@@ -25,17 +25,16 @@ bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
 }  // namespace
 
-// A cell of a line or a payment was changed and posted: the row, the order
-// and the customer summary are read back.
+// A cell of a line or a payment was changed and posted: the row, the
+// order's sums and the customer's balances are read back.
 void TFrm_Siparis_Kart::writeThrough(Dataset* rows)
 {
     if (!liveEdit(rows))
         return;
     Messages::attempt(this, [&] {
         Tbl_Siparis->edit();
-        dataset::postAndReread(*rows, {Tbl_Siparis});
-        Tbl_Siparis->edit();
-        rereadSummary();
+        dataset::postAndReread(*rows);
+        lineOrPaymentWritten();
     });
 }
 
@@ -66,7 +65,8 @@ void TFrm_Siparis_Kart::addLine(const QVariant& productId)
             if (!isNull(productId))
                 line.setValue(QStringLiteral("STOK_ID"), productId);
             // Read back: tax mode and, for a product, its price come from the database.
-            dataset::postAndReread(line, {&order});
+            dataset::postAndReread(line);
+            order.refreshFields(orderSums());
             order.edit();
         })) {
         line.cancel();  // a line the database refused is not left behind
@@ -114,10 +114,7 @@ void TFrm_Siparis_Kart::deleteCurrent(Dataset* rows, CellGrid* grid, const QStri
             rows->remove();
             rows->refresh();
             Tbl_Siparis->edit();
-            Tbl_Siparis->post();
-            Tbl_Siparis->refreshRow();
-            Tbl_Siparis->edit();
-            rereadSummary();
+            lineOrPaymentWritten();
         }))
         return;
     if (rows->currentRow() >= 0)
@@ -139,7 +136,7 @@ void TFrm_Siparis_Kart::fiyatSec()
     Messages::attempt(this, [this] {
         if (Tbl_Siparis->isActive() && Tbl_Siparis->currentRow() >= 0)
             Tbl_Siparis->edit();
-        rereadSummary();
+        rereadBalances();
     });
     grdSatir->focusCell(QStringLiteral("BIRIM_FIYAT"));
 }
@@ -199,9 +196,7 @@ void TFrm_Siparis_Kart::tahsilEdildiClicked(bool on)
     if (!Messages::attempt(this, [&] {
             addPayment(balance);
             payment.refreshRow();
-            order.refreshRow();
-            order.edit();
-            rereadSummary();
+            lineOrPaymentWritten();
         })) {
         payment.cancel();
         return;

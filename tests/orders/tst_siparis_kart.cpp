@@ -149,6 +149,7 @@ private slots:
     void newOrderWithoutCustomer();
     void cancelLeavesNothing();
     void linesWrittenThroughAndSaved();
+    void writesReadNoMoreOfTheCustomerList();
     void gridKeyboard();
     void collection();
     void delivery();
@@ -301,6 +302,33 @@ void TestSiparisKart::linesWrittenThroughAndSaved()
     QVERIFY(empty);
     empty->kaydet();
     QCOMPARE(s.c.count("siparis"), 2);
+    QVERIFY(capture.records().isEmpty());
+}
+
+// The customer field shows the order's customer by the name the order row
+// carries; writing lines re-reads the order row, and that must not read the
+// customer name list on (a large one is read only as the user looks in).
+void TestSiparisKart::writesReadNoMoreOfTheCustomerList()
+{
+    Shop s;
+    CardGuard guard;
+    Messages::Capture capture;
+    TFrm_Siparis_Kart* card = orders::newOrderForCustomer(s.c.dm, nullptr, s.burak);
+    QVERIFY(card && activate(card));
+    card->Tbl_Cari->close();
+    card->Tbl_Cari->setFetchChunk(1);
+    for (int i = 0; i < 3; ++i)
+        s.c.seed("insert into CARI (CARI_GRUP_ID, CARI_ADI) values (1, 'ZEYNEP ' || :i)", {{"i", i}});
+    card->Tbl_Cari->open();
+    const int read = card->Tbl_Cari->rowCount();
+    QVERIFY(card->Tbl_Cari->canFetchMore());
+
+    card->urunEkle();
+    chooseInCell(card->grdSatir, 0, "STOK_ID", "SU 19 LT");
+    typeInCell(card->grdSatir, 0, "MIKTAR", "2");
+    QCOMPARE(field(card->Tbl_Siparis, "TOPLAM").toDouble(), 60.0);
+    QCOMPARE(card->cmbCari->currentText(), QStringLiteral("BURAK"));
+    QCOMPARE(card->Tbl_Cari->rowCount(), read);
     QVERIFY(capture.records().isEmpty());
 }
 

@@ -7,6 +7,7 @@
 #include "support/TestDb.h"
 
 #include <QAbstractItemModelTester>
+#include <QItemSelectionModel>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -42,7 +43,9 @@ class TestDataset : public QObject {
 private slots:
     void insertPostDrawsKeyAndWrites();
     void cancelledInsertConsumesKey();
+    void cancelledInsertIsNotWrittenByAFollowingView();
     void postRereadsDerivedColumns();
+    void refreshFieldsReadsOnlyThose();
     void failedPostStaysInEdit();
     void cachedUpdatesApplyAndCancel();
     void applyIsAllOrNothing();
@@ -97,6 +100,32 @@ void TestDataset::cancelledInsertConsumesKey()
     QCOMPARE(ds.key().toLongLong(), first + 1);
 }
 
+// A view keeps its current row on a row that stays: as the inserted row is
+// taken away it moves its current row, and the dataset follows it. The row
+// cancelled must not be posted on the way.
+void TestDataset::cancelledInsertIsNotWrittenByAFollowingView()
+{
+    CompanyDb db;
+    Dataset ds(&db.tr(), "select * from birim order by id");
+    ds.setUpdateTable("BIRIM", "ID", "GEN_BIRIM_ID");
+    ds.open();
+    const int before = ds.rowCount();
+    QVERIFY(before > 0);
+    DatasetModel model(&ds);
+    QItemSelectionModel selection(&model);
+    connect(&selection, &QItemSelectionModel::currentChanged, &ds,
+            [&](const QModelIndex& current) { ds.setCurrentRow(current.row()); });
+
+    ds.append();
+    ds.setValue("BIRIM", "İPTAL EDİLEN");
+    selection.setCurrentIndex(model.index(ds.currentRow(), 0), QItemSelectionModel::NoUpdate);
+    ds.cancel();
+    QCOMPARE(ds.state(), State::Browse);
+    QCOMPARE(ds.rowCount(), before);
+    QCOMPARE(ds.currentRow(), before - 1);
+    QCOMPARE(db.value("select count(*) from BIRIM where BIRIM = 'İPTAL EDİLEN'").toInt(), 0);
+}
+
 void TestDataset::postRereadsDerivedColumns()
 {
     CompanyDb db;
@@ -111,6 +140,38 @@ void TestDataset::postRereadsDerivedColumns()
     dataset::postAndReread(ds);
     QCOMPARE(ds.value("GIDER").toDouble(), 150.25);
     QCOMPARE(ds.value("GELIR").toDouble(), 0.0);
+}
+
+// Only the named columns come back from the database; the rest of the row
+// keeps what the dataset holds, and a pending edit is written first.
+void TestDataset::refreshFieldsReadsOnlyThose()
+{
+    CompanyDb db;
+    Dataset ds(&db.tr(), "select * from kasa");
+    ds.setUpdateTable("KASA", "ID", "GEN_KASA_ID");
+    ds.setReadOnlyFields({"GELIR", "GIDER"});
+    ds.open();
+    ds.append();
+    ds.setValue("TUTAR", 100);
+    ds.setValue("GELIR_GIDER", 1);
+    ds.setValue("ACIKLAMA", "İLK");
+    dataset::postAndReread(ds);
+    const qint64 key = ds.key().toLongLong();
+    // Another writer in the same transaction changes the amount and the text.
+    db.exec("update KASA set TUTAR = 250, ACIKLAMA = 'BAŞKA' where ID = :id", {{"id", key}});
+
+    QSignalSpy changed(&ds, &Dataset::rowChanged);
+    ds.setValue("EVRAK_NO", "E-1");  // pending: written before the re-read
+    ds.refreshFields({"GELIR", "TUTAR"});
+    QCOMPARE(ds.state(), State::Browse);
+    QVERIFY(changed.count() >= 1);
+    QCOMPARE(ds.value("GELIR").toDouble(), 250.0);
+    QCOMPARE(ds.value("TUTAR").toDouble(), 250.0);
+    QCOMPARE(ds.value("ACIKLAMA").toString(), QStringLiteral("İLK"));  // not asked for
+    QCOMPARE(db.value("select EVRAK_NO from KASA where ID = :id", {{"id", key}}).toString(), QStringLiteral("E-1"));
+
+    // A column list names columns only.
+    QVERIFY_THROWS_EXCEPTION(fb::Error, ds.refreshFields({"GELIR, (select 1 from rdb$database)"}));
 }
 
 void TestDataset::failedPostStaysInEdit()
@@ -294,6 +355,15 @@ void TestDataset::refreshKeepsCachedUpdates()
     };
     pendingWork();
     const QVariant newKey = ds.key();
+    // Re-reading one pending row keeps it: the added row is not in the
+    // database yet, the changed one keeps what the user gave it.
+    ds.refreshRow();
+    QCOMPARE(ds.key(), newKey);
+    QCOMPARE(ds.value("ODEME_TIPI").toString(), QStringLiteral("YENİ"));
+    QVERIFY(ds.locate("ODEME_TIPI", "R6 DEĞİŞTİ"));
+    ds.refreshRow();
+    QCOMPARE(ds.value("ODEME_TIPI").toString(), QStringLiteral("R6 DEĞİŞTİ"));
+    QVERIFY(ds.locateKey(newKey));
     changeElsewhere("DIŞ 1");
     ds.refresh();
     QVERIFY(ds.hasPendingUpdates());

@@ -445,7 +445,11 @@ void Dataset::beginRow(int at)
         if (k < 0)
             throw datasetError(QStringLiteral("Anahtar alan seçilmemiş: %1").arg(keyField_));
         // The number is drawn now; a row that is then cancelled consumes it.
-        r.values[k] = tr_->generatorValue(generator_);
+        // The statement is prepared once, as the dataset's writes are.
+        fb::Statement& draw = statement(QStringLiteral("select gen_id(%1, 1) from rdb$database").arg(generator_));
+        draw.execute();
+        r.values[k] = draw.next() ? draw.value(0) : QVariant();
+        draw.close();
     }
     emit rowAboutToBeInserted(at);
     rows_.insert(at, r);
@@ -628,12 +632,8 @@ void Dataset::remove()
     emit currentRowChanged(current_);
 }
 
-bool Dataset::readRow(const QVariant& key, QVector<QVariant>* values)
+bool Dataset::readRow(const QString& sql, const QVariant& key, QVector<QVariant>* values)
 {
-    QString sql = refreshSql_;
-    if (sql.isEmpty())
-        sql = QStringLiteral("select * from (%1) r__ where r__.%2 = :KEY")
-                  .arg(withoutOrderBy(selectSql_), keyField_);
     fb::Statement& st = statement(sql);
     bindParams(st);
     st.bind(QStringLiteral("KEY"), key);
@@ -650,6 +650,30 @@ bool Dataset::readRow(const QVariant& key, QVector<QVariant>* values)
     return true;
 }
 
+void Dataset::refreshFields(const QStringList& fields)
+{
+    requireActive();
+    requireTable();
+    if (current_ < 0 || fields.isEmpty())
+        return;
+    if (isEditing())
+        post();
+    QStringList names;
+    for (const QString& f : fields)
+        names << checkedIdentifier(f);
+    const QString sql = QStringLiteral("select %1 from %2 where %3 = :KEY").arg(names.join(','), table_, keyField_);
+    Row& r = rows_[current_];
+    QVector<QVariant> values = r.values;
+    if (!readRow(sql, key(), &values)) {
+        refreshRow();  // the row is gone: dropped as a full re-read drops it
+        return;
+    }
+    r.values = values;
+    if (r.status == RowStatus::Unmodified)
+        r.original = values;
+    emit rowChanged(current_);
+}
+
 void Dataset::refreshRow()
 {
     requireActive();
@@ -658,8 +682,17 @@ void Dataset::refreshRow()
     if (isEditing())
         post();
     Row& r = rows_[current_];
+    // A cached change not yet applied is newer than anything stored: a row
+    // added or changed in this dataset keeps what the user gave it (an added
+    // row is not in the database yet and must not be taken for one deleted).
+    if (cached_ && r.status != RowStatus::Unmodified)
+        return;
     QVector<QVariant> values = r.values;
-    if (!readRow(key(), &values)) {
+    QString sql = refreshSql_;
+    if (sql.isEmpty())
+        sql = QStringLiteral("select * from (%1) r__ where r__.%2 = :KEY")
+                  .arg(withoutOrderBy(selectSql_), keyField_);
+    if (!readRow(sql, key(), &values)) {
         // The row is gone (deleted elsewhere): drop it from the list.
         const int at = current_;
         emit rowAboutToBeRemoved(at);

@@ -111,6 +111,9 @@ public:
     void cancel();
     void remove();  // deletes the current row
     void refreshRow();  // re-reads the current row
+    // Re-reads only these columns of the current row from the written table,
+    // by its key: the ones the database derives when another row changes.
+    void refreshFields(const QStringList& fields);
     // Re-reads everything, keeping the current row; cached changes not yet
     // applied are kept (added and changed rows where they were, deleted rows
     // left out).
@@ -154,7 +157,7 @@ private:
     QString insertSql(const Row& row, QVariantMap* params) const;
     QString updateSql(const Row& row, QVariantMap* params) const;
     fb::Statement& statement(const QString& sql);
-    bool readRow(const QVariant& key, QVector<QVariant>* values);
+    bool readRow(const QString& sql, const QVariant& key, QVector<QVariant>* values);
     void masterMoved();
     QVector<int> writableIndexes() const;
 
