@@ -58,14 +58,17 @@ DbSettings readDbSettings(const QString& settingsDir)
     return s;
 }
 
-void writeDbSettings(const QString& settingsDir, const DbSettings& settings)
+bool writeDbSettings(const QString& settingsDir, const DbSettings& settings, QString* error)
 {
-    QDir().mkpath(settingsDir);
     ini::IniFile file(QDir(settingsDir).filePath(QStringLiteral("Db_Ayar.ini")));
     file.setValue(QStringLiteral("DB_YOL"), QStringLiteral("Veri Tabani Yol"), settings.dataFolder);
     file.setValue(QStringLiteral("BAGLANTI"), QStringLiteral("KULLANICI"), settings.user);
     file.setValue(QStringLiteral("BAGLANTI"), QStringLiteral("SIFRE"), settings.password);
-    file.save();
+    if (file.save())
+        return true;
+    if (error)
+        *error = file.errorString();
+    return false;
 }
 
 }  // namespace velora::data

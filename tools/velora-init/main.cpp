@@ -115,7 +115,10 @@ void writeSettings(const QString& dataFolder, bool keepExisting)
     if (keepExisting && QFile::exists(dir + QStringLiteral("/Db_Ayar.ini"))
         && !data::readDbSettings(dir).dataFolder.isEmpty())
         return;
-    data::writeDbSettings(dir, connectionSettings(dataFolder));
+    QString error;
+    if (!data::writeDbSettings(dir, connectionSettings(dataFolder), &error))
+        throw fb::Error(QStringLiteral("Ayar dosyası yazılamadı: %1 (%2)")
+                            .arg(QDir(dir).filePath(QStringLiteral("Db_Ayar.ini")), error));
     out() << "Ayarlar: " << QDir(dir).filePath(QStringLiteral("Db_Ayar.ini")) << "\n";
 }
 
