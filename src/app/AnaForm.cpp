@@ -310,8 +310,8 @@ void TFrm_Ana_Form::closeEvent(QCloseEvent* event)
     grdGSiparis_->clearFilter();
     if (!desktop::shiftHeld()) {
         QDir().mkpath(session_->settingsDir);
-        grdCagri_->saveLayout(layoutFile(QStringLiteral("GrdCagri")));
-        grdGSiparis_->saveLayout(layoutFile(QStringLiteral("GrdGSiparis")));
+        grdCagri_->saveLayoutReported(layoutFile(QStringLiteral("GrdCagri")), this);
+        grdGSiparis_->saveLayoutReported(layoutFile(QStringLiteral("GrdGSiparis")), this);
     }
     dm().Tbl_Cari_Liste->close();
     dm().Tbl_Cari_Grup_Liste->close();

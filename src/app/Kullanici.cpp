@@ -1,6 +1,7 @@
 #include "app/Kullanici.h"
 
 #include "data/Password.h"
+#include "platform/fb/Fb.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/dataset/Saving.h"
 #include "platform/grid/DataGrid.h"
@@ -10,6 +11,7 @@
 #include <QCheckBox>
 #include <QIdentityProxyModel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 
 namespace velora::app {
@@ -65,6 +67,7 @@ TFrm_Kullanici::TFrm_Kullanici(data::TFrm_DataModule_Firma& firma, QWidget* pare
     chkYonetici_ = addEditor(QStringLiteral("Yönetici"), link()->field(new QCheckBox, QStringLiteral("YONETICI")));
 
     saving().check([this] { return nameAndPasswordGiven(); });
+    saving().check([this] { return nameUnique(); });
     saving().step([this] { list().fetchAll(); });
     saving().check([this] { return administratorKept(); });
     saving().step([this] {
@@ -134,6 +137,31 @@ bool TFrm_Kullanici::nameAndPasswordGiven()
     Messages::information(this, QStringLiteral("Kullanıcı Adı ve Şifre  Boş Bırakılamaz !"));
     edtAd_->setFocus();
     return false;
+}
+
+bool TFrm_Kullanici::nameUnique()
+{
+    // Names are compared with the stored rows, not the list, so a user added
+    // meanwhile at another workstation counts too. Two names that differ only
+    // in case (by the general or the Turkish rules) are one name: the login
+    // would let only one of them in.
+    const QString name = list().value(QStringLiteral("KULLANICI_ADI")).toString();
+    const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    const QString upper = turkish.toUpper(name);
+    const auto others =
+        fb::selectRows(firma_.IBTransaction, QStringLiteral("select KULLANICI_ADI from KULLANICI where ID <> :ID"),
+                       {{QStringLiteral("ID"), list().key()}});
+    for (const auto& row : others) {
+        const QString other = row.value(0).toString();
+        if (other.compare(name, Qt::CaseInsensitive) == 0 || turkish.toUpper(other) == upper) {
+            Messages::information(this, QStringLiteral("\"%1\" adında bir kullanıcı zaten kayıtlı. Aynı adla ikinci "
+                                                       "bir kullanıcı giriş yapamaz; başka bir ad yazınız.")
+                                            .arg(other));
+            edtAd_->setFocus();
+            return false;
+        }
+    }
+    return true;
 }
 
 bool TFrm_Kullanici::administratorKept()

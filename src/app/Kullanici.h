@@ -29,6 +29,8 @@ protected:
 
 private:
     bool nameAndPasswordGiven();
+    // False (having told the user) when another user has the name.
+    bool nameUnique();
     bool administratorKept();
     // Administrators among the stored users other than the current row.
     int otherAdministrators() const;

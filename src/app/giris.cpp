@@ -6,6 +6,7 @@
 #include "data/Password.h"
 #include "platform/desktop/Credentials.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/fb/Fb.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Messages.h"
 
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
@@ -34,6 +36,42 @@ const QString kTrue = QStringLiteral("True");
 const QString kFalse = QStringLiteral("False");
 
 QString acilisFile(const QString& settingsDir) { return QDir(settingsDir).filePath(QStringLiteral("Acilis.ini")); }
+
+// Engine error codes the login explains in its own words.
+constexpr long EngineBadFormat = 335544323L;  // not a database file
+constexpr long EngineIoError = 335544344L;    // the file could not be opened or read
+constexpr long EngineWrongOds = 335544379L;   // a database of another engine version
+
+const QString SettingsRemedy = QStringLiteral(
+    "Veri klasörünün yolunu Ayarlar/Db_Ayar.ini dosyasında ([DB_YOL] \"Veri Tabani Yol\") denetleyiniz ya da "
+    "veri klasörünü kurulum aracıyla yeniden tanıtınız.");
+
+// What went wrong opening a database file, and what the user can do, in
+// Turkish; the engine's own text goes into the message's detail.
+QString openFailure(const QString& what, const QString& file, const fb::Error& e)
+{
+    const QString path = QDir::toNativeSeparators(file);
+    const QFileInfo info(file);
+    // A server reference (host:path) cannot be looked at from here.
+    const bool local = info.isAbsolute();
+    if (local && !info.exists())
+        return QStringLiteral("%1 bulunamadı: \"%2\" dosyası yok.\n\n%3").arg(what, path, SettingsRemedy);
+    if (local && (!info.isReadable() || !info.isWritable()))
+        return QStringLiteral("%1 açılamadı: \"%2\" dosyası salt okunur ya da bu kullanıcının dosyaya erişim izni "
+                              "yok.\n\nDosyanın ve bulunduğu klasörün okuma ve yazma iznini denetleyiniz.")
+            .arg(what, path);
+    if (e.gdsCode() == EngineBadFormat || e.gdsCode() == EngineWrongOds)
+        return QStringLiteral("%1 açılamadı: \"%2\" geçerli bir veritabanı dosyası değil ya da dosya bozulmuş.\n\n"
+                              "Dosyayı son yedekten geri yükleyiniz.")
+            .arg(what, path);
+    if (e.gdsCode() == EngineIoError)
+        return QStringLiteral("%1 açılamadı: \"%2\" dosyası okunamıyor. Dosya başka bir program tarafından açık "
+                              "tutuluyor olabilir.\n\nVeritabanını kullanan başka programları kapatıp yeniden "
+                              "deneyiniz; sorun sürerse dosyanın izinlerini denetleyiniz.")
+            .arg(what, path);
+    return QStringLiteral("%1 açılamadı: \"%2\".\n\nAyrıntıdaki veritabanı iletisini teknik desteğe iletiniz.")
+        .arg(what, path);
+}
 
 QLabel* linkLabel(const QString& text, const QString& objectName, QWidget* parent)
 {
@@ -180,11 +218,26 @@ void TFrm_Giris::setVisible(bool visible)
 
 void TFrm_Giris::readSettings()
 {
+    const QString settingsFile = QDir(session_->settingsDir).filePath(QStringLiteral("Db_Ayar.ini"));
     session_->db = data::readDbSettings(session_->settingsDir);
+    if (session_->db.dataFolder.isEmpty()) {
+        // Without it the company list would be looked for at the disk's root.
+        startupFault_ = QStringLiteral("Bağlantı ayarları okunamadı: \"%1\" dosyası yok, okunamıyor ya da veri "
+                                       "klasörünün yolunu içermiyor.\n\n%2")
+                            .arg(QDir::toNativeSeparators(settingsFile), SettingsRemedy);
+        Messages::error(this, startupFault_);
+        return;
+    }
     data::TFrm_DataModule_Firma& firma = *session_->firma;
+    const QString firmaFile = data::firmaDatabaseFile(session_->db.dataFolder);
+    try {
+        firma.connectTo(firmaFile, session_->db.user, session_->db.password);
+    } catch (const fb::Error& e) {
+        startupFault_ = openFailure(QStringLiteral("Firma listesi (FIRMA.FDB)"), firmaFile, e);
+        Messages::error(this, startupFault_, QStringLiteral("Hata"), e.message());
+        return;
+    }
     Messages::attempt(this, [&] {
-        firma.connectTo(data::firmaDatabaseFile(session_->db.dataFolder), session_->db.user,
-                        session_->db.password);
         firma.Tbl_Firmalar->open();
         for (firma.Tbl_Firmalar->first(); firma.Tbl_Firmalar->currentRow() >= 0;) {
             cmbFirma_->addItem(firma.Tbl_Firmalar->value(QStringLiteral("FIRMA_KODU")).toString());
@@ -209,15 +262,18 @@ void TFrm_Giris::readAcilis()
         rememberedKey_ = credentialKey(company, user);
 
     // An older installation kept the password itself in SIFRE: it moves into
-    // the credential store once and the key is emptied.
+    // the credential store once, and the key is emptied only after the store
+    // has taken it.
     const QString legacy = acilis.value(kAcilis, QStringLiteral("SIFRE"));
     if (!legacy.isEmpty()) {
         const QString password = decodeSifre(legacy);
         edtSifre_->setText(password);
-        if (remember && named)
-            store_->write(rememberedKey_, password);
-        acilis.setValue(kAcilis, QStringLiteral("SIFRE"), QString());
-        acilis.save();
+        if (remember && named && !store_->write(rememberedKey_, password)) {
+            reportStoreFailure();
+        } else {
+            acilis.setValue(kAcilis, QStringLiteral("SIFRE"), QString());
+            saveAcilis(acilis);
+        }
     } else if (remember && named) {
         edtSifre_->setText(store_->read(rememberedKey_).value_or(QString()));
     }
@@ -230,26 +286,71 @@ void TFrm_Giris::writeAcilis()
     const bool remember = chkAnimsa_->isChecked();
     const QString company = cmbFirma_->currentText();
     const QString user = edtKullanici_->text();
+    const QString password = edtSifre_->text();
+    const QString key = credentialKey(company, user);
+
+    // The new password is stored before anything remembered goes: when the
+    // store refuses it, what was remembered stays.
+    const bool stored = remember && store_->write(key, password);
+    if (remember && !stored)
+        reportStoreFailure();
+    if (stored || !remember) {
+        if (!rememberedKey_.isEmpty() && rememberedKey_ != key)
+            store_->remove(rememberedKey_);
+        if (!remember)
+            store_->remove(key);
+    }
+
     ini::IniFile acilis(acilisFile(settingsDir_));
+    // A password an older installation kept in the file stays only while the
+    // store cannot take it and it is still this user's right password.
+    const QString legacy = acilis.value(kAcilis, QStringLiteral("SIFRE"));
+    const bool keepLegacy = remember && !stored && key == rememberedKey_ && !legacy.isEmpty()
+                            && decodeSifre(legacy) == password;
     acilis.setValue(kAcilis, QStringLiteral("ANIMSA"), remember ? kTrue : kFalse);
     acilis.setValue(kAcilis, QStringLiteral("FIRMA"), remember ? company : QString());
     acilis.setValue(kAcilis, QStringLiteral("KULLANICI"), remember ? user : QString());
-    acilis.setValue(kAcilis, QStringLiteral("SIFRE"), QString());
-    acilis.save();
+    acilis.setValue(kAcilis, QStringLiteral("SIFRE"), keepLegacy ? legacy : QString());
+    saveAcilis(acilis);
+}
 
-    const QString key = credentialKey(company, user);
-    if (!rememberedKey_.isEmpty() && rememberedKey_ != key)
-        store_->remove(rememberedKey_);
-    if (remember)
-        store_->write(key, edtSifre_->text());
-    else
-        store_->remove(key);
+void TFrm_Giris::saveAcilis(const ini::IniFile& acilis)
+{
+    if (acilis.save())
+        return;
+    Messages::warning(this,
+                      QStringLiteral("Giriş bilgileri kaydedilemedi: \"%1\" dosyasına yazılamıyor.\n\n"
+                                     "Dosyanın ve klasörünün yazılabilir olduğunu, diskte yer bulunduğunu "
+                                     "denetleyiniz. Program çalışmaya devam eder; yalnızca giriş bilgileri "
+                                     "bir sonraki açılışta anımsanmaz.")
+                          .arg(QDir::toNativeSeparators(acilis.path())),
+                      QStringLiteral("Uyarı"), acilis.errorString());
+}
+
+void TFrm_Giris::reportStoreFailure()
+{
+    if (storeFailureReported_)
+        return;
+    storeFailureReported_ = true;
+    Messages::warning(this,
+                      QStringLiteral("Şifre bu bilgisayarın parola deposuna (anahtarlık) kaydedilemedi, bu yüzden "
+                                     "anımsanmayacak. Firma ve kullanıcı adı anımsanır; şifreyi girişte yeniden "
+                                     "yazmanız gerekir.\n\n"
+                                     "Şifrenin anımsanması için masaüstünün anahtarlık hizmetini (GNOME Anahtarlık, "
+                                     "KWallet) kurup açınız."),
+                      QStringLiteral("Uyarı"), store_->errorText());
 }
 
 void TFrm_Giris::tamam()
 {
-    if (!session_ || !session_->firma->isConnected())
+    if (!session_)
         return;
+    if (!session_->firma->isConnected()) {
+        // The fault found at start stands; the login cannot go on without the list.
+        Messages::error(this, startupFault_.isEmpty() ? QStringLiteral("Firma listesi açılamadı; giriş yapılamaz.")
+                                                      : startupFault_);
+        return;
+    }
     bool loggedIn = false;
     if (!Messages::attempt(this, [&] { loggedIn = logIn(); }) || !loggedIn)
         return;
@@ -273,6 +374,12 @@ bool TFrm_Giris::logIn()
             d->refresh();
         else
             d->open();
+    }
+    if (firmalar.rowCount() == 0 && firmalar.fetchMore() == 0) {
+        Messages::information(this, QStringLiteral("Firma listesi boş: giriş yapılacak firma tanımlı değil.\n\n"
+                                                   "Veri klasörünün doğru olduğunu denetleyiniz ya da kurulum "
+                                                   "aracıyla bir firma oluşturunuz."));
+        return false;
     }
     if (!firmalar.locate(QStringLiteral("FIRMA_KODU"), cmbFirma_->currentText()))
         return false;
@@ -299,9 +406,15 @@ bool TFrm_Giris::logIn()
         return false;
     }
 
-    session_->dm->connectTo(
-        data::companyDatabaseFile(session_->db.dataFolder, firmalar.value(QStringLiteral("DATA_YOL")).toString()),
-        session_->db.user, session_->db.password);
+    const QString companyFile =
+        data::companyDatabaseFile(session_->db.dataFolder, firmalar.value(QStringLiteral("DATA_YOL")).toString());
+    try {
+        session_->dm->connectTo(companyFile, session_->db.user, session_->db.password);
+    } catch (const fb::Error& e) {
+        Messages::error(this, openFailure(QStringLiteral("Firma veritabanı"), companyFile, e), QStringLiteral("Hata"),
+                        e.message());
+        return false;
+    }
 
     if (!hashed) {
         // A password kept in the clear by an older installation is replaced

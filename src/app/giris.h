@@ -17,6 +17,9 @@ class QPushButton;
 namespace velora::desktop {
 class CredentialStore;
 }
+namespace velora::ini {
+class IniFile;
+}
 
 namespace velora::app {
 
@@ -51,6 +54,10 @@ private:
     void readSettings();
     void readAcilis();
     void writeAcilis();
+    // Writes Acilis.ini; a failure is told to the user.
+    void saveAcilis(const ini::IniFile& acilis);
+    // Tells once per window that the credential store refused a password.
+    void reportStoreFailure();
     void tamam();
     // Checks the company, user and password and fills the session: false
     // (having told why, where the user should know) when they do not hold.
@@ -63,6 +70,8 @@ private:
     std::unique_ptr<TFrm_Ana_Form> main_;
     QString rememberedKey_;  // the company and user remembered when the window showed
     bool shown_ = false;
+    bool storeFailureReported_ = false;
+    QString startupFault_;  // why the company list could not be read
 
     QComboBox* cmbFirma_;
     QLineEdit* edtKullanici_;

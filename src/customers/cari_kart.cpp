@@ -62,6 +62,19 @@ TFrm_Cari_Kart* showModeless(TFrm_Cari_Kart* card, bool ok)
     return card;
 }
 
+// The text as a LIKE pattern that matches only itself, with "\\" escaping.
+QString likeLiteral(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() * 2);
+    for (QChar ch : text) {
+        if (ch == u'%' || ch == u'_' || ch == u'\\')
+            out += u'\\';
+        out += ch;
+    }
+    return out;
+}
+
 }  // namespace
 
 TFrm_Cari_Kart::TFrm_Cari_Kart(data::TFrm_DataModule& dm, QWidget* parent)
@@ -286,11 +299,15 @@ bool TFrm_Cari_Kart::telephoneStoredTwice(const QVariant& telephone)
 {
     Dataset& check = *dm_.Tbl_Kontrol;
     check.close();
+    // The number is compared as typed: "%", "_" and the escape character
+    // itself are escaped, so a number holding them matches only itself. The
+    // pattern may reach twice the column's 50 characters.
     check.setSelectSql(QStringLiteral(
-        "select TELEFON_1,TELEFON_2,TELEFON_3,TELEFON_4,TELEFON_5,TELEFON_6 from CARI where TELEFON_1 like :tno or "
-        "TELEFON_2 like :tno or TELEFON_3 like :tno or TELEFON_4 like :tno or TELEFON_5 like :tno or TELEFON_6 like "
-        ":tno"));
-    check.setParam(QStringLiteral("tno"), telephone);
+        "select TELEFON_1,TELEFON_2,TELEFON_3,TELEFON_4,TELEFON_5,TELEFON_6 from CARI where "
+        "TELEFON_1 like cast(:tno as varchar(100)) escape '\\' or TELEFON_2 like cast(:tno as varchar(100)) escape '\\' or "
+        "TELEFON_3 like cast(:tno as varchar(100)) escape '\\' or TELEFON_4 like cast(:tno as varchar(100)) escape '\\' or "
+        "TELEFON_5 like cast(:tno as varchar(100)) escape '\\' or TELEFON_6 like cast(:tno as varchar(100)) escape '\\'"));
+    check.setParam(QStringLiteral("tno"), telephone.isNull() ? telephone : QVariant(likeLiteral(telephone.toString())));
     check.open();
     check.fetchMore(2);
     const bool twice = check.rowCount() > 1;

@@ -58,15 +58,22 @@ DbSettings readDbSettings(const QString& settingsDir)
     return s;
 }
 
-bool writeDbSettings(const QString& settingsDir, const DbSettings& settings)
+bool writeDbSettings(const QString& settingsDir, const DbSettings& settings, QString* error)
 {
-    if (!QDir().mkpath(settingsDir))
+    if (!QDir().mkpath(settingsDir)) {
+        if (error)
+            *error = QStringLiteral("klasör oluşturulamadı");
         return false;
+    }
     ini::IniFile file(QDir(settingsDir).filePath(QStringLiteral("Db_Ayar.ini")));
     file.setValue(QStringLiteral("DB_YOL"), QStringLiteral("Veri Tabani Yol"), settings.dataFolder);
     file.setValue(QStringLiteral("BAGLANTI"), QStringLiteral("KULLANICI"), settings.user);
     file.setValue(QStringLiteral("BAGLANTI"), QStringLiteral("SIFRE"), settings.password);
-    return file.save();
+    if (file.save())
+        return true;
+    if (error)
+        *error = file.errorString();
+    return false;
 }
 
 }  // namespace velora::data

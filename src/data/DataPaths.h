@@ -25,7 +25,8 @@ struct DbSettings {
     QString password;    // section BAGLANTI, key SIFRE
 };
 DbSettings readDbSettings(const QString& settingsDir);
-// False when the folder or the file cannot be written.
-bool writeDbSettings(const QString& settingsDir, const DbSettings& settings);
+// Writes Db_Ayar.ini (creating the folder); false when it cannot be written,
+// the file then left as it was and *error holding the system's reason.
+bool writeDbSettings(const QString& settingsDir, const DbSettings& settings, QString* error = nullptr);
 
 }  // namespace velora::data

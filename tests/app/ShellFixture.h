@@ -39,7 +39,7 @@ public:
     }
     bool write(const QString& key, const QString& secret) override
     {
-        if (!available)
+        if (!available || !writable)
             return false;
         secrets.insert(key, secret);
         return true;
@@ -49,8 +49,10 @@ public:
         if (available)
             secrets.remove(key);
     }
+    QString errorText() const override { return QStringLiteral("The name org.freedesktop.secrets was not provided"); }
     QHash<QString, QString> secrets;
     bool available = true;  // false: no store answers
+    bool writable = true;   // false: the store reads but refuses new secrets
 };
 
 struct Installation {

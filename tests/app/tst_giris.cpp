@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -57,10 +58,13 @@ private slots:
     void boxClearedEmptiesTheKeys();
     void legacySifreMovesToCredentialStore();
     void withoutCredentialStore();
+    void legacySifreKeptWithoutCredentialStore();
+    void refusedPasswordKeepsTheOldOne();
+    void acilisUnwritable();
     void cancelWritesNothing();
     void legacyPlainPasswordUpgraded();
-    void missingCompanyDatabase();
-    void missingCompanyList();
+    void startupFaults_data();
+    void startupFaults();
     void listWithoutAdministrator();
 };
 
@@ -277,10 +281,16 @@ void TestGiris::withoutCredentialStore()
     inst.standard();
     inst.store.available = false;
     {
+        Messages::Capture capture;
         LoginWindow login(inst);
         login.fill(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"), true);
         login.tamam()->click();
         QVERIFY(login.w.takeMainWindow());
+        // The user learns that the password was not kept, with the store's own words.
+        QCOMPARE(capture.records().size(), 1);
+        QCOMPARE(capture.last().kind, Messages::Kind::Warning);
+        QVERIFY(capture.last().text.contains(QStringLiteral("parola deposuna (anahtarlık) kaydedilemedi")));
+        QCOMPARE(capture.last().detail, inst.store.errorText());
     }
     QCOMPARE(inst.acilis(QStringLiteral("ANIMSA")), QStringLiteral("True"));
     QCOMPARE(inst.acilis(QStringLiteral("FIRMA")), QStringLiteral("01"));
@@ -294,6 +304,69 @@ void TestGiris::withoutCredentialStore()
     QCOMPARE(next.company()->currentText(), QStringLiteral("01"));
     QCOMPARE(next.user()->text(), QStringLiteral("ADMIN"));
     QCOMPARE(next.password()->text(), QString());
+}
+
+void TestGiris::legacySifreKeptWithoutCredentialStore()
+{
+    Installation inst;
+    inst.standard();
+    const QString legacy = app::encodeSifre(QStringLiteral("gizli"));
+    inst.writeAcilis(QStringLiteral("True"), QStringLiteral("01"), QStringLiteral("ADMIN"), legacy);
+    inst.store.available = false;
+    Messages::Capture capture;
+    {
+        LoginWindow login(inst);
+        QCOMPARE(login.password()->text(), QStringLiteral("gizli"));
+        QCOMPARE(inst.acilis(QStringLiteral("SIFRE")), legacy);  // not erased: nothing took it over
+        QCOMPARE(capture.records().size(), 1);
+        login.tamam()->click();
+        QVERIFY(login.w.takeMainWindow());
+    }
+    QCOMPARE(capture.records().size(), 1);  // told once, not again at the login
+    QCOMPARE(inst.acilis(QStringLiteral("SIFRE")), legacy);
+
+    // Once a store answers, the password moves into it and leaves the file.
+    inst.store.available = true;
+    LoginWindow next(inst);
+    QCOMPARE(next.password()->text(), QStringLiteral("gizli"));
+    QCOMPARE(inst.acilis(QStringLiteral("SIFRE")), QString());
+    QCOMPARE(capture.records().size(), 1);
+}
+
+void TestGiris::refusedPasswordKeepsTheOldOne()
+{
+    Installation inst;
+    inst.standard();
+    inst.addUser(QStringLiteral("BEKIR"), QStringLiteral("parola"));
+    inst.writeAcilis(QStringLiteral("True"), QStringLiteral("01"), QStringLiteral("ADMIN"));
+    const QString old = TFrm_Giris::credentialKey(QStringLiteral("01"), QStringLiteral("ADMIN"));
+    inst.store.secrets.insert(old, QStringLiteral("gizli"));
+    inst.store.writable = false;
+    Messages::Capture capture;
+    LoginWindow login(inst);
+    login.fill(QStringLiteral("01"), QStringLiteral("BEKIR"), QStringLiteral("parola"), true);
+    login.tamam()->click();
+    QVERIFY(login.w.takeMainWindow());
+    QCOMPARE(capture.records().size(), 1);
+    QCOMPARE(inst.store.secrets, (QHash<QString, QString> {{old, QStringLiteral("gizli")}}));
+}
+
+void TestGiris::acilisUnwritable()
+{
+    Installation inst;
+    inst.standard();
+    // A directory where the file should be: no user, not even root, can write it.
+    QVERIFY(QDir().mkpath(inst.acilisFile()));
+    Messages::Capture capture;
+    LoginWindow login(inst);
+    login.fill(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"), true);
+    login.tamam()->click();
+    QVERIFY(login.w.takeMainWindow());  // the login itself goes on
+    QCOMPARE(capture.records().size(), 1);
+    QCOMPARE(capture.last().kind, Messages::Kind::Warning);
+    QVERIFY(capture.last().text.startsWith(QStringLiteral("Giriş bilgileri kaydedilemedi")));
+    QVERIFY(capture.last().text.contains(QDir::toNativeSeparators(inst.acilisFile())));
+    QVERIFY(!capture.last().detail.isEmpty());
 }
 
 void TestGiris::cancelWritesNothing()
@@ -330,35 +403,76 @@ void TestGiris::legacyPlainPasswordUpgraded()
     QVERIFY(inst.login(QStringLiteral("01"), QStringLiteral("ESKI"), QStringLiteral("parola")));
 }
 
-void TestGiris::missingCompanyDatabase()
+void TestGiris::startupFaults_data()
 {
-    Installation inst;
-    inst.standard();
-    inst.addCompany(QStringLiteral("02"), QStringLiteral("YOK"));
-    Messages::Capture capture;
-    LoginWindow login(inst);
-    login.fill(QStringLiteral("02"), QStringLiteral("ADMIN"), QStringLiteral("gizli"), true);
-    login.tamam()->click();
-    QCOMPARE(capture.last().kind, Messages::Kind::StandardError);
-    QVERIFY(login.w.isVisible());
-    QVERIFY(!login.w.takeMainWindow());
-    QVERIFY(!QFile::exists(inst.acilisFile()));
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("atStart");  // told when the window opens, and again at "Tamam"
+    QTest::addColumn<QString>("text");  // the beginning of the message
+    QTest::addColumn<bool>("engineDetail");
+    const auto row = [](const char* name, const char* fault, bool atStart, const char* text, bool detail) {
+        QTest::newRow(name) << QString::fromUtf8(fault) << atStart << QString::fromUtf8(text) << detail;
+    };
+    row("Db_Ayar.ini missing", "no settings", true, "Bağlantı ayarları okunamadı", false);
+    row("Db_Ayar.ini without a folder", "empty settings", true, "Bağlantı ayarları okunamadı", false);
+    row("FIRMA.FDB missing", "no firma", true, "Firma listesi (FIRMA.FDB) bulunamadı", true);
+    row("FIRMA.FDB damaged", "garbage firma", true, "Firma listesi (FIRMA.FDB) açılamadı", true);
+    row("company database missing", "no company", false, "Firma veritabanı bulunamadı", true);
+    row("company database damaged", "garbage company", false, "Firma veritabanı açılamadı", true);
+    row("empty company list", "no companies", false, "Firma listesi boş", false);
 }
 
-void TestGiris::missingCompanyList()
+void TestGiris::startupFaults()
 {
+    QFETCH(QString, fault);
+    QFETCH(bool, atStart);
+    QFETCH(QString, text);
+    QFETCH(bool, engineDetail);
     Installation inst;
-    inst.standard();
-    QVERIFY(QFile::remove(inst.folder.firmaFile()));
+    if (fault != u"no companies")
+        inst.standard();
+    else
+        inst.addUser(QStringLiteral("ADMIN"), QStringLiteral("gizli"));
+    const auto garbage = [](const QString& file) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QByteArray bytes(64 * 1024, '\0');
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char((i * 7919) % 251);
+        f.write(bytes);
+    };
+    const QString settings = QDir(inst.settingsDir()).filePath(QStringLiteral("Db_Ayar.ini"));
+    if (fault == u"no settings")
+        QVERIFY(QFile::remove(settings));
+    else if (fault == u"empty settings")
+        QVERIFY(data::writeDbSettings(inst.settingsDir(), {}));
+    else if (fault == u"no firma")
+        QVERIFY(QFile::remove(inst.folder.firmaFile()));
+    else if (fault == u"garbage firma")
+        garbage(inst.folder.firmaFile());
+    else if (fault == u"no company")
+        QVERIFY(QFile::remove(inst.companyFile));
+    else if (fault == u"garbage company")
+        garbage(inst.companyFile);
+
     Messages::Capture capture;
     LoginWindow login(inst);
-    QCOMPARE(capture.records().size(), 1);
-    QCOMPARE(capture.last().kind, Messages::Kind::StandardError);
-    QCOMPARE(login.company()->count(), 0);
+    QCOMPARE(capture.records().size(), atStart ? 1 : 0);
+    if (atStart)
+        QCOMPARE(login.company()->count(), 0);
     login.fill(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"), true);
     login.tamam()->click();
     QVERIFY(!login.w.takeMainWindow());
     QVERIFY(login.w.isVisible());
+    QVERIFY(!QFile::exists(inst.acilisFile()));
+    QCOMPARE(capture.records().size(), atStart ? 2 : 1);
+    for (const Messages::Record& r : capture.records()) {
+        QVERIFY2(r.text.startsWith(text), qPrintable(r.text));
+        QVERIFY(r.kind == Messages::Kind::Error || r.kind == Messages::Kind::Information);
+    }
+    // The engine's words are kept for whoever helps, never shown as the message.
+    const Messages::Record& first = capture.records().constFirst();
+    QCOMPARE(!first.detail.isEmpty(), engineDetail);
+    QVERIFY(!first.text.contains(first.detail) || first.detail.isEmpty());
 }
 
 void TestGiris::listWithoutAdministrator()

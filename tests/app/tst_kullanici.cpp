@@ -55,6 +55,8 @@ class TestKullanici : public QObject {
 private slots:
     void addedUserCanLogIn();
     void addWithoutPassword();
+    void nameTakenByAnother_data();
+    void nameTakenByAnother();
     void changeKeepsOrReplacesPassword();
     void passwordsNeverShown();
     void lastUserCannotBeDeleted();
@@ -111,6 +113,59 @@ void TestKullanici::addWithoutPassword()
 
     uw.press(QStringLiteral("Vazgeç"));
     QCOMPARE(inst.firmaValue(QStringLiteral("select count(*) from KULLANICI")).toInt(), 1);
+}
+
+void TestKullanici::nameTakenByAnother_data()
+{
+    QTest::addColumn<bool>("change");  // rename ALİ instead of adding a user
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("add, same name") << false << QStringLiteral("ADMIN") << true;
+    QTest::newRow("add, other case") << false << QStringLiteral("admin") << true;
+    QTest::newRow("add, Turkish case") << false << QStringLiteral("ali") << true;
+    QTest::newRow("add, new name") << false << QStringLiteral("AYŞE") << false;
+    QTest::newRow("rename onto another") << true << QStringLiteral("Admin") << true;
+    QTest::newRow("rename, own name in other case") << true << QStringLiteral("Ali") << false;
+}
+
+void TestKullanici::nameTakenByAnother()
+{
+    QFETCH(bool, change);
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+    Installation inst;
+    inst.standard();
+    inst.addUser(QStringLiteral("ALİ"), QStringLiteral("x"), false);
+    UserWindow uw(inst);
+    Messages::Capture capture;
+    if (change) {
+        uw.select(QStringLiteral("ALİ"));
+        uw.press(QStringLiteral("Kullanıcı Değiştir"));
+    } else {
+        uw.press(QStringLiteral("Kullanıcı Ekle"));
+    }
+    uw.type(uw.name(), typed);
+    uw.type(uw.password(), QStringLiteral("p"));
+    uw.press(QStringLiteral("Kaydet"));
+    const int users = inst.firmaValue(QStringLiteral("select count(*) from KULLANICI")).toInt();
+    const int named =
+        inst.firmaValue(QStringLiteral("select count(*) from KULLANICI where KULLANICI_ADI = :A"), {{"A", typed}})
+            .toInt();
+    if (refused) {
+        QCOMPARE(capture.records().size(), 1);
+        QCOMPARE(capture.last().kind, Messages::Kind::Information);
+        QVERIFY(capture.last().text.contains(QStringLiteral("zaten kayıtlı")));
+        QCOMPARE(uw.w->mode(), int(change ? TFrm_Kullanici::Degistir : TFrm_Kullanici::Ekle));
+        QCOMPARE(uw.w->focusWidget(), uw.name());
+        uw.press(QStringLiteral("Vazgeç"));
+        QCOMPARE(users, 2);
+        QVERIFY(!storedPassword(inst, QStringLiteral("ALİ")).isEmpty());  // not renamed
+    } else {
+        QVERIFY(capture.records().isEmpty());
+        QCOMPARE(uw.w->mode(), int(TFrm_Kullanici::Liste));
+        QCOMPARE(users, change ? 2 : 3);
+        QCOMPARE(named, 1);
+    }
 }
 
 void TestKullanici::changeKeepsOrReplacesPassword()

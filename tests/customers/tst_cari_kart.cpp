@@ -175,36 +175,45 @@ void TestCariKart::counterAdvancedOnlyByTamam()
 void TestCariKart::telephoneCheck_data()
 {
     QTest::addColumn<bool>("orderCardOpen");
-    QTest::addColumn<int>("stored");  // customers already carrying the order's number
+    QTest::addColumn<int>("stored");  // customers already carrying storedNumber
+    QTest::addColumn<QString>("storedNumber");
+    QTest::addColumn<QString>("number");  // the order's number
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("order card, number unknown") << true << 0 << true;
-    QTest::newRow("order card, one customer") << true << 1 << true;
-    QTest::newRow("order card, two customers") << true << 2 << false;
-    QTest::newRow("no order card, two customers") << false << 2 << true;
+    QTest::newRow("order card, number unknown") << true << 0 << Phone << Phone << true;
+    QTest::newRow("order card, one customer") << true << 1 << Phone << Phone << true;
+    QTest::newRow("order card, two customers") << true << 2 << Phone << Phone << false;
+    QTest::newRow("no order card, two customers") << false << 2 << Phone << Phone << true;
+    // Wildcards in a number are characters, not patterns.
+    QTest::newRow("% matches no other number") << true << 2 << Phone << QStringLiteral("0212%") << true;
+    QTest::newRow("_ matches no other number") << true << 2 << Phone << QStringLiteral("0212555000_") << true;
+    QTest::newRow("\\ is no escape") << true << 2 << QStringLiteral("0212") << QStringLiteral("\\0212") << true;
+    QTest::newRow("% number stored twice") << true << 2 << QStringLiteral("0212%") << QStringLiteral("0212%") << false;
 }
 
 void TestCariKart::telephoneCheck()
 {
     QFETCH(bool, orderCardOpen);
     QFETCH(int, stored);
+    QFETCH(QString, storedNumber);
+    QFETCH(QString, number);
     QFETCH(bool, accepted);
     CompanyModule c;
     // Any of the six columns counts.
     if (stored >= 1)
-        seedCustomer(c, QStringLiteral("TELEFON_1"), QStringLiteral("'%1'").arg(Phone));
+        seedCustomer(c, QStringLiteral("TELEFON_1"), QStringLiteral("'%1'").arg(storedNumber));
     if (stored >= 2)
-        seedCustomer(c, QStringLiteral("TELEFON_4"), QStringLiteral("'%1'").arg(Phone));
+        seedCustomer(c, QStringLiteral("TELEFON_4"), QStringLiteral("'%1'").arg(storedNumber));
     std::optional<FakeOrderCard> order;
     if (orderCardOpen) {
         order.emplace();
-        order->telephone = Phone;
+        order->telephone = number;
     }
     Messages::Capture capture;
 
     TFrm_Cari_Kart card(c.dm);
-    card.beginNewFromCaller(TFrm_Cari_Kart::Mode::NewFromOrder, Phone);
+    card.beginNewFromCaller(TFrm_Cari_Kart::Mode::NewFromOrder, number);
     card.show();
-    QCOMPARE(card.edtTelefon[0]->text(), Phone);
+    QCOMPARE(card.edtTelefon[0]->text(), number);
     const qint64 id = card.Tbl_Cari_Kart->value(QStringLiteral("ID")).toLongLong();
     card.tamam();
 
@@ -213,7 +222,7 @@ void TestCariKart::telephoneCheck()
         QCOMPARE(card.handedBackId(), std::optional<qint64>(id));
         QCOMPARE(c.count(QStringLiteral("cari")), stored + 1);
         QCOMPARE(c.committed(QStringLiteral("select TELEFON_1 from cari where ID = :id"), {{"id", id}}).toString(),
-                 Phone);
+                 number);
         if (order)
             QCOMPARE(order->refreshed, 1);
         QVERIFY(capture.records().isEmpty());

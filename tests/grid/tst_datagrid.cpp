@@ -7,8 +7,10 @@
 #include "grid/GridFixture.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/grid/GridModel.h"
+#include "platform/ui/Messages.h"
 #include "support/TestDb.h"
 
+#include <QDir>
 #include <QHeaderView>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -89,6 +91,8 @@ private slots:
     void layoutRoundTrip();
     void brokenLayoutChangesNothing_data();
     void brokenLayoutChangesNothing();
+    void unwritableLayoutIsReported_data();
+    void unwritableLayoutIsReported();
     void columnChooser();
     void lazyListIsNotReadByPainting();
 };
@@ -373,6 +377,48 @@ void TestDataGrid::brokenLayoutChangesNothing()
     QCOMPARE(widths(), w);
     QCOMPARE(s.grid.groupedBy(), QStringList {"DURUM"});
     QCOMPARE(s.grid.sortField(), QStringLiteral("AD"));
+}
+
+void TestDataGrid::unwritableLayoutIsReported_data()
+{
+    // Paths that no user, root included, can write a file at.
+    QTest::addColumn<QString>("blocker");  // made as a folder or a file
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QString>("layout");
+    QTest::newRow("a folder where the file goes")
+        << QStringLiteral("Ayarlar/GrdCagri") << true << QStringLiteral("Ayarlar/GrdCagri");
+    QTest::newRow("a file where the folder goes")
+        << QStringLiteral("Ayarlar") << false << QStringLiteral("Ayarlar/GrdCagri");
+}
+
+void TestDataGrid::unwritableLayoutIsReported()
+{
+    QFETCH(QString, blocker);
+    QFETCH(bool, folder);
+    QFETCH(QString, layout);
+    QTemporaryDir dir;
+    if (folder)
+        QVERIFY(QDir().mkpath(dir.filePath(blocker)));
+    else
+        writeFile(dir.filePath(blocker), "not a folder");
+    const QString file = dir.filePath(layout);
+    Shown s;
+    ui::Messages::Capture capture;
+    QString error;
+    QVERIFY(!s.grid.saveLayout(file, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(capture.records().isEmpty());  // the plain save only answers
+
+    QVERIFY(!s.grid.saveLayoutReported(file, &s.grid));
+    QCOMPARE(capture.records().size(), 1);
+    QCOMPARE(capture.last().kind, ui::Messages::Kind::Warning);
+    QVERIFY(capture.last().text.startsWith(QStringLiteral("Tablo düzeni kaydedilemedi")));
+    QVERIFY(capture.last().text.contains(QDir::toNativeSeparators(file)));
+    QCOMPARE(capture.last().detail, error);
+
+    // A writable place saves without a word.
+    QVERIFY(s.grid.saveLayoutReported(dir.filePath("GrdGSiparis"), &s.grid));
+    QCOMPARE(capture.records().size(), 1);
 }
 
 void TestDataGrid::columnChooser()

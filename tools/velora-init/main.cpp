@@ -206,8 +206,9 @@ void writeSettings(const QString& dataFolder, bool keepExisting)
             return;
         }
     }
-    if (!data::writeDbSettings(dir, connectionSettings(dataFolder)))
-        throw Failure {QStringLiteral("Ayarlar yazılamadı: %1").arg(settingsFile())};
+    QString error;
+    if (!data::writeDbSettings(dir, connectionSettings(dataFolder), &error))
+        throw Failure {QStringLiteral("Ayarlar yazılamadı: %1 (%2)").arg(settingsFile(), error)};
     out() << "Ayarlar: " << settingsFile() << "\n";
 }
 

@@ -22,6 +22,8 @@ bool KeychainStore::run(JobT* job, Done onDone)
     job->setAutoDelete(true);
     if (!available_) {
         job->deleteLater();
+        if (error_.isEmpty())
+            error_ = QStringLiteral("No credential store answers.");
         return false;
     }
     QEventLoop loop;
@@ -32,6 +34,8 @@ bool KeychainStore::run(JobT* job, Done onDone)
         ok = j->error() == QKeychain::NoError;
         if (ok)
             onDone(static_cast<JobT*>(j));
+        else
+            error_ = j->errorString();
         if (j->error() == QKeychain::NoBackendAvailable || j->error() == QKeychain::NotImplemented)
             available_ = false;
         loop.quit();
@@ -40,8 +44,10 @@ bool KeychainStore::run(JobT* job, Done onDone)
     job->start();
     if (!finished)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!finished)
+    if (!finished) {
         available_ = false;
+        error_ = QStringLiteral("The credential store did not answer within %1 ms.").arg(timeoutMs_);
+    }
     return ok;
 }
 

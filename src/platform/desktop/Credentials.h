@@ -13,9 +13,11 @@ public:
     // The secret kept under the key; nothing when there is none or when no
     // store answers.
     virtual std::optional<QString> read(const QString& key) = 0;
-    // False when the secret could not be kept.
+    // False when the secret could not be kept; errorText() then says why.
     virtual bool write(const QString& key, const QString& secret) = 0;
     virtual void remove(const QString& key) = 0;
+    // The store's own text of the latest failure.
+    virtual QString errorText() const { return {}; }
 };
 
 // The desktop's store through QtKeychain. Its jobs are asynchronous; each call
@@ -28,6 +30,7 @@ public:
     std::optional<QString> read(const QString& key) override;
     bool write(const QString& key, const QString& secret) override;
     void remove(const QString& key) override;
+    QString errorText() const override { return error_; }
 
     bool isAvailable() const { return available_; }
 
@@ -38,6 +41,7 @@ private:
     QString service_;
     int timeoutMs_;
     bool available_ = true;
+    QString error_;
 };
 
 }  // namespace velora::desktop

@@ -123,8 +123,12 @@ public:
 
     // Layout of every view, in a file of ours; false when the file cannot be
     // read or written (a foreign or broken file changes nothing).
-    bool saveLayout(const QString& file) const;
+    // *error receives the system's reason when writing fails.
+    bool saveLayout(const QString& file, QString* error = nullptr) const;
     bool restoreLayout(const QString& file);
+    // Saves the layout and, when the file cannot be written, tells the user
+    // (under parent) what is lost and why; false then.
+    bool saveLayoutReported(const QString& file, QWidget* parent) const;
 
     // Row height in pixels (0: from the font), e.g. an icon height plus 3.
     void setRowHeight(int px);

@@ -81,7 +81,7 @@ std::optional<QJsonObject> readLayout(const QString& file)
 
 }  // namespace
 
-bool DataGrid::saveLayout(const QString& file) const
+bool DataGrid::saveLayout(const QString& file, QString* error) const
 {
     const GridModel* m = d->model;
     QJsonObject root = readLayout(file).value_or(QJsonObject());
@@ -113,12 +113,36 @@ bool DataGrid::saveLayout(const QString& file) const
     views.insert(ViewKey, view);
     root.insert(QStringLiteral("views"), views);
 
-    QDir().mkpath(QFileInfo(file).absolutePath());
+    const auto failed = [error](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!QDir().mkpath(folder))
+        return failed(QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(folder)));
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
-        return false;
+        return failed(out.errorString());
     out.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
-    return out.commit();
+    if (!out.commit())
+        return failed(out.errorString());
+    return true;
+}
+
+bool DataGrid::saveLayoutReported(const QString& file, QWidget* parent) const
+{
+    QString error;
+    if (saveLayout(file, &error))
+        return true;
+    ui::Messages::warning(parent,
+                          QStringLiteral("Tablo düzeni kaydedilemedi: \"%1\" dosyasına yazılamıyor.\n\n"
+                                         "Sütunların sırası, genişlikleri, sıralama ve gruplama bir sonraki "
+                                         "açılışta önceki halleriyle gelir. Dosyanın ve klasörünün yazılabilir "
+                                         "olduğunu, diskte yer bulunduğunu denetleyiniz.")
+                              .arg(QDir::toNativeSeparators(file)),
+                          QStringLiteral("Uyarı"), error);
+    return false;
 }
 
 bool DataGrid::restoreLayout(const QString& file)

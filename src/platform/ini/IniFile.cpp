@@ -92,13 +92,24 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
 
 bool IniFile::save() const
 {
-    QDir().mkpath(QFileInfo(path_).absolutePath());
-    QSaveFile f(path_);
-    if (!f.open(QIODevice::WriteOnly))
+    error_.clear();
+    const QString folder = QFileInfo(path_).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        error_ = QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(folder));
         return false;
+    }
+    QSaveFile f(path_);
+    if (!f.open(QIODevice::WriteOnly)) {
+        error_ = f.errorString();
+        return false;
+    }
     f.write(lines_.join(QLatin1Char('\n')).toUtf8());
     f.write("\n");
-    return f.commit();
+    if (!f.commit()) {
+        error_ = f.errorString();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace velora::ini

@@ -15,13 +15,16 @@ public:
     QString value(const QString& section, const QString& key, const QString& fallback = {}) const;
     bool contains(const QString& section, const QString& key) const;
     void setValue(const QString& section, const QString& key, const QString& value);
-    // Writes the file (creating its folder); false when it cannot be written.
+    // Writes the file (creating its folder) in one step: false when it cannot
+    // be written, the file on disk then left as it was and errorString() says why.
     bool save() const;
+    QString errorString() const { return error_; }
 
 private:
     int find(const QString& section, const QString& key, int* sectionEnd) const;
     QString path_;
     QStringList lines_;
+    mutable QString error_;
 };
 
 }  // namespace velora::ini

@@ -33,6 +33,8 @@ bool Messages::show(QWidget* parent, Record record, bool defaultYes)
 
     QMessageBox box(record.icon, record.title, record.text, QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);  // database messages may contain '<'
+    if (!record.detail.isEmpty())
+        box.setDetailedText(record.detail);
     QPushButton* yes = nullptr;
     if (isYesNo(record.kind)) {
         yes = box.addButton(QMessageBox::Yes);
@@ -64,6 +66,20 @@ void Messages::warning(QWidget* parent, const QString& text, const QString& titl
 void Messages::error(QWidget* parent, const QString& text, const QString& title)
 {
     show(parent, {Kind::Error, title, text, QMessageBox::Critical});
+}
+
+void Messages::warning(QWidget* parent, const QString& text, const QString& title, const QString& detail)
+{
+    Record record{Kind::Warning, title, text, QMessageBox::Warning};
+    record.detail = detail;
+    show(parent, std::move(record));
+}
+
+void Messages::error(QWidget* parent, const QString& text, const QString& title, const QString& detail)
+{
+    Record record{Kind::Error, title, text, QMessageBox::Critical};
+    record.detail = detail;
+    show(parent, std::move(record));
 }
 
 void Messages::plain(QWidget* parent, const QString& text)

@@ -34,6 +34,7 @@ public:
         QMessageBox::Icon icon;
         bool answered = false;  // Yes/No boxes: an answer was queued for it
         bool yes = false;       // Yes/No boxes: the answer returned
+        QString detail {};      // shown behind the box's details button
     };
 
     class Capture;
@@ -46,6 +47,10 @@ public:
                         const QString& title = QStringLiteral("Uyarı"));
     static void error(QWidget* parent, const QString& text,
                       const QString& title = QStringLiteral("Hata"));
+    // The same with a detail behind the box's details button: the text of the
+    // engine or the system that failed, for whoever helps the user.
+    static void warning(QWidget* parent, const QString& text, const QString& title, const QString& detail);
+    static void error(QWidget* parent, const QString& text, const QString& title, const QString& detail);
     // A message without icon under the program's name.
     static void plain(QWidget* parent, const QString& text);
 
