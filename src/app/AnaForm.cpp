@@ -12,17 +12,21 @@
 #include "orders/Siparis_Liste.h"
 #include "calls/CallHandler.h"
 #include "platform/callerid/CallerIdControl.h"
+#include "data/OpenWindows.h"
 #include "data/ReferenceGrid.h"
 #include "data/ReferenceList.h"
 #include "data/Tanimlar.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Conventions.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WindowParts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
@@ -83,6 +87,9 @@ TFrm_Ana_Form::TFrm_Ana_Form(std::unique_ptr<Session> session, QWidget* parent)
     timer_->setInterval(kStatusIntervalMs);
     connect(timer_, &QTimer::timeout, this, &TFrm_Ana_Form::updateDeviceStatus);
     timer_->start();
+
+    if (auto* requests = ui::TerminationRequests::instance())
+        connect(requests, &ui::TerminationRequests::requested, this, &TFrm_Ana_Form::endOnSystemRequest);
 }
 
 TFrm_Ana_Form::~TFrm_Ana_Form()
@@ -300,11 +307,66 @@ void TFrm_Ana_Form::exitProgram()
     if (!Messages::question(this, QStringLiteral("Programdan çıkmak istiyor musunuz?"), QStringLiteral("Uyarı"),
                             QMessageBox::Information))
         return;
-    dm().disconnectDb();
+    close();
+}
+
+void TFrm_Ana_Form::endOnSystemRequest()
+{
+    if (ended_)
+        return;
+    discardOpenWindows();
+    systemRequest_ = true;
     close();
 }
 
 void TFrm_Ana_Form::closeEvent(QCloseEvent* event)
+{
+    if (!ended_) {
+        if (!systemRequest_ && !finishOpenCards()) {
+            event->ignore();  // the user goes on with a card
+            return;
+        }
+        endSession();
+    }
+    event->accept();
+}
+
+// Every open card comes to the front in turn, the newest first (a card
+// opened from another stands before it), and asks whether to end without
+// saving it; false as soon as the user goes on with one.
+bool TFrm_Ana_Form::finishOpenCards()
+{
+    const QList<data::UnfinishedCard*> cards = data::OpenWindows::unfinishedCards();
+    for (auto card = cards.crbegin(); card != cards.crend(); ++card) {
+        if (!data::OpenWindows::unfinishedCards().contains(*card))
+            continue;  // closed meanwhile
+        if (!(*card)->finishBeforeQuit())
+            return false;
+    }
+    return true;
+}
+
+// Windows shown modally are left as their "İptal" leaves them, the
+// innermost first, then the cards shown without modality.
+void TFrm_Ana_Form::discardOpenWindows()
+{
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* card = dynamic_cast<data::UnfinishedCard*>(modal))
+            card->discardBeforeQuit();
+        else if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        if (QApplication::activeModalWidget() == modal)
+            break;  // it refuses to go; the connection's end rolls its work back
+    }
+    const QList<data::UnfinishedCard*> cards = data::OpenWindows::unfinishedCards();
+    for (auto card = cards.crbegin(); card != cards.crend(); ++card)
+        if (data::OpenWindows::unfinishedCards().contains(*card))
+            (*card)->discardBeforeQuit();
+}
+
+void TFrm_Ana_Form::endSession()
 {
     grdCagri_->clearFilter();
     grdGSiparis_->clearFilter();
@@ -315,7 +377,14 @@ void TFrm_Ana_Form::closeEvent(QCloseEvent* event)
     }
     dm().Tbl_Cari_Liste->close();
     dm().Tbl_Cari_Grup_Liste->close();
-    event->accept();
+    // Call notices have no owner window; they go with it.
+    for (calls::TMsgForm* notice : calls::TMsgForm::openNotices())
+        notice->hide();
+    // Every card has ended its transaction by now. A connection the engine
+    // refuses to close is given up all the same (the engine rolls back what
+    // it still holds): the program ends, no window stays on it.
+    Messages::attempt(this, [this] { dm().disconnectDb(); });
+    ended_ = true;
 }
 
 bool TFrm_Ana_Form::requireAdministrator()

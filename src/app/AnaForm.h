@@ -66,8 +66,12 @@ public:
     void setDeviceCommand(DeviceCommand command) { deviceCommand_ = std::move(command); }
     QLabel* deviceStatusLine() const { return deviceStatus_; }
 
-    // "Programdan Çıkış": asks, then disconnects and closes.
+    // "Programdan Çıkış": asks, then closes the window.
     void exitProgram();
+    // The system asked the program to end (SIGTERM, SIGINT): every open
+    // window discards its unconfirmed work without asking, then the window
+    // closes as usual.
+    void endOnSystemRequest();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -89,6 +93,9 @@ private:
     void openCihazBaglanti();
     void openHakkinda();
     void showProgramFolder();
+    bool finishOpenCards();
+    void discardOpenWindows();
+    void endSession();
 
     std::unique_ptr<Session> session_;
     QToolBar* bar_ = nullptr;
@@ -105,6 +112,8 @@ private:
     calls::CallHandler* callHandler_ = nullptr;
     std::unique_ptr<class CagriIslemleri> cagriIslemleri_;
     bool firstShown_ = false;
+    bool systemRequest_ = false;
+    bool ended_ = false;
 };
 
 }  // namespace velora::app

@@ -18,6 +18,20 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(app::AppInfo::title());
 
     std::unique_ptr<app::TFrm_Ana_Form> mainWindow;
+    // Until the main window exists (it takes the requests over), a request
+    // of the system to end leaves the login as "Vazgeç" would.
+    bool endRequested = false;
+    QObject::connect(ui::TerminationRequests::instance(), &ui::TerminationRequests::requested, &application,
+                     [&] {
+                         if (mainWindow)
+                             return;
+                         endRequested = true;
+                         while (QWidget* modal = QApplication::activeModalWidget()) {
+                             modal->close();
+                             if (QApplication::activeModalWidget() == modal)
+                                 break;
+                         }
+                     });
     {
         app::TFrm_Giris login;
         login.exec();
@@ -25,5 +39,9 @@ int main(int argc, char** argv)
     }
     if (!mainWindow)
         return 0;  // login cancelled
+    if (endRequested) {
+        mainWindow->endOnSystemRequest();
+        return 0;
+    }
     return application.exec();
 }

@@ -89,6 +89,7 @@ TFrm_Cari_Kart::TFrm_Cari_Kart(data::TFrm_DataModule& dm, QWidget* parent)
     , Tbl_Stok(new Dataset(&Tr_Cari, QStringLiteral("select * from stok"), this))
     , dm_(dm)
     , reference_(this)
+    , unfinished_(std::in_place, this)
 {
     setObjectName(QStringLiteral("Frm_Cari_Kart"));
     Tbl_Cari_Kart->setObjectName(QStringLiteral("Tbl_Cari_Kart"));
@@ -104,6 +105,7 @@ TFrm_Cari_Kart::TFrm_Cari_Kart(data::TFrm_DataModule& dm, QWidget* parent)
 
 TFrm_Cari_Kart::~TFrm_Cari_Kart()
 {
+    unfinished_.reset();
     // The datasets' statements go before the transaction they run in.
     delete Tbl_Cari_Kart;
     delete Tbl_Bolge;
@@ -370,6 +372,42 @@ void TFrm_Cari_Kart::done(int result)
     Tbl_Bolge->close();
     Tbl_Stok->close();
     Tbl_Cari_Kart->close();
+    // Tr_Cari has nothing left to keep: it ends now, not when the card is
+    // freed, so the connection can be closed at once.
+    try {
+        if (Tr_Cari.isActive())
+            Tr_Cari.rollback();
+    } catch (const fb::Error&) {
+        // The engine drops the transaction with the connection.
+    }
+    unfinished_.reset();
+}
+
+bool TFrm_Cari_Kart::finishBeforeQuit()
+{
+    show();
+    raise();
+    activateWindow();
+    if (!Messages::confirm(this, QStringLiteral("Açık cari kartı kaydedilmedi.\nKaydetmeden çıkılırsa kartta "
+                                                "yapılanlar geri alınır.\nKaydetmeden çıkmak istiyor musunuz?"),
+                           QStringLiteral("Uyarı")))
+        return false;
+    return discardAndEnd();
+}
+
+void TFrm_Cari_Kart::discardBeforeQuit()
+{
+    // The program ends all the same: what the card holds is not kept.
+    if (!discardAndEnd())
+        done(Rejected);
+}
+
+// "İptal" (which ends Tr_Cari): false, with the error shown, when the
+// database refused and the card stays open.
+bool TFrm_Cari_Kart::discardAndEnd()
+{
+    iptal();
+    return !unfinished_;
 }
 
 void TFrm_Cari_Kart::grupEkle()

@@ -27,7 +27,7 @@ class TextEdit;
 
 namespace velora::customers {
 
-class TFrm_Cari_Kart : public ui::CardWindow {
+class TFrm_Cari_Kart : public ui::CardWindow, public data::UnfinishedCard {
     Q_OBJECT
 public:
     enum class Mode { None, NewFromList, Edit, NewFromOrder, NewFromCall };
@@ -84,6 +84,10 @@ public:
     // order or a call); nothing otherwise.
     std::optional<qint64> handedBackId() const { return handedBack_; }
 
+    // ---- Ending the program while the card is open
+    bool finishBeforeQuit() override;
+    void discardBeforeQuit() override;
+
     fb::Transaction Tr_Cari;
     dataset::Dataset* Tbl_Cari_Kart;
     dataset::Dataset* Tbl_Bolge;
@@ -123,6 +127,7 @@ private:
     void refreshCustomerViews(const QVariant& id);
     void kampanyaClicked(bool on);
     void pageShown(int index);
+    bool discardAndEnd();
     void buildPages();
     QWidget* buildGenelPage();
     QWidget* buildDigerPage();
@@ -130,6 +135,7 @@ private:
 
     data::TFrm_DataModule& dm_;
     data::OpenWindows::CustomerCardReference reference_;
+    std::optional<data::OpenWindows::UnfinishedReference> unfinished_;
     QWidget* digerPage_ = nullptr;
     Mode mode_ = Mode::None;
     bool newNumberDrawn_ = false;

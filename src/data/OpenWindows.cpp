@@ -6,12 +6,23 @@ namespace {
 
 OpenOrderCard* openOrderCard = nullptr;
 QWidget* openCustomerCard = nullptr;
+QList<UnfinishedCard*> unfinished;
 
 }  // namespace
 
 OpenOrderCard* OpenWindows::orderCard() { return openOrderCard; }
 
 QWidget* OpenWindows::customerCard() { return openCustomerCard; }
+
+QList<UnfinishedCard*> OpenWindows::unfinishedCards() { return unfinished; }
+
+OpenWindows::UnfinishedReference::UnfinishedReference(UnfinishedCard* card)
+    : card_(card)
+{
+    unfinished.append(card);
+}
+
+OpenWindows::UnfinishedReference::~UnfinishedReference() { unfinished.removeOne(card_); }
 
 OpenWindows::OrderCardReference::OrderCardReference(OpenOrderCard* card)
     : card_(card)

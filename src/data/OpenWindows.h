@@ -5,6 +5,7 @@
 // named, and destroying it clears the reference. Windows test the references
 // to know whether a card is open and reach it through its small interface.
 
+#include <QList>
 #include <QVariant>
 
 class QWidget;
@@ -14,6 +15,21 @@ class Dataset;
 }
 
 namespace velora::data {
+
+// A card holding work not yet confirmed, as ending the program meets it.
+class UnfinishedCard {
+public:
+    virtual ~UnfinishedCard() = default;
+
+    // Brings the card to the front and asks whether the program may end
+    // without saving it. On Yes the card discards its work as its "İptal"
+    // does, ends its transaction and closes: true. On No the card stays open
+    // as it was, for the user to go on with it: false.
+    virtual bool finishBeforeQuit() = 0;
+    // Discards the card's work without asking, ends its transaction and
+    // closes the card (the program is ending on the system's request).
+    virtual void discardBeforeQuit() = 0;
+};
 
 // The order card as the customer card and the price picker use it.
 class OpenOrderCard {
@@ -38,6 +54,20 @@ public:
 
     static OpenOrderCard* orderCard();
     static QWidget* customerCard();
+    // Every open card with unconfirmed work, in the order they were opened.
+    static QList<UnfinishedCard*> unfinishedCards();
+
+    // Held by a card for as long as it is open (reset when it closes).
+    class UnfinishedReference {
+    public:
+        explicit UnfinishedReference(UnfinishedCard* card);
+        ~UnfinishedReference();
+        UnfinishedReference(const UnfinishedReference&) = delete;
+        UnfinishedReference& operator=(const UnfinishedReference&) = delete;
+
+    private:
+        UnfinishedCard* card_;
+    };
 
     // Held by the order card for its lifetime.
     class OrderCardReference {

@@ -3,6 +3,8 @@
 #include "data/CustomerCode.h"
 #include "platform/ui/Application.h"
 
+#include <optional>
+
 namespace velora::data {
 
 using dataset::Dataset;
@@ -198,12 +200,22 @@ void TFrm_DataModule::disconnectDb()
 {
     for (Dataset* d : datasets_)
         d->close();
-    // Work a window has not confirmed is not kept.
-    for (fb::Transaction* t : {&IBTransaction, &Tr_Siparis, &Tr_Tanim, &Tr_Kayit})
-        if (t->isActive())
-            t->rollback();
-    Database.detach();
     pendingCode_.clear();
+    // Work a window has not confirmed is not kept. A refused rollback does
+    // not stop the others or the detach; the first error is reported.
+    std::optional<fb::Error> failed;
+    for (fb::Transaction* t : {&IBTransaction, &Tr_Siparis, &Tr_Tanim, &Tr_Kayit}) {
+        try {
+            if (t->isActive())
+                t->rollback();
+        } catch (const fb::Error& e) {
+            if (!failed)
+                failed = e;
+        }
+    }
+    Database.detach();
+    if (failed)
+        throw *failed;
 }
 
 int TFrm_DataModule::settingsInt(const char* field) const

@@ -195,6 +195,7 @@ TFrm_Siparis_Kart::TFrm_Siparis_Kart(data::TFrm_DataModule& dm, QWidget* parent)
     setObjectName(QStringLiteral("Frm_Siparis_Kart"));
     setWindowTitle(QStringLiteral("Sipariş Bilgisi"));
     reference_.emplace(this);
+    unfinished_.emplace(this);
 
     Tbl_Siparis->setObjectName(QStringLiteral("Tbl_Siparis"));
     Tbl_Siparis->setUpdateTable(QStringLiteral("SIPARIS"), ID, QStringLiteral("GEN_SIPARIS_ID"));
@@ -234,6 +235,7 @@ TFrm_Siparis_Kart::TFrm_Siparis_Kart(data::TFrm_DataModule& dm, QWidget* parent)
 TFrm_Siparis_Kart::~TFrm_Siparis_Kart()
 {
     reference_.reset();
+    unfinished_.reset();
     // The views go first (they still ask their datasets while being torn
     // down), then the datasets, whose statements go before the
     // transactions they run in.
@@ -569,13 +571,51 @@ void TFrm_Siparis_Kart::finish(int result)
     newCustomerId_.reset();
     for (Dataset* d : {Tbl_Siparis_Satir, Tbl_Siparis_Tahsilat, Tbl_Siparis, Tbl_Cari_Rapor})
         d->close();
+    // Tr1 has nothing left to keep (committed or rolled back, both
+    // retaining): it ends now, not when the card is freed, so the
+    // connection can be closed at once.
+    Tbl_Odeme->close();
+    try {
+        if (Tr1.isActive())
+            Tr1.rollback();
+    } catch (const fb::Error&) {
+        // The engine drops the transaction with the connection.
+    }
     reference_.reset();
+    unfinished_.reset();
     closing_ = true;
     QDialog::done(result);
     if (isVisible())
         close();
     if (testAttribute(Qt::WA_DeleteOnClose))
         deleteLater();
+}
+
+bool TFrm_Siparis_Kart::finishBeforeQuit()
+{
+    show();
+    raise();
+    activateWindow();
+    if (!Messages::confirm(this, QStringLiteral("Açık sipariş kaydedilmedi.\nKaydetmeden çıkılırsa sipariş kartında "
+                                                "yapılanlar geri alınır.\nKaydetmeden çıkmak istiyor musunuz?"),
+                           QStringLiteral("Uyarı")))
+        return false;
+    return discardAndEnd();
+}
+
+void TFrm_Siparis_Kart::discardBeforeQuit()
+{
+    // The program ends all the same: what the card holds is not kept.
+    if (!discardAndEnd())
+        finish(QDialog::Rejected);
+}
+
+// "İptal" (which ends Tr1): false, with the error shown, when the database
+// refused and the card stays open.
+bool TFrm_Siparis_Kart::discardAndEnd()
+{
+    iptal();
+    return !unfinished_;
 }
 
 void TFrm_Siparis_Kart::reject() {}

@@ -76,7 +76,7 @@ bool editOrderModal(data::TFrm_DataModule& dm, QWidget* parent, const QVariant& 
 
 // ---------------------------------------------------------------- the card
 
-class TFrm_Siparis_Kart : public QDialog, public data::OpenOrderCard {
+class TFrm_Siparis_Kart : public QDialog, public data::OpenOrderCard, public data::UnfinishedCard {
     Q_OBJECT
 public:
     explicit TFrm_Siparis_Kart(data::TFrm_DataModule& dm, QWidget* parent = nullptr);
@@ -127,6 +127,10 @@ public:
     dataset::Dataset* orderDataset() override { return Tbl_Siparis; }
     dataset::Dataset* lineDataset() override { return Tbl_Siparis_Satir; }
     void refreshCustomerViews() override;
+
+    // ---- Ending the program while the card is open
+    bool finishBeforeQuit() override;
+    void discardBeforeQuit() override;
 
     fb::Transaction Tr1;
     dataset::Dataset* Tbl_Siparis;           // the order (Tr1)
@@ -206,6 +210,7 @@ private:
     void showCustomer();
     void orderPostedAndReread();
     void finish(int result);
+    bool discardAndEnd();
 
     // Reactions to the editors (live-edit rule)
     void customerChosen(const QVariant& id);
@@ -225,6 +230,7 @@ private:
 
     data::TFrm_DataModule& dm_;
     std::optional<data::OpenWindows::OrderCardReference> reference_;
+    std::optional<data::OpenWindows::UnfinishedReference> unfinished_;
     ui::FieldLink* orderLink_ = nullptr;
     ui::FieldLink* summaryLink_ = nullptr;
     ui::NumberFormat twoDecimals_ {ui::NumberFormat::MoneyMaxDecimals, 2};

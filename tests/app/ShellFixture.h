@@ -97,6 +97,12 @@ struct Installation {
         return r.isEmpty() ? QVariant() : r.first().value(0);
     }
     void execCompany(const QString& sql, const QVariantMap& params = {}) { exec(companyFile, sql, params); }
+    // What the company database holds for every other connection (committed rows).
+    QVariant companyValue(const QString& sql, const QVariantMap& params = {})
+    {
+        const auto r = rows(companyFile, sql, params);
+        return r.isEmpty() ? QVariant() : r.first().value(0);
+    }
 
     void addCompany(const QString& code, const QString& dataYol = QString::fromLatin1(kCompanyFile))
     {

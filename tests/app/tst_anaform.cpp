@@ -1,11 +1,15 @@
 // The main window after a real login: its first showing (pages, query
 // record, decimals), the command bar, the device status line, closing with
-// and without Shift, "Programdan Çıkış" and the small windows of the bar.
+// and without Shift, "Programdan Çıkış" and the small windows of the bar;
+// ending the program (menu, window manager, SIGTERM/SIGINT) with open cards.
 
 #include "app/AppInfo.h"
 #include "app/Hakkinda.h"
 #include "app/ShellFixture.h"
 #include "app/cihaz_baglanti.h"
+#include "customers/cari_kart.h"
+#include "data/OpenWindows.h"
+#include "orders/Siparis_Kart.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Messages.h"
@@ -15,11 +19,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QUrlQuery>
+
+#include <csignal>
 
 using namespace velora;
 using app::TFrm_Ana_Form;
@@ -33,6 +40,37 @@ void trigger(TFrm_Ana_Form& w, const QString& name)
     QAction* a = w.findChild<QAction*>(name);
     QVERIFY2(a, qPrintable(name));
     a->trigger();
+}
+
+// A customer AYŞE and a new order for her, as the customer tab's
+// "Sipariş Ekle" opens it, with two lines ("Ürün Ekle" twice) written inside
+// the card's transaction; then the main window is made the active one
+// again, as when the user goes back to it.
+orders::TFrm_Siparis_Kart* openOrderWithTwoLines(Installation& inst, TFrm_Ana_Form& w)
+{
+    QVariant ayse = inst.companyValue(QStringLiteral("select ID from CARI where CARI_ADI = 'AYŞE'"));
+    if (ayse.isNull()) {
+        inst.execCompany(QStringLiteral("insert into CARI (CARI_GRUP_ID, CARI_KODU, CARI_ADI) values (1, '000001', 'AYŞE')"));
+        ayse = inst.companyValue(QStringLiteral("select ID from CARI where CARI_ADI = 'AYŞE'"));
+    }
+    orders::TFrm_Siparis_Kart* card = orders::newOrderForCustomer(w.dm(), &w, ayse);
+    if (!card)
+        return nullptr;
+    card->activateWindow();
+    if (!QTest::qWaitForWindowActive(card))
+        return nullptr;
+    for (int i = 0; i < 2; ++i)
+        card->findChild<QPushButton*>(QStringLiteral("Ürün Ekle"))->click();
+    w.activateWindow();
+    return QTest::qWaitForWindowActive(&w) ? card : nullptr;
+}
+
+bool anyStandardError(const Messages::Capture& capture)
+{
+    for (const Messages::Record& r : capture.records())
+        if (r.kind == Messages::Kind::StandardError)
+            return true;
+    return false;
 }
 
 QByteArray contents(const QString& file)
@@ -53,6 +91,11 @@ private slots:
     void exitAnsweredNo();
     void exitAnsweredYes();
     void layoutsStoredUnlessShift();
+    void endWithOpenOrderCard_data();
+    void endWithOpenOrderCard();
+    void endWithOpenCustomerCard();
+    void endOnSystemRequest_data();
+    void endOnSystemRequest();
     void administrationNeedsAdministrator();
     void helpMenu();
     void wiringHelpOpensOnFirstTab();
@@ -216,6 +259,173 @@ void TestAnaForm::layoutsStoredUnlessShift()
     }
     QCOMPARE(contents(cagri), QByteArray("not a layout"));
     QCOMPARE(contents(gunluk), QByteArray("not a layout"));
+}
+
+void TestAnaForm::endWithOpenOrderCard_data()
+{
+    QTest::addColumn<bool>("viaMenu");
+    QTest::addColumn<bool>("endWithoutSaving");
+    QTest::newRow("menu, go on with the card") << true << false;
+    QTest::newRow("menu, end without saving") << true << true;
+    QTest::newRow("window manager, go on with the card") << false << false;
+    QTest::newRow("window manager, end without saving") << false << true;
+}
+
+// Ending the program while an order card holds two unsaved lines: the card
+// comes forward and asks; going on keeps the card and the connection
+// working, ending leaves no order and closes the connection without error.
+void TestAnaForm::endWithOpenOrderCard()
+{
+    QFETCH(bool, viaMenu);
+    QFETCH(bool, endWithoutSaving);
+    Installation inst;
+    inst.standard();
+    auto w = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
+    QVERIFY(w);
+    Messages::Capture capture;
+    QPointer<orders::TFrm_Siparis_Kart> card = openOrderWithTwoLines(inst, *w);
+    QVERIFY(card);
+    const qint64 id = card->orderId();
+    QCOMPARE(card->Tbl_Siparis_Satir->rowCount(), 2);
+    capture.clear();
+
+    if (viaMenu) {
+        capture.answer(true);  // "Programdan çıkmak istiyor musunuz?"
+        capture.answer(endWithoutSaving);
+        trigger(*w, QStringLiteral("Programdan Çıkış"));
+    } else {
+        capture.answer(endWithoutSaving);
+        w->close();
+    }
+    QCOMPARE(capture.pendingAnswers(), 0);
+    const Messages::Record& asked = capture.last();
+    QCOMPARE(asked.kind, Messages::Kind::Confirm);
+    QCOMPARE(asked.title, QStringLiteral("Uyarı"));
+    QVERIFY2(asked.text.contains(QStringLiteral("Açık sipariş kaydedilmedi.")), qPrintable(asked.text));
+    QVERIFY(!anyStandardError(capture));
+
+    if (endWithoutSaving) {
+        QVERIFY(!w->isVisible());
+        QVERIFY(!w->dm().isConnected());
+        QVERIFY(!orders::isOrderCardOpen());
+        QVERIFY(data::OpenWindows::unfinishedCards().isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!card);
+        QCOMPARE(inst.companyValue(QStringLiteral("select count(*) from SIPARIS")).toInt(), 0);
+        QCOMPARE(inst.companyValue(QStringLiteral("select count(*) from SIPARIS_STOK")).toInt(), 0);
+        return;
+    }
+
+    // Going on: the card is in front, everything still works.
+    QTRY_VERIFY(card->isActiveWindow());
+    QVERIFY(w->isVisible());
+    QVERIFY(w->dm().isConnected());
+    QVERIFY(card->isVisible());
+    card->findChild<QPushButton*>(QStringLiteral("Kaydet"))->click();
+    QVERIFY(!anyStandardError(capture));
+    QVERIFY(!orders::isOrderCardOpen());
+    QCOMPARE(inst.companyValue(QStringLiteral("select count(*) from SIPARIS where ID = :I"), {{"I", id}}).toInt(), 1);
+    QCOMPARE(inst.companyValue(QStringLiteral("select count(*) from SIPARIS_STOK where SIPARIS_ID = :I"), {{"I", id}})
+                 .toInt(),
+             2);
+    // The order list shows it: the lists are still on the connection.
+    QVERIFY(w->dm().Tbl_Siparis_Liste->isActive());
+    QVERIFY(w->dm().Tbl_Siparis_Liste->locate(QStringLiteral("ID"), id));
+
+    // With no card left, closing asks nothing more and detaches cleanly.
+    capture.clear();
+    w->close();
+    QVERIFY2(capture.records().isEmpty(), qPrintable(capture.last().text));
+    QVERIFY(!w->isVisible());
+    QVERIFY(!w->dm().isConnected());
+}
+
+// An order card with a customer card opened from it ("Kart"): the newer
+// card (the customer) is asked first; going on there keeps both; ending
+// without saving leaves the customer and the orders as they were stored.
+void TestAnaForm::endWithOpenCustomerCard()
+{
+    Installation inst;
+    inst.standard();
+    inst.execCompany(QStringLiteral("insert into CARI (CARI_GRUP_ID, CARI_KODU, CARI_ADI) values (1, '000001', 'AYŞE')"));
+    const QVariant ayse = inst.companyValue(QStringLiteral("select ID from CARI"));
+    auto w = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
+    QVERIFY(w);
+    Messages::Capture capture;
+    orders::TFrm_Siparis_Kart* order = orders::newOrderForCustomer(w->dm(), w.get(), ayse);
+    QVERIFY(order);
+    order->findChild<QPushButton*>(QStringLiteral("Kart"))->click();
+    auto* customer = qobject_cast<customers::TFrm_Cari_Kart*>(data::OpenWindows::customerCard());
+    QVERIFY(customer);
+    customer->edtCariAdi->setText(QStringLiteral("AYŞE HANIM"));
+    QVERIFY(!anyStandardError(capture));
+    capture.clear();
+
+    // Going on with the customer card: nothing closes.
+    capture.answer(false);
+    w->close();
+    QCOMPARE(capture.records().size(), 1);
+    QVERIFY2(capture.last().text.contains(QStringLiteral("Açık cari kartı kaydedilmedi.")),
+             qPrintable(capture.last().text));
+    QVERIFY(w->isVisible());
+    QVERIFY(w->dm().isConnected());
+    QVERIFY(customer->isVisible());
+    QVERIFY(order->isVisible());
+    QCOMPARE(data::OpenWindows::unfinishedCards().size(), 2);
+
+    // Ending without saving either card.
+    capture.clear();
+    capture.answer(true);
+    capture.answer(true);
+    w->close();
+    QCOMPARE(capture.records().size(), 2);
+    QVERIFY(capture.records().at(0).text.contains(QStringLiteral("cari kartı")));
+    QVERIFY(capture.records().at(1).text.contains(QStringLiteral("sipariş")));
+    QVERIFY(!anyStandardError(capture));
+    QVERIFY(!w->isVisible());
+    QVERIFY(!w->dm().isConnected());
+    QVERIFY(data::OpenWindows::unfinishedCards().isEmpty());
+    QCOMPARE(inst.companyValue(QStringLiteral("select CARI_ADI from CARI")).toString(), QStringLiteral("AYŞE"));
+    QCOMPARE(inst.companyValue(QStringLiteral("select count(*) from SIPARIS")).toInt(), 0);
+}
+
+void TestAnaForm::endOnSystemRequest_data()
+{
+    QTest::addColumn<int>("signo");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+}
+
+// The system's request to end, raised in this process: the program ends on
+// its event loop without asking; the order the user saved stays, the one
+// still open in a card is rolled back, and the connection is closed.
+void TestAnaForm::endOnSystemRequest()
+{
+    QFETCH(int, signo);
+    Installation inst;
+    inst.standard();
+    auto w = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
+    QVERIFY(w);
+    Messages::Capture capture;
+    orders::TFrm_Siparis_Kart* saved = openOrderWithTwoLines(inst, *w);
+    QVERIFY(saved);
+    const qint64 savedId = saved->orderId();
+    saved->findChild<QPushButton*>(QStringLiteral("Kaydet"))->click();
+    QVERIFY(!orders::isOrderCardOpen());
+    QVERIFY(openOrderWithTwoLines(inst, *w));
+    capture.clear();
+
+    QCOMPARE(std::raise(signo), 0);
+    // Nothing happens inside the handler: the window closes from the loop.
+    QVERIFY(w->isVisible());
+    QTRY_VERIFY(!w->isVisible());
+    QVERIFY(capture.records().isEmpty());  // no question, no error
+    QVERIFY(!w->dm().isConnected());
+    QVERIFY(data::OpenWindows::unfinishedCards().isEmpty());
+    QCOMPARE(inst.companyValue(QStringLiteral("select count(*) from SIPARIS")).toInt(), 1);
+    QCOMPARE(inst.companyValue(QStringLiteral("select count(*) from SIPARIS where ID = :I"), {{"I", savedId}}).toInt(),
+             1);
+    QCOMPARE(inst.companyValue(QStringLiteral("select count(*) from SIPARIS_STOK")).toInt(), 2);
 }
 
 void TestAnaForm::administrationNeedsAdministrator()

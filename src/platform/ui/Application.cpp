@@ -7,7 +7,13 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSocketNotifier>
 #include <QTranslator>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <utility>
 
 namespace velora::ui {
@@ -42,7 +48,51 @@ public:
     }
 };
 
+// The socket pair between the signal handler (writes) and the event loop
+// (reads).
+int signalSockets[2] = {-1, -1};
+
+extern "C" void writeSignal(int signo)
+{
+    const int saved = errno;
+    const unsigned char byte = static_cast<unsigned char>(signo);
+    // Nothing else is safe here; a full socket drops the request, and the
+    // ones already queued end the program all the same.
+    [[maybe_unused]] const ssize_t n = ::write(signalSockets[0], &byte, 1);
+    errno = saved;
+}
+
 }  // namespace
+
+TerminationRequests* TerminationRequests::instance()
+{
+    static TerminationRequests* requests = nullptr;
+    if (!requests && QCoreApplication::instance())
+        requests = new TerminationRequests;
+    return requests;
+}
+
+TerminationRequests::TerminationRequests()
+    : QObject(QCoreApplication::instance())
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalSockets) != 0)
+        return;  // no pair: the signals keep their default action
+    auto* notifier = new QSocketNotifier(signalSockets[1], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &TerminationRequests::readSignal);
+    struct sigaction action = {};
+    action.sa_handler = writeSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+void TerminationRequests::readSignal()
+{
+    unsigned char byte = 0;
+    while (::read(signalSockets[1], &byte, 1) == 1)
+        emit requested(byte);
+}
 
 const QString Application::IconTheme = QStringLiteral("oxygen");
 

@@ -4,6 +4,11 @@
 // and shows the standard error message; the program and its windows go on.
 // At start it puts the toolkit's own texts into Turkish and takes the
 // program's pictures from its icon theme.
+//
+// The system's requests to end (SIGTERM, SIGINT) reach the program as a
+// signal of TerminationRequests on the event loop: the handler only writes
+// the signal's number into a socket pair, whose other end a socket notifier
+// reads between events, so no work is done inside the handler.
 
 #include <QApplication>
 
@@ -24,6 +29,22 @@ public:
     // Makes IconTheme the theme of QIcon::fromTheme; false, changing nothing,
     // when it is not installed (the pictures then fall back to the style's).
     static bool useIconTheme();
+};
+
+class TerminationRequests : public QObject {
+    Q_OBJECT
+public:
+    // The one instance; the first call installs the handlers of SIGTERM and
+    // SIGINT (needs the application object).
+    static TerminationRequests* instance();
+
+signals:
+    // The system asked the program to end (signo: SIGTERM or SIGINT).
+    void requested(int signo);
+
+private:
+    TerminationRequests();
+    void readSignal();
 };
 
 }  // namespace velora::ui
