@@ -385,12 +385,8 @@ void TFrm_Cari_Kart::done(int result)
 
 bool TFrm_Cari_Kart::finishBeforeQuit()
 {
-    show();
-    raise();
-    activateWindow();
-    if (!Messages::confirm(this, QStringLiteral("Açık cari kartı kaydedilmedi.\nKaydetmeden çıkılırsa kartta "
-                                                "yapılanlar geri alınır.\nKaydetmeden çıkmak istiyor musunuz?"),
-                           QStringLiteral("Uyarı")))
+    if (!ui::confirmQuitWithout(this, QStringLiteral("Açık cari kartı kaydedilmedi.\nKaydetmeden çıkılırsa kartta "
+                                                "yapılanlar geri alınır.\nKaydetmeden çıkmak istiyor musunuz?")))
         return false;
     return discardAndEnd();
 }

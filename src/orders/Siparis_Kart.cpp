@@ -8,6 +8,7 @@
 #include "platform/dataset/Saving.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/WindowParts.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -593,12 +594,8 @@ void TFrm_Siparis_Kart::finish(int result)
 
 bool TFrm_Siparis_Kart::finishBeforeQuit()
 {
-    show();
-    raise();
-    activateWindow();
-    if (!Messages::confirm(this, QStringLiteral("Açık sipariş kaydedilmedi.\nKaydetmeden çıkılırsa sipariş kartında "
-                                                "yapılanlar geri alınır.\nKaydetmeden çıkmak istiyor musunuz?"),
-                           QStringLiteral("Uyarı")))
+    if (!ui::confirmQuitWithout(this, QStringLiteral("Açık sipariş kaydedilmedi.\nKaydetmeden çıkılırsa sipariş kartında "
+                                                "yapılanlar geri alınır.\nKaydetmeden çıkmak istiyor musunuz?")))
         return false;
     return discardAndEnd();
 }

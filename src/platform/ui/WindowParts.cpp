@@ -1,5 +1,7 @@
 #include "platform/ui/WindowParts.h"
 
+#include "platform/ui/Messages.h"
+
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -30,6 +32,14 @@ QHBoxLayout* fieldRow(std::initializer_list<QWidget*> widgets)
     for (QWidget* w : widgets)
         row->addWidget(w, qobject_cast<QPushButton*>(w) ? 0 : 1);
     return row;
+}
+
+bool confirmQuitWithout(QWidget* window, const QString& text)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return Messages::confirm(window, text, QStringLiteral("Uyarı"));
 }
 
 }  // namespace velora::ui

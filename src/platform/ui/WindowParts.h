@@ -36,4 +36,8 @@ int execModal(Args&&... args)
     return window.exec();
 }
 
+// Brings an open window to the front and asks whether the program may end
+// without keeping what it holds (Yes/No, No by default, title "Uyarı").
+bool confirmQuitWithout(QWidget* window, const QString& text);
+
 }  // namespace velora::ui
