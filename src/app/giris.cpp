@@ -11,6 +11,7 @@
 #include "platform/ui/Messages.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -41,6 +42,7 @@ QString acilisFile(const QString& settingsDir) { return QDir(settingsDir).filePa
 constexpr long EngineBadFormat = 335544323L;  // not a database file
 constexpr long EngineIoError = 335544344L;    // the file could not be opened or read
 constexpr long EngineWrongOds = 335544379L;   // a database of another engine version
+constexpr long EngineAlreadyOpened = 335545107L;  // held by another process's embedded engine
 
 const QString SettingsRemedy = QStringLiteral(
     "Veri klasörünün yolunu Ayarlar/Db_Ayar.ini dosyasında ([DB_YOL] \"Veri Tabani Yol\") denetleyiniz ya da "
@@ -63,6 +65,13 @@ QString openFailure(const QString& what, const QString& file, const fb::Error& e
     if (e.gdsCode() == EngineBadFormat || e.gdsCode() == EngineWrongOds)
         return QStringLiteral("%1 açılamadı: \"%2\" geçerli bir veritabanı dosyası değil ya da dosya bozulmuş.\n\n"
                               "Dosyayı son yedekten geri yükleyiniz.")
+            .arg(what, path);
+    if (e.hasCode(EngineAlreadyOpened))
+        return QStringLiteral("%1 açılamadı: \"%2\" bu bilgisayarda başka bir program tarafından açık tutuluyor. "
+                              "Bu kurulumda veritabanı dosyasını aynı anda yalnızca bir program açabilir.\n\n"
+                              "Veritabanını kullanan öteki programı (ikinci bir Velora, bir yedekleme ya da bakım "
+                              "aracı) kapatıp yeniden deneyiniz. Aynı veriyle birden çok program ya da bilgisayar "
+                              "çalışacaksa veritabanı sunucusu kurulmalıdır.")
             .arg(what, path);
     if (e.gdsCode() == EngineIoError)
         return QStringLiteral("%1 açılamadı: \"%2\" dosyası okunamıyor. Dosya başka bir program tarafından açık "
@@ -408,11 +417,29 @@ bool TFrm_Giris::logIn()
 
     const QString companyFile =
         data::companyDatabaseFile(session_->db.dataFolder, firmalar.value(QStringLiteral("DATA_YOL")).toString());
+    if (!companyDatabaseSound(companyFile))
+        return false;
     try {
         session_->dm->connectTo(companyFile, session_->db.user, session_->db.password);
     } catch (const fb::Error& e) {
         Messages::error(this, openFailure(QStringLiteral("Firma veritabanı"), companyFile, e), QStringLiteral("Hata"),
                         e.message());
+        return false;
+    }
+    bool readOnly = false;
+    if (!Messages::attempt(this, [&] { readOnly = fb::isReadOnlyDatabase(session_->dm->Database); }) || readOnly) {
+        Messages::attempt(this, [&] { session_->dm->disconnectDb(); });
+        if (readOnly)
+            Messages::error(this,
+                            QStringLiteral("Firma veritabanı açılamadı: \"%1\" veritabanı salt okunur olarak "
+                                           "işaretlenmiş; program bu veritabanına kayıt yazamaz.\n\n"
+                                           "Veritabanını sistem yöneticinize yazılabilir yaptırınız ya da son "
+                                           "yedekten geri yükleyiniz.")
+                                .arg(QDir::toNativeSeparators(companyFile)),
+                            QStringLiteral("Hata"),
+                            QStringLiteral("Veritabanı salt okunur kipte (read only). Yazılabilir yapmak için: "
+                                           "gfix -mode read_write \"%1\"")
+                                .arg(companyFile));
         return false;
     }
 
@@ -432,6 +459,36 @@ bool TFrm_Giris::logIn()
     session_->userName = kullanicilar.value(QStringLiteral("KULLANICI_ADI")).toString();
     session_->administrator = !anyAdministrator || kullanicilar.value(QStringLiteral("YONETICI")).toString() == kTrue;
     return true;
+}
+
+bool TFrm_Giris::companyDatabaseSound(const QString& file)
+{
+    // The engine's own check of every table and index, before the database
+    // is opened for writing: saving into a damaged file spreads the damage.
+    // A check that cannot run at all (no right to the services, a file the
+    // engine cannot open) decides nothing; opening the file then tells why.
+    QStringList faults;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const QString title = windowTitle();
+        setWindowTitle(QStringLiteral("Veritabanı denetleniyor..."));
+        try {
+            faults = fb::validateDatabase({file, session_->db.user, session_->db.password});
+        } catch (const fb::Error&) {
+        }
+        setWindowTitle(title);
+        QApplication::restoreOverrideCursor();
+    }
+    if (faults.isEmpty())
+        return true;
+    Messages::error(this,
+                    QStringLiteral("Firma veritabanı hasarlı: \"%1\" dosyasının denetiminde hata bulundu. "
+                                   "Kayıtların zarar görmemesi için veritabanı açılmadı.\n\n"
+                                   "Veritabanını son yedekten geri yükleyiniz; yedek yoksa teknik desteğe "
+                                   "başvurunuz.")
+                        .arg(QDir::toNativeSeparators(file)),
+                    QStringLiteral("Hata"), faults.join(QLatin1Char('\n')));
+    return false;
 }
 
 bool TFrm_Giris::eventFilter(QObject* watched, QEvent* event)

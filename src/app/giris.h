@@ -62,6 +62,8 @@ private:
     // Checks the company, user and password and fills the session: false
     // (having told why, where the user should know) when they do not hold.
     bool logIn();
+    // False (and told) when the engine finds the company database damaged.
+    bool companyDatabaseSound(const QString& file);
 
     std::unique_ptr<Session> session_;
     std::unique_ptr<desktop::CredentialStore> ownStore_;

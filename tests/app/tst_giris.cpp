@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <algorithm>
 
@@ -408,24 +410,81 @@ void TestGiris::startupFaults_data()
     QTest::addColumn<QString>("fault");
     QTest::addColumn<bool>("atStart");  // told when the window opens, and again at "Tamam"
     QTest::addColumn<QString>("text");  // the beginning of the message
+    QTest::addColumn<QString>("cause"); // what the message must also say
     QTest::addColumn<bool>("engineDetail");
-    const auto row = [](const char* name, const char* fault, bool atStart, const char* text, bool detail) {
-        QTest::newRow(name) << QString::fromUtf8(fault) << atStart << QString::fromUtf8(text) << detail;
+    const auto row = [](const char* name, const char* fault, bool atStart, const char* text, const char* cause,
+                        bool detail) {
+        QTest::newRow(name) << QString::fromUtf8(fault) << atStart << QString::fromUtf8(text)
+                            << QString::fromUtf8(cause) << detail;
     };
-    row("Db_Ayar.ini missing", "no settings", true, "Bağlantı ayarları okunamadı", false);
-    row("Db_Ayar.ini without a folder", "empty settings", true, "Bağlantı ayarları okunamadı", false);
-    row("FIRMA.FDB missing", "no firma", true, "Firma listesi (FIRMA.FDB) bulunamadı", true);
-    row("FIRMA.FDB damaged", "garbage firma", true, "Firma listesi (FIRMA.FDB) açılamadı", true);
-    row("company database missing", "no company", false, "Firma veritabanı bulunamadı", true);
-    row("company database damaged", "garbage company", false, "Firma veritabanı açılamadı", true);
-    row("empty company list", "no companies", false, "Firma listesi boş", false);
+    row("Db_Ayar.ini missing", "no settings", true, "Bağlantı ayarları okunamadı", "", false);
+    row("Db_Ayar.ini without a folder", "empty settings", true, "Bağlantı ayarları okunamadı", "", false);
+    row("FIRMA.FDB missing", "no firma", true, "Firma listesi (FIRMA.FDB) bulunamadı", "", true);
+    row("FIRMA.FDB damaged", "garbage firma", true, "Firma listesi (FIRMA.FDB) açılamadı", "bozulmuş", true);
+    row("FIRMA.FDB held by another program", "held firma", true, "Firma listesi (FIRMA.FDB) açılamadı",
+        "başka bir program tarafından açık", true);
+    row("company database missing", "no company", false, "Firma veritabanı bulunamadı", "", true);
+    row("company database damaged", "garbage company", false, "Firma veritabanı açılamadı", "bozulmuş", true);
+    row("company database with a damaged page", "damaged page", false, "Firma veritabanı hasarlı",
+        "yedekten geri yükleyiniz", true);
+    row("company database marked read-only", "read only", false, "Firma veritabanı açılamadı", "salt okunur", true);
+    row("company database held by another program", "held company", false, "Firma veritabanı açılamadı",
+        "başka bir program tarafından açık", true);
+    row("empty company list", "no companies", false, "Firma listesi boş", "", false);
 }
+
+namespace {
+
+// Overwrites one data page of the table with garbage, the database itself
+// still opening: a fault only the engine's check of the pages finds.
+void damageDataPage(Installation& inst, const QString& table)
+{
+    const int relation =
+        inst.companyValue(QStringLiteral("select RDB$RELATION_ID from RDB$RELATIONS where RDB$RELATION_NAME = :T"),
+                          {{"T", table}})
+            .toInt();
+    const int pageSize = inst.companyValue(QStringLiteral("select MON$PAGE_SIZE from MON$DATABASE")).toInt();
+    QFile f(inst.companyFile);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    const QByteArray bytes = f.readAll();
+    constexpr char DataPage = 5;  // page type byte; the owning table's number follows the page sequence
+    for (qint64 page = 1; (page + 1) * pageSize <= bytes.size(); ++page) {
+        const char* p = bytes.constData() + page * pageSize;
+        if (p[0] == DataPage && (uchar(p[20]) | (uchar(p[21]) << 8)) == relation) {
+            QByteArray garbage(pageSize, '\0');
+            for (int i = 0; i < pageSize; ++i)
+                garbage[i] = char((i * 7919) % 251);
+            QVERIFY(f.seek(page * pageSize));
+            QCOMPARE(f.write(garbage), qint64(pageSize));
+            return;
+        }
+    }
+    QFAIL("no data page of the table found");
+}
+
+// Another program holding the file through its own embedded engine.
+void holdWithAnotherProgram(QProcess& other, const QString& file)
+{
+    const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
+    QVERIFY2(!isql.isEmpty(), "isql-fb (firebird3.0-utils) is needed");
+    other.setProcessChannelMode(QProcess::MergedChannels);
+    other.start(isql, {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), file});
+    QVERIFY(other.waitForStarted());
+    other.write("select 'TUTULUYOR' from RDB$DATABASE;\n");
+    QByteArray seen;
+    while (!seen.contains("TUTULUYOR") && other.waitForReadyRead(10000))
+        seen += other.readAll();
+    QVERIFY2(seen.contains("TUTULUYOR"), seen.constData());
+}
+
+}  // namespace
 
 void TestGiris::startupFaults()
 {
     QFETCH(QString, fault);
     QFETCH(bool, atStart);
     QFETCH(QString, text);
+    QFETCH(QString, cause);
     QFETCH(bool, engineDetail);
     Installation inst;
     if (fault != u"no companies")
@@ -453,6 +512,23 @@ void TestGiris::startupFaults()
         QVERIFY(QFile::remove(inst.companyFile));
     else if (fault == u"garbage company")
         garbage(inst.companyFile);
+    else if (fault == u"damaged page") {
+        inst.execCompany(QStringLiteral("create table DENEME (ID integer, ADI varchar(200))"));
+        inst.execCompany(QStringLiteral("insert into DENEME select a.RDB$RELATION_ID, lpad('', 150, 'x') "
+                                        "from RDB$RELATIONS a cross join RDB$RELATIONS b"));
+        damageDataPage(inst, QStringLiteral("DENEME"));
+    } else if (fault == u"read only") {
+        const QString gfix = QStandardPaths::findExecutable(QStringLiteral("gfix"));
+        QVERIFY2(!gfix.isEmpty(), "gfix (firebird3.0-utils) is needed");
+        QCOMPARE(QProcess::execute(gfix, {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-mode"),
+                                          QStringLiteral("read_only"), inst.companyFile}),
+                 0);
+    }
+    QProcess other;
+    if (fault == u"held firma")
+        holdWithAnotherProgram(other, inst.folder.firmaFile());
+    else if (fault == u"held company")
+        holdWithAnotherProgram(other, inst.companyFile);
 
     Messages::Capture capture;
     LoginWindow login(inst);
@@ -466,13 +542,17 @@ void TestGiris::startupFaults()
     QVERIFY(!QFile::exists(inst.acilisFile()));
     QCOMPARE(capture.records().size(), atStart ? 2 : 1);
     for (const Messages::Record& r : capture.records()) {
-        QVERIFY2(r.text.startsWith(text), qPrintable(r.text));
+        QVERIFY2(r.text.startsWith(text) && r.text.contains(cause), qPrintable(r.text));
         QVERIFY(r.kind == Messages::Kind::Error || r.kind == Messages::Kind::Information);
     }
     // The engine's words are kept for whoever helps, never shown as the message.
     const Messages::Record& first = capture.records().constFirst();
     QCOMPARE(!first.detail.isEmpty(), engineDetail);
     QVERIFY(!first.text.contains(first.detail) || first.detail.isEmpty());
+    if (other.state() != QProcess::NotRunning) {
+        other.closeWriteChannel();
+        QVERIFY(other.waitForFinished());
+    }
 }
 
 void TestGiris::listWithoutAdministrator()

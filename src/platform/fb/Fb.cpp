@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 using namespace Firebird;
@@ -52,7 +53,10 @@ public:
         const intptr_t* errors = wrapper_.getErrors();
         long gds = (errors && errors[0] == isc_arg_gds) ? long(errors[1]) : 0;
         std::vector<ISC_STATUS> vec;
+        QVector<long> codes;
         for (const intptr_t* p = errors; p && *p != isc_arg_end;) {
+            if (p[0] == isc_arg_gds)
+                codes.push_back(long(p[1]));
             // Copy the vector in the classic layout for isc_sqlcode.
             vec.push_back(ISC_STATUS(p[0]));
             vec.push_back(ISC_STATUS(p[1]));
@@ -67,7 +71,7 @@ public:
         const int sqlcode = int(isc_sqlcode(vec.data()));
         const QString msg = QString::fromUtf8(buf).trimmed();
         clear();
-        throw Error(msg, gds, sqlcode);
+        throw Error(msg, gds, sqlcode, std::move(codes));
     }
 
 private:
@@ -162,11 +166,12 @@ bool isIdentifier(const QString& s)
 
 // ---------------------------------------------------------------- Error
 
-Error::Error(const QString& message, long gdsCode, int sqlCode)
+Error::Error(const QString& message, long gdsCode, int sqlCode, QVector<long> codes)
     : std::runtime_error(message.toStdString())
     , message_(message)
     , gdsCode_(gdsCode)
     , sqlCode_(sqlCode)
+    , codes_(std::move(codes))
 {
 }
 
@@ -1011,6 +1016,117 @@ QVector<QVector<QVariant>> selectRows(Transaction& tr, const QString& sql, const
     while (s.next())
         rows.append(s.row());
     return rows;
+}
+
+// ---------------------------------------------------------------- Services
+
+namespace {
+
+// "host:path" and "host/port:path" name a server; a bare path (or a drive
+// letter's "C:") is served by the embedded engine.
+std::pair<QString, QString> splitServer(const QString& database)
+{
+    const int colon = database.indexOf(QLatin1Char(':'));
+    if (colon <= 1 || database.startsWith(QLatin1Char('/')))
+        return {QString(), database};
+    return {database.left(colon), database.mid(colon + 1)};
+}
+
+class ServiceManager {
+public:
+    ServiceManager(const QString& server, const ConnectParams& params)
+    {
+        Xpb spb(IXpbBuilder::SPB_ATTACH);
+        if (!params.user.isEmpty())
+            spb.string(isc_spb_user_name, params.user);
+        if (!params.password.isEmpty())
+            spb.string(isc_spb_password, params.password);
+        const QString name = server.isEmpty() ? QStringLiteral("service_mgr") : server + QStringLiteral(":service_mgr");
+        Status st;
+        IProvider* prov = master()->getDispatcher();
+        svc_ = prov->attachServiceManager(&st, name.toUtf8().constData(), spb.length(), spb.buffer());
+        prov->release();
+        if (st.failed()) {
+            svc_ = nullptr;
+            st.raise();
+        }
+    }
+    ~ServiceManager()
+    {
+        closeOrRelease(svc_, [](IService* s, CheckStatusWrapper* w) { s->detach(w); });
+    }
+    ServiceManager(const ServiceManager&) = delete;
+    ServiceManager& operator=(const ServiceManager&) = delete;
+
+    void start(Xpb& request)
+    {
+        Status st;
+        svc_->start(&st, request.length(), request.buffer());
+        st.check();
+    }
+
+    // The service's output, line by line, until it has finished.
+    QStringList lines()
+    {
+        QStringList out;
+        const unsigned char items[] = {isc_info_svc_line};
+        std::vector<unsigned char> buf(32 * 1024);
+        for (;;) {
+            Status st;
+            svc_->query(&st, 0, nullptr, sizeof items, items, unsigned(buf.size()), buf.data());
+            st.check();
+            const unsigned char* p = buf.data();
+            const unsigned char* end = p + buf.size();
+            bool finished = false;
+            while (p < end && *p != isc_info_end) {
+                const unsigned char item = *p++;
+                if (item != isc_info_svc_line || end - p < 2)
+                    break;  // not ready or truncated: ask again
+                const int len = p[0] | (p[1] << 8);
+                p += 2;
+                if (len == 0 || end - p < len) {
+                    finished = len == 0;
+                    break;
+                }
+                out << QString::fromUtf8(reinterpret_cast<const char*>(p), len);
+                p += len;
+            }
+            if (finished)
+                return out;
+        }
+    }
+
+private:
+    IService* svc_ = nullptr;
+};
+
+}  // namespace
+
+QStringList validateDatabase(const ConnectParams& params, int lockTimeoutSeconds)
+{
+    const auto [server, path] = splitServer(params.database);
+    ServiceManager svc(server, params);
+    Xpb request(IXpbBuilder::SPB_START);
+    request.tag(isc_action_svc_validate);
+    request.string(isc_spb_dbname, path);
+    request.integer(isc_spb_val_lock_timeout, lockTimeoutSeconds);
+    svc.start(request);
+    // The engine reports each fault on a line of its own ("Error: ...") and
+    // sums them per table or index ("... ERRORS found"); warnings are not faults.
+    QStringList faults;
+    for (const QString& line : svc.lines()) {
+        if (line.contains(QLatin1String("Error:")) || line.contains(QLatin1String("ERRORS found")))
+            faults << line.trimmed();
+    }
+    return faults;
+}
+
+bool isReadOnlyDatabase(Attachment& attachment)
+{
+    Transaction tr(attachment, Transaction::Mode::ReadOnly);
+    const bool readOnly = selectValue(tr, QStringLiteral("select MON$READ_ONLY from MON$DATABASE")).toInt() != 0;
+    tr.commit();
+    return readOnly;
 }
 
 }  // namespace velora::fb

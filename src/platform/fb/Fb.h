@@ -32,11 +32,14 @@ namespace velora::fb {
 
 class Error : public std::runtime_error {
 public:
-    explicit Error(const QString& message, long gdsCode = 0, int sqlCode = 0);
+    explicit Error(const QString& message, long gdsCode = 0, int sqlCode = 0, QVector<long> codes = {});
     QString message() const { return message_; }
     // Primary Firebird error code (isc_*), 0 when the error is our own.
     long gdsCode() const { return gdsCode_; }
     int sqlCode() const { return sqlCode_; }
+    // Whether the code appears anywhere in the engine's status (the cause of
+    // an I/O error, for one, follows the primary code).
+    bool hasCode(long code) const { return gdsCode_ == code || codes_.contains(code); }
     // Another transaction holds the row (update conflict, lock conflict, deadlock).
     bool isConflict() const;
 
@@ -44,6 +47,7 @@ private:
     QString message_;
     long gdsCode_;
     int sqlCode_;
+    QVector<long> codes_;
 };
 
 struct ConnectParams {
@@ -185,6 +189,17 @@ void exec(Transaction& tr, const QString& sql, const QVariantMap& params = {});
 QVariant selectValue(Transaction& tr, const QString& sql, const QVariantMap& params = {});
 QVector<QVector<QVariant>> selectRows(Transaction& tr, const QString& sql,
                                       const QVariantMap& params = {});
+
+// The engine's online validation of a database's tables and indexes (their
+// pages, records and index entries), run through the services manager of the
+// engine that serves the file, without taking the database away from others.
+// Returns the engine's lines that report a fault, empty for a sound database.
+// Throws Error when the validation cannot run (no services manager, no
+// right, a file the engine cannot open at all).
+QStringList validateDatabase(const ConnectParams& params, int lockTimeoutSeconds = 1);
+
+// Whether the database itself is marked read-only (the file may be writable).
+bool isReadOnlyDatabase(Attachment& attachment);
 
 // Replaces :name parameters outside strings, quoted names and comments by '?'
 // and returns the names in order (a name may repeat). Exposed for tests.
