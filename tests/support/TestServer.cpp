@@ -44,12 +44,10 @@ TestServer::TestServer()
 
 TestServer::~TestServer()
 {
+    // Everything it holds goes with the folder: no orderly shutdown to wait for.
     if (server_.state() != QProcess::NotRunning) {
-        server_.terminate();
-        if (!server_.waitForFinished(10000)) {
-            server_.kill();
-            server_.waitForFinished();
-        }
+        server_.kill();
+        server_.waitForFinished();
     }
 }
 

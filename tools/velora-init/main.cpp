@@ -340,8 +340,7 @@ void refuseUsedServerFolder(const QString& folder, const data::DbSettings& db)
     } catch (const fb::Error& e) {
         if (e.hasCode(EngineIoError))
             return;
-        throw Failure {QStringLiteral("Veritabanı sunucusuna bağlanılamadı: %1
-"
+        throw Failure {QStringLiteral("Veritabanı sunucusuna bağlanılamadı: %1\n"
                                       "Sunucunun çalıştığını, adresi, VELORA_DB_USER ve VELORA_DB_PASSWORD "
                                       "bilgilerini denetleyin; hiçbir şey değiştirilmedi.")
                            .arg(folder),
