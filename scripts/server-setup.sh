@@ -42,25 +42,11 @@ VELORA_PACKAGES+=(firebird3.0-server)
 velora_install_deps
 velora_build
 
-echo "Firebird sunucusu başlatılıyor / starting the Firebird server"
-if ! (systemctl start firebird3.0 2>/dev/null || service firebird3.0 start 2>/dev/null); then
-  pgrep -x firebird >/dev/null || /usr/sbin/fbguard -daemon -forever
-fi
-for _ in $(seq 1 50); do
-  (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null && break
-  sleep 0.2
-done
+server_ctl() { systemctl "$1" firebird3.0 2>/dev/null || service firebird3.0 "$1" >/dev/null 2>&1; }
+port_open() { (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null; }
 
 # SQL text literal: quotes doubled.
 sql_text() { printf "'%s'" "${1//\'/\'\'}"; }
-
-# Runs SQL on the security database through the server as SYSDBA; the
-# password goes through the environment, never on a command line.
-security_sql() {
-  ISC_USER=SYSDBA ISC_PASSWORD="$1" isql-fb -q -b "localhost:$SECURITY_DB" <<<"$2"
-}
-
-admin_works() { security_sql "$1" "select 1 from rdb\$database;" >/dev/null 2>&1; }
 
 NEW_ADMIN=${VELORA_FB_ADMIN_PASSWORD:-}
 if [ -z "$NEW_ADMIN" ]; then
@@ -72,19 +58,10 @@ if [ -z "$NEW_ADMIN" ]; then
   done
 fi
 
-if ! admin_works "$NEW_ADMIN"; then
-  # The package keeps the password it set at installation in this file.
-  CURRENT=$(sed -n 's/^ISC_PASSWORD="\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' /etc/firebird/3.0/SYSDBA.password 2>/dev/null || true)
-  if [ -z "$CURRENT" ] || ! admin_works "$CURRENT"; then
-    echo "Sunucunun şu anki yönetici şifresi bilinmiyor; VELORA_FB_ADMIN_PASSWORD ile doğru şifreyi verin" \
-         "ya da 'dpkg-reconfigure firebird3.0-server' ile yeniden belirleyin." >&2
-    exit 1
-  fi
-  security_sql "$CURRENT" "alter user SYSDBA password $(sql_text "$NEW_ADMIN") using plugin Srp; commit;"
-  echo "Yönetici şifresi değiştirildi / administrator password set"
-fi
-
 DB_USER=${VELORA_DB_USER:-VELORA}
+case "$DB_USER" in
+  *[!A-Za-z0-9_]*|"") echo "VELORA_DB_USER yalnız harf, rakam ve _ içerebilir: $DB_USER" >&2; exit 64 ;;
+esac
 DB_PASSWORD=""
 if [ -f "$STATE" ]; then
   DB_PASSWORD=$(sed -n 's/^VELORA_DB_PASSWORD=//p' "$STATE")
@@ -92,9 +69,30 @@ fi
 if [ -z "$DB_PASSWORD" ]; then
   DB_PASSWORD=$(head -c 64 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 24)
 fi
-security_sql "$NEW_ADMIN" "create or alter user $DB_USER password $(sql_text "$DB_PASSWORD") using plugin Srp;
+
+# The accounts are written into the server's security database with the
+# server stopped, through the embedded engine as root: no current password
+# is needed and none appears on a command line. Lock files go to a folder of
+# their own so the server (another user) never meets root's.
+echo "Firebird hesapları yazılıyor / writing the Firebird accounts"
+server_ctl stop || true
+for _ in $(seq 1 50); do pgrep -x firebird >/dev/null || break; sleep 0.2; done
+LOCKS=$(mktemp -d)
+FIREBIRD_LOCK=$LOCKS isql-fb -q -b -user SYSDBA "$SECURITY_DB" <<SQL
+create or alter user SYSDBA password $(sql_text "$NEW_ADMIN") using plugin Srp;
+create or alter user $DB_USER password $(sql_text "$DB_PASSWORD") using plugin Srp;
 grant create database to user $DB_USER;
-commit;"
+commit;
+SQL
+rm -rf "$LOCKS"
+
+echo "Firebird sunucusu başlatılıyor / starting the Firebird server"
+server_ctl start || true
+for _ in $(seq 1 50); do port_open && break; sleep 0.2; done
+if ! port_open; then
+  echo "Firebird sunucusu başlatılamadı; 'systemctl status firebird3.0' ile nedenini görün." >&2
+  exit 1
+fi
 
 install -d -m 0700 "$STATE_DIR"
 (umask 077; printf 'VELORA_DB_USER=%s\nVELORA_DB_PASSWORD=%s\nVELORA_DATA=%s\n' "$DB_USER" "$DB_PASSWORD" "$DATA" >"$STATE")
