@@ -2,6 +2,8 @@
 # Installs what is missing, builds and runs every test headless.
 set -euo pipefail
 source "$(dirname "$0")/scripts/common.sh"
+# The server tests start a private Firebird server of their own.
+VELORA_PACKAGES+=(firebird3.0-server)
 velora_install_deps
 velora_build
 export QT_QPA_PLATFORM=offscreen

@@ -1,5 +1,7 @@
 #include "app/Firma.h"
 
+#include "data/Schema.h"
+
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/MemoEdit.h"
@@ -40,7 +42,8 @@ TFrm_Firma_Tanimlari::TFrm_Firma_Tanimlari(data::TFrm_DataModule_Firma& firma, c
                                            QWidget* parent)
     : TanimPenceresi(*firma.Tbl_Firma_Tanim, QStringLiteral("Şirket Bilgisi"), QStringLiteral("Şirket Listesi"),
                      QStringLiteral("Şirket Tanımları"), parent)
-    , dataFolder_(data::readDbSettings(settingsDir).dataFolder)
+    , db_(data::readDbSettings(settingsDir))
+    , dataFolder_(db_.dataFolder)
 {
     setObjectName(QStringLiteral("Frm_Firma_Tanimlari"));
     grid()->setColumns({grid::makeColumn(FIRMA_KODU, QStringLiteral("Firma Kodu"), 90),
@@ -69,11 +72,7 @@ TFrm_Firma_Tanimlari::TFrm_Firma_Tanimlari(data::TFrm_DataModule_Firma& firma, c
     saving().check([this] { return hasCode(); });
     saving().step([this] { createDatabase(); });
     // A company that could not be saved leaves no database file behind.
-    saving().undo([this] {
-        if (!createdFile_.isEmpty())
-            QFile::remove(createdFile_);
-        createdFile_.clear();
-    });
+    saving().undo([this] { removeCreatedDatabase(); });
     saving().saves(firma.IBTransaction, {&list()}, {&list(), firma.Tbl_Firmalar});
     saving().followUp([this] { createdFile_.clear(); });  // the saved company keeps it
     finish({560, 600});
@@ -122,6 +121,19 @@ void TFrm_Firma_Tanimlari::createDatabase()
     list().fetchAll();
     const QString name = unusedDatabaseName();
     const QString file = data::companyDatabaseFile(dataFolder_, name);
+    if (data::isServerFolder(dataFolder_)) {
+        // The server makes the file (its folder may not even be visible from
+        // here) and refuses one that exists; the schema is the template's own.
+        try {
+            data::createDatabaseFromScript({file, db_.user, db_.password}, QStringLiteral("data.sql"));
+        } catch (const fb::Error& e) {
+            throw fb::Error(QStringLiteral("Şirket veritabanı sunucuda oluşturulamadı: %1\n%2").arg(file, e.message()),
+                            e.gdsCode(), e.sqlCode());
+        }
+        createdFile_ = file;
+        list().setValue(DATA_YOL, name);
+        return;
+    }
     // A copy never replaces a file: QFile::copy refuses an existing target.
     if (!QFile::copy(data::templateDatabaseFile(dataFolder_), file))
         throw fb::Error(QStringLiteral("Şirket veritabanı oluşturulamadı: %1\nŞablon: %2")
@@ -129,6 +141,29 @@ void TFrm_Firma_Tanimlari::createDatabase()
     createdFile_ = file;
     QFile::setPermissions(file, QFile::permissions(file) | QFile::ReadOwner | QFile::WriteOwner);
     list().setValue(DATA_YOL, name);
+}
+
+void TFrm_Firma_Tanimlari::removeCreatedDatabase()
+{
+    const QString file = createdFile_;
+    createdFile_.clear();
+    if (file.isEmpty())
+        return;
+    if (!data::isServerFolder(dataFolder_)) {
+        QFile::remove(file);
+        return;
+    }
+    try {
+        fb::Attachment att;
+        att.attach({file, db_.user, db_.password});
+        att.dropDatabase();
+    } catch (const fb::Error& e) {
+        Messages::warning(this,
+                          QStringLiteral("Kaydedilemeyen şirketin sunucuda oluşturulan veritabanı silinemedi: %1\n\n"
+                                         "Dosyayı sunucunun yöneticisine sildiriniz.")
+                              .arg(file),
+                          QStringLiteral("Uyarı"), e.message());
+    }
 }
 
 }  // namespace velora::app

@@ -43,6 +43,8 @@ constexpr long EngineBadFormat = 335544323L;  // not a database file
 constexpr long EngineIoError = 335544344L;    // the file could not be opened or read
 constexpr long EngineWrongOds = 335544379L;   // a database of another engine version
 constexpr long EngineAlreadyOpened = 335545107L;  // held by another process's embedded engine
+constexpr long EngineLogin = 335544472L;          // the server refused the user name or password
+constexpr long EngineNetwork = 335544721L;        // the server could not be reached
 
 const QString SettingsRemedy = QStringLiteral(
     "Veri klasörünün yolunu Ayarlar/Db_Ayar.ini dosyasında ([DB_YOL] \"Veri Tabani Yol\") denetleyiniz ya da "
@@ -65,6 +67,17 @@ QString openFailure(const QString& what, const QString& file, const fb::Error& e
     if (e.gdsCode() == EngineBadFormat || e.gdsCode() == EngineWrongOds)
         return QStringLiteral("%1 açılamadı: \"%2\" geçerli bir veritabanı dosyası değil ya da dosya bozulmuş.\n\n"
                               "Dosyayı son yedekten geri yükleyiniz.")
+            .arg(what, path);
+    if (e.hasCode(EngineNetwork))
+        return QStringLiteral("%1 açılamadı: \"%2\" veritabanı sunucusuna ulaşılamıyor.\n\n"
+                              "Sunucu bilgisayarın açık olduğunu, veritabanı sunucusunun çalıştığını ve ağ "
+                              "bağlantısını denetleyip yeniden deneyiniz.")
+            .arg(what, path);
+    if (e.hasCode(EngineLogin))
+        return QStringLiteral("%1 açılamadı: veritabanı sunucusu bağlantı hesabını ya da şifresini kabul "
+                              "etmedi (\"%2\").\n\n"
+                              "Ayarlar/Db_Ayar.ini dosyasındaki [BAGLANTI] bilgilerini sunucu kurulumunun "
+                              "verdiği hesap ve şifreyle yeniden yazınız (velora-init --settings).")
             .arg(what, path);
     if (e.hasCode(EngineAlreadyOpened))
         return QStringLiteral("%1 açılamadı: \"%2\" bu bilgisayarda başka bir program tarafından açık tutuluyor. "

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include "platform/ini/IniFile.h"
 
 namespace velora::data {
@@ -17,6 +18,13 @@ static QString join(const QString& folder, const QString& name)
     if (folder.isEmpty())
         return QLatin1Char('/') + name;
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+bool isServerFolder(const QString& folder)
+{
+    static const QRegularExpression server(QStringLiteral(
+        "^(?:[A-Za-z][A-Za-z0-9+.-]*://|(?:[A-Za-z0-9._-]+|\\[[0-9A-Fa-f:.]+\\])(?:/[A-Za-z0-9_-]+)?:).+"));
+    return server.match(folder).hasMatch() && !QFileInfo::exists(folder);
 }
 
 QString firmaDatabaseFile(const QString& dataFolder) { return join(dataFolder, QStringLiteral("FIRMA.FDB")); }
@@ -66,6 +74,8 @@ bool writeDbSettings(const QString& settingsDir, const DbSettings& settings, QSt
         return false;
     }
     ini::IniFile file(QDir(settingsDir).filePath(QStringLiteral("Db_Ayar.ini")));
+    // The connection password is in it: only the owner reads it.
+    file.setOwnerOnly(true);
     file.setValue(QStringLiteral("DB_YOL"), QStringLiteral("Veri Tabani Yol"), settings.dataFolder);
     file.setValue(QStringLiteral("BAGLANTI"), QStringLiteral("KULLANICI"), settings.user);
     file.setValue(QStringLiteral("BAGLANTI"), QStringLiteral("SIFRE"), settings.password);

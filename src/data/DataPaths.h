@@ -9,6 +9,11 @@
 namespace velora::data {
 
 QString settingsFolder();  // <folder of the executable>/Ayarlar
+// A data folder on a database server, written the way the engine takes it:
+// "host:/path", "host/port:/path", "[v6 address]:/path" or a URL form
+// ("inet://host:port/path"). A local folder of that look wins. Databases in
+// it are made through the server, never by copying files.
+bool isServerFolder(const QString& folder);
 QString firmaDatabaseFile(const QString& dataFolder);     // <data>/FIRMA.FDB
 QString templateDatabaseFile(const QString& dataFolder);  // <data>/Bos_Data/DATA.FDB
 // The file of a company's database. New files are named <DATA_YOL>.FDB; an

@@ -1,10 +1,14 @@
 // The company window against a real FIRMA.FDB and data folder: adding a
 // company copies the template once under a name of its own, never over an
-// existing file; cancelling and refusals leave neither a row nor a file.
+// existing file; cancelling and refusals leave neither a row nor a file. In a
+// data folder on a server the database is made through the server, with the
+// same tables, triggers and settings row as the copied template.
 
 #include "app/Firma.h"
 #include "app/ShellFixture.h"
+#include "data/Schema.h"
 #include "platform/ui/Messages.h"
+#include "support/TestServer.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -59,6 +63,7 @@ private slots:
     void changeOnEmptyList();
     void missingTemplateSavesNothing();
     void onlyKapatCloses();
+    void addThroughServer();
 };
 
 void TestFirma::addCopiesTemplate()
@@ -233,6 +238,67 @@ void TestFirma::onlyKapatCloses()
     QVERIFY(cw.w->isVisible());
     cw.press(QStringLiteral("Kapat"));
     QVERIFY(!cw.w->isVisible());
+}
+
+namespace {
+
+// What a company database is made of: its tables with their columns, its
+// triggers, sequences and procedures, and the settings row's count.
+QStringList makeUp(const fb::ConnectParams& params)
+{
+    fb::Attachment att;
+    att.attach(params);
+    fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
+    QStringList out;
+    const char* const queries[] = {
+        "select trim(RDB$RELATION_NAME) || '.' || trim(RDB$FIELD_NAME) from RDB$RELATION_FIELDS "
+        "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 order by 1",
+        "select trim(RDB$TRIGGER_NAME) from RDB$TRIGGERS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 order by 1",
+        "select trim(RDB$GENERATOR_NAME) from RDB$GENERATORS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 order by 1",
+        "select trim(RDB$PROCEDURE_NAME) from RDB$PROCEDURES where coalesce(RDB$SYSTEM_FLAG, 0) = 0 order by 1",
+        "select 'TANIMLAR ' || count(*) from TANIMLAR",
+    };
+    for (const char* q : queries)
+        for (const auto& row : fb::selectRows(tr, QString::fromLatin1(q)))
+            out << row[0].toString();
+    return out;
+}
+
+}  // namespace
+
+void TestFirma::addThroughServer()
+{
+    test::TestServer server;
+    QVERIFY2(server.error().isEmpty(), qPrintable(server.error()));
+    server.createUser(QStringLiteral("VELORA"), QStringLiteral("Rastgele-1"));
+    const QString folder = server.dataFolder();
+    const fb::ConnectParams firmaParams = server.params(data::firmaDatabaseFile(folder), "VELORA", "Rastgele-1");
+    data::createDatabaseFromScript(firmaParams, QStringLiteral("firma.sql"));
+    QTemporaryDir settings;
+    QVERIFY(data::writeDbSettings(settings.path(), {folder, QStringLiteral("VELORA"), QStringLiteral("Rastgele-1")}));
+
+    data::TFrm_DataModule_Firma firma;
+    firma.connectTo(firmaParams.database, firmaParams.user, firmaParams.password);
+    TFrm_Firma_Tanimlari w(firma, settings.path());
+    w.show();
+    w.findChild<QPushButton*>(QStringLiteral("Firma Ekle"))->click();
+    test::typeText(w.editor(QStringLiteral("FIRMA_KODU")), QStringLiteral("02"));
+    w.findChild<QPushButton*>(QStringLiteral("Kaydet"))->click();
+    QCOMPARE(w.mode(), int(TFrm_Firma_Tanimlari::Liste));
+
+    fb::Attachment att;
+    att.attach(firmaParams);
+    fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
+    const auto rows = fb::selectRows(tr, QStringLiteral("select DATA_YOL from FIRMA_TANIM where FIRMA_KODU = '02'"));
+    QCOMPARE(rows.size(), 1);
+    const QString file = data::companyDatabaseFile(folder, rows[0][0].toString());
+    QVERIFY(QFile::exists(data::companyDatabaseFile(server.localDataFolder(), rows[0][0].toString())));
+
+    // Made through the server, it holds what a copy of the template holds.
+    Installation inst;
+    const QStringList made = makeUp(server.params(file, "VELORA", "Rastgele-1"));
+    QCOMPARE(made, makeUp(test::TempDataFolder::params(inst.folder.templateFile())));
+    QVERIFY(made.contains(QStringLiteral("TANIMLAR 1")));
 }
 
 QTEST_MAIN(TestFirma)

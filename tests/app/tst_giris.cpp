@@ -5,6 +5,7 @@
 #include "app/SifreKodu.h"
 #include "app/ShellFixture.h"
 #include "platform/ui/Messages.h"
+#include "support/TestServer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,6 +69,7 @@ private slots:
     void startupFaults_data();
     void startupFaults();
     void listWithoutAdministrator();
+    void throughServer();
 };
 
 // ---------------------------------------------------------------- SIFRE text form
@@ -572,6 +574,45 @@ void TestGiris::listWithoutAdministrator()
     main = inst.login(QStringLiteral("01"), QStringLiteral("ESKI"), QStringLiteral("parola"));
     QVERIFY(main);
     QVERIFY(!main->session().administrator);
+}
+
+void TestGiris::throughServer()
+{
+    test::TestServer server;
+    QVERIFY2(server.error().isEmpty(), qPrintable(server.error()));
+    Installation inst;
+    inst.standard();
+    const QString folder = server.address() + QLatin1Char(':') + inst.folder.path();
+    const auto settings = [&](const QString& password) {
+        QVERIFY(data::writeDbSettings(inst.settingsDir(), {folder, QStringLiteral("SYSDBA"), password}));
+    };
+
+    // The server's refusals, in the user's words.
+    settings(QStringLiteral("yanlis"));
+    {
+        Messages::Capture capture;
+        LoginWindow login(inst);
+        QCOMPARE(capture.records().size(), 1);
+        QVERIFY2(capture.last().text.contains(QStringLiteral("bağlantı hesabını ya da şifresini kabul etmedi")),
+                 qPrintable(capture.last().text));
+        QVERIFY(!capture.last().detail.isEmpty());
+    }
+    QVERIFY(data::writeDbSettings(inst.settingsDir(),
+                                  {QStringLiteral("127.0.0.1/1:") + inst.folder.path(), QStringLiteral("SYSDBA"),
+                                   server.adminPassword()}));
+    {
+        Messages::Capture capture;
+        LoginWindow login(inst);
+        QCOMPARE(capture.records().size(), 1);
+        QVERIFY2(capture.last().text.contains(QStringLiteral("sunucusuna ulaşılamıyor")), qPrintable(capture.last().text));
+    }
+
+    // The whole login through the server: list, check of the company database, attach.
+    settings(server.adminPassword());
+    Messages::Capture capture;
+    auto main = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
+    QVERIFY2(main, capture.records().isEmpty() ? "" : qPrintable(capture.last().text));
+    QVERIFY(main->dm().Database.params().database.startsWith(server.address() + QLatin1Char(':')));
 }
 
 QTEST_MAIN(TestGiris)

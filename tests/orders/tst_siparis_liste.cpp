@@ -400,6 +400,8 @@ void TestSiparisListe::tumunuSilIsAllOrNothing()
     capture.answer(true);
     click(page, QStringLiteral("Tümünü Sil"));
     QCOMPARE(capture.last().kind, Messages::Kind::StandardError);
+    // Told in the user's words that another workstation holds a row.
+    QVERIFY2(capture.last().text.contains(QStringLiteral("başka bir iş istasyonunda")), qPrintable(capture.last().text));
     holder.rollback();
     QCOMPARE(co.c.count(QStringLiteral("siparis")), 5);
     QCOMPARE(co.rowsOf(co.ids["o4"]), 2);

@@ -1,4 +1,5 @@
 #include "platform/ui/Messages.h"
+#include "support/TestDb.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -98,6 +99,8 @@ private slots:
     void unansweredMeansNo();
     void innermostCaptureWins();
     void standardErrorTitle();
+    void engineErrorsInTurkish_data();
+    void engineErrorsInTurkish();
 
     void realYesNoBox_data();
     void realYesNoBox();
@@ -279,6 +282,46 @@ void TestMessages::realOkBox()
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.format, Qt::PlainText);
     QCOMPARE(seen.captions, QStringList({QStringLiteral("Tamam")}));
+}
+
+void TestMessages::engineErrorsInTurkish_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("text");     // what the message says
+    QTest::addColumn<bool>("engineDetail"); // the engine's words kept behind the details button
+    QTest::newRow("row held by another workstation") << "conflict" << "başka bir iş istasyonunda değiştiriliyor" << true;
+    QTest::newRow("the schema's own text") << "exception" << "Stok yetersiz: 3 adet var" << true;
+    QTest::newRow("any other engine error") << "engine" << "İşlem veritabanında tamamlanamadı" << true;
+    QTest::newRow("our own error") << "own" << "Veritabanı bağlantısı açık değil." << false;
+}
+
+void TestMessages::engineErrorsInTurkish()
+{
+    QFETCH(QString, cause);
+    QFETCH(QString, text);
+    QFETCH(bool, engineDetail);
+    velora::test::CompanyDb db;
+    db.exec(QStringLiteral("update TANIMLAR set ID = ID"));  // this transaction holds the row
+    velora::fb::Transaction other(db.att());
+    if (cause == u"exception") {
+        db.att().executeDdl(QStringLiteral("create exception E_DENEME 'Stok yetersiz: 3 adet var'"));
+    }
+    Messages::Capture capture;
+    const bool done = Messages::attempt(nullptr, [&] {
+        if (cause == u"conflict")
+            velora::fb::exec(other, QStringLiteral("update TANIMLAR set ID = ID"));
+        else if (cause == u"exception")
+            velora::fb::exec(other, QStringLiteral("execute block as begin exception E_DENEME; end"));
+        else if (cause == u"engine")
+            velora::fb::exec(other, QStringLiteral("select * from YOK_BOYLE_TABLO"));
+        else
+            throw velora::fb::Error(QStringLiteral("Veritabanı bağlantısı açık değil."));
+    });
+    QVERIFY(!done);
+    QCOMPARE(capture.records().size(), 1);
+    QCOMPARE(capture.last().kind, Kind::StandardError);
+    QVERIFY2(capture.last().text.contains(text), qPrintable(capture.last().text));
+    QCOMPARE(!capture.last().detail.isEmpty(), engineDetail);
 }
 
 QTEST_MAIN(TestMessages)

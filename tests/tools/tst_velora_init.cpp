@@ -4,11 +4,12 @@
 // nothing behind; settings that cannot be written fail; the password prompt
 // ends with its input; company files without their list are never hidden
 // behind a new list and can be listed again; server folders are kept as
-// written.
+// written, and a folder on a real server is prepared through it.
 
 #include "data/DataPaths.h"
 #include "data/Password.h"
 #include "support/TestDb.h"
+#include "support/TestServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,6 +34,7 @@ struct Tool {
     QString input = QProcess::nullDevice();  // the tool's standard input
     QString workDir;
     QByteArray typed;                        // written to the terminal after the start
+    QMap<QString, QString> env;              // added to the tool's environment
     int terminal = -1;                       // its controlling side, when input is a terminal
     QString out;
     QString err;
@@ -43,8 +45,12 @@ struct Tool {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("VELORA_ADMIN_PASSWORD");
+        env.remove("VELORA_DB_USER");
+        env.remove("VELORA_DB_PASSWORD");
         if (!password.isNull())
             env.insert("VELORA_ADMIN_PASSWORD", password);
+        for (auto it = this->env.cbegin(); it != this->env.cend(); ++it)
+            env.insert(it.key(), it.value());
         p.setProcessEnvironment(env);
         p.setStandardInputFile(input);
         if (!workDir.isEmpty())
@@ -100,6 +106,7 @@ private slots:
     void companiesWithoutListAreKept();
     void settingsTakeServerFolders_data();
     void settingsTakeServerFolders();
+    void serverFolder();
 };
 
 void TestVeloraInit::preparesFolder()
@@ -304,14 +311,70 @@ void TestVeloraInit::settingsTakeServerFolders()
     Tool tool;
     QTemporaryDir cwd;
     tool.workDir = cwd.path();
+    const bool server = !folder.startsWith('/') && folder != "veri";
+    if (server) {
+        // A server checks the password: none is written without one given.
+        QCOMPARE(tool.run({"--settings", folder}, QString()), 1);
+        QVERIFY2(tool.err.contains("VELORA_DB_PASSWORD"), qPrintable(tool.err));
+        QVERIFY(!QFile::exists(tool.home.filePath("Ayarlar/Db_Ayar.ini")));
+        tool.env = {{"VELORA_DB_USER", "VELORA"}, {"VELORA_DB_PASSWORD", "Rastgele-1"}};
+    }
     QCOMPARE(tool.run({"--settings", folder}, QString()), 0);
     stored.replace("@", cwd.path());
-    QCOMPARE(data::readDbSettings(tool.home.filePath("Ayarlar")).dataFolder, stored);
-    // A whole data folder is made on the machine that holds it, never through a server.
-    if (!stored.startsWith('/')) {
-        QCOMPARE(tool.run({folder}, "Gizli-123"), 2);
-        QVERIFY2(tool.err.contains("--settings"), qPrintable(tool.err));
+    const data::DbSettings written = data::readDbSettings(tool.home.filePath("Ayarlar"));
+    QCOMPARE(written.dataFolder, stored);
+    if (server) {
+        QCOMPARE(written.user, QStringLiteral("VELORA"));
+        QCOMPARE(written.password, QStringLiteral("Rastgele-1"));
     }
+    // The file holds the connection password: its owner alone reads it.
+    QCOMPARE(QFile::permissions(tool.home.filePath("Ayarlar/Db_Ayar.ini"))
+                 & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+             QFile::Permissions());
+}
+
+void TestVeloraInit::serverFolder()
+{
+    test::TestServer server;
+    QVERIFY2(server.error().isEmpty(), qPrintable(server.error()));
+    server.createUser(QStringLiteral("VELORA"), QStringLiteral("Rastgele-1"));
+    const QString folder = server.dataFolder();
+    Tool tool;
+
+    // Wrong account: told, nothing made.
+    tool.env = {{"VELORA_DB_USER", "VELORA"}, {"VELORA_DB_PASSWORD", "yanlis"}};
+    QCOMPARE(tool.run({folder}, "Gizli-123"), 1);
+    QVERIFY2(tool.err.contains("sunucusuna bağlanılamadı"), qPrintable(tool.err));
+    QCOMPARE(databaseFiles(server.localDataFolder()), QStringList());
+
+    tool.env = {{"VELORA_DB_USER", "VELORA"}, {"VELORA_DB_PASSWORD", "Rastgele-1"}};
+    QCOMPARE(tool.run({folder}, "Gizli-123"), 0);
+    const QStringList files = databaseFiles(server.localDataFolder());
+    QCOMPARE(files.size(), 2);  // FIRMA.FDB and the first company
+    QVERIFY(QFile::exists(server.localDataFolder() + "/Bos_Data/DATA.FDB"));
+    const data::DbSettings written = data::readDbSettings(tool.home.filePath("Ayarlar"));
+    QCOMPARE(written.dataFolder, folder);
+    QCOMPARE(written.user, QStringLiteral("VELORA"));
+
+    // Every database is the workstation account's own, reached through the server.
+    const auto through = [&](const QString& file, const QString& sql) {
+        fb::Attachment att;
+        att.attach(server.params(file, "VELORA", "Rastgele-1"));
+        fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
+        return fb::selectRows(tr, sql);
+    };
+    const auto company = through(data::firmaDatabaseFile(folder), "select FIRMA_KODU, DATA_YOL from FIRMA_TANIM");
+    QCOMPARE(company.size(), 1);
+    const QString companyFile = data::companyDatabaseFile(folder, company[0][1].toString());
+    QCOMPARE(through(companyFile, "select trim(MON$OWNER) from MON$DATABASE")[0][0].toString(),
+             QStringLiteral("VELORA"));
+    QCOMPARE(through(companyFile, "select count(*) from TANIMLAR")[0][0].toInt(), 1);
+    const auto admin = through(data::firmaDatabaseFile(folder), "select SIFRE from KULLANICI where KULLANICI_ADI = 'ADMIN'");
+    QVERIFY(data::verifyPassword(admin[0][0].toString(), "Gizli-123"));
+
+    // A second run finds the list and changes nothing.
+    QCOMPARE(tool.run({folder}, "Gizli-123"), 2);
+    QCOMPARE(databaseFiles(server.localDataFolder()), files);
 }
 
 QTEST_GUILESS_MAIN(TestVeloraInit)

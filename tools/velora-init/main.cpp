@@ -4,6 +4,13 @@
 //                                    schema, creates the first company "01" with its
 //                                    database and the user "ADMIN", and writes
 //                                    Ayarlar/Db_Ayar.ini beside the program
+//   velora-init HOST:/DATA_FOLDER    the same on a database server: every database is
+//                                    made through the server (the folder and its
+//                                    Bos_Data must exist there, writable by the
+//                                    server; scripts/server-setup.sh prepares them).
+//                                    The connection account comes from VELORA_DB_USER
+//                                    and VELORA_DB_PASSWORD; the server road has no
+//                                    built-in password
 //   velora-init --recover DATA_FOLDER  for a folder whose FIRMA.FDB is lost: builds a
 //                                    new one listing the company databases found
 //                                    there (and the template when it is missing too)
@@ -102,24 +109,21 @@ data::DbSettings connectionSettings(const QString& dataFolder)
     s.dataFolder = dataFolder;
     s.user = qEnvironmentVariable("VELORA_DB_USER", QString::fromLatin1(kDefaultDbUser));
     s.password = qEnvironmentVariable("VELORA_DB_PASSWORD", QString::fromLatin1(kDefaultDbPassword));
+    // A server checks the password: the one written into the program would
+    // let anyone who has the program in.
+    if (data::isServerFolder(dataFolder) && qEnvironmentVariable("VELORA_DB_PASSWORD").isEmpty())
+        throw Failure {QStringLiteral(
+            "Sunucudaki veri klasörü için veritabanı kullanıcısını ve şifresini VELORA_DB_USER ve "
+            "VELORA_DB_PASSWORD ortam değişkenlerinde verin (sunucu kurulumunun yazdığı bilgiler); hiçbir şey "
+            "değiştirilmedi.")};
     return s;
-}
-
-// A data folder on a database server, written the way the engine takes it:
-// "host:/path", "host/port:/path", "[v6 address]:/path" or a URL form
-// ("inet://host:port/path"). A local folder of that look wins.
-bool isServerFolder(const QString& folder)
-{
-    static const QRegularExpression server(QStringLiteral(
-        "^(?:[A-Za-z][A-Za-z0-9+.-]*://|(?:[A-Za-z0-9._-]+|\\[[0-9A-Fa-f:.]+\\])(?:/[A-Za-z0-9_-]+)?:).+"));
-    return server.match(folder).hasMatch() && !QFileInfo::exists(folder);
 }
 
 // The data folder as it is stored: a server folder as written, without a
 // trailing separator; a local one absolute and clean.
 QString dataFolderOf(const QString& arg)
 {
-    if (!isServerFolder(arg))
+    if (!data::isServerFolder(arg))
         return QDir(arg).absolutePath();
     QString folder = arg;
     while (folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1String(":/"))
@@ -128,13 +132,13 @@ QString dataFolderOf(const QString& arg)
     return folder;
 }
 
-// A whole data folder is made by the embedded engine, on the machine that
-// holds it.
+// Recovering looks at the files of the folder, which only the machine that
+// holds them can do.
 void refuseServerFolder(const QString& arg)
 {
-    if (isServerFolder(arg))
+    if (data::isServerFolder(arg))
         throw refusal(QStringLiteral(
-            "Sunucudaki bir veri klasörü buradan hazırlanamaz: %1\n"
+            "Sunucudaki bir veri klasörü buradan kurtarılamaz: %1\n"
             "Aracı veri klasörünün bulunduğu makinede yerel yol ile çalıştırın, "
             "bu makinede de \"velora-init --settings %1\" ile ayarları yazın.")
                           .arg(arg));
@@ -302,9 +306,100 @@ void insertCompany(fb::Transaction& tr, const QString& code, const QString& titl
              {{QStringLiteral("KOD"), code}, {QStringLiteral("UNVAN"), title}, {QStringLiteral("YOL"), dataYol}});
 }
 
+// Databases made through the server by this run, dropped again through it
+// unless the run completes.
+struct MadeDatabases {
+    data::DbSettings db;
+    QStringList files;
+    bool done = false;
+    ~MadeDatabases()
+    {
+        if (done)
+            return;
+        for (const QString& f : files) {
+            try {
+                fb::Attachment att;
+                att.attach(params(f, db));
+                att.dropDatabase();
+            } catch (const fb::Error&) {
+                // Left for the administrator; the failure already names the step.
+            }
+        }
+    }
+};
+
+// Whether the server already holds the company list: it is refused then.
+// Only a file the server cannot open counts as missing.
+void refuseUsedServerFolder(const QString& folder, const data::DbSettings& db)
+{
+    constexpr long EngineIoError = 335544344L;
+    const QString firma = data::firmaDatabaseFile(folder);
+    try {
+        fb::Attachment att;
+        att.attach(params(firma, db));
+    } catch (const fb::Error& e) {
+        if (e.hasCode(EngineIoError))
+            return;
+        throw Failure {QStringLiteral("Veritabanı sunucusuna bağlanılamadı: %1\n"
+                                      "Sunucunun çalıştığını, adresi, VELORA_DB_USER ve VELORA_DB_PASSWORD "
+                                      "bilgilerini denetleyin; hiçbir şey değiştirilmedi.")
+                           .arg(folder),
+                       e.message()};
+    }
+    throw refusal(QStringLiteral("Bu klasörde şirket listesi (FIRMA.FDB) zaten var; hiçbir şey değiştirilmedi: %1")
+                      .arg(folder));
+}
+
+int initServerFolder(const QString& folderArg)
+{
+    const QString folder = dataFolderOf(folderArg);
+    const data::DbSettings db = connectionSettings(folder);
+    refuseUsedServerFolder(folder, db);
+    const QString password = adminPassword();
+    prepareSettingsFolder();
+    const QString dataYol = data::newCompanyDatabaseName(QDateTime::currentDateTime());
+    const QString firma = data::firmaDatabaseFile(folder);
+    const QString hint = QStringLiteral(
+        "\nSunucuda klasörün (ve Bos_Data alt klasörünün) var olduğunu ve veritabanı sunucusunun oraya "
+        "yazabildiğini denetleyin; scripts/server-setup.sh bunları hazırlar.");
+    MadeDatabases made {db, {}};
+    const struct {
+        QString file;
+        const char* script;
+        QString what;
+    } steps[] = {
+        {firma, "firma.sql", QStringLiteral("Şirket listesi oluşturulamadı: %1")},
+        {data::templateDatabaseFile(folder), "data.sql", QStringLiteral("Boş şirket şablonu oluşturulamadı: %1")},
+        {data::companyDatabaseFile(folder, dataYol), "data.sql", QStringLiteral("Şirket veritabanı oluşturulamadı: %1")},
+    };
+    for (const auto& step : steps) {
+        dbStep(step.what.arg(step.file) + hint, [&] {
+            data::createDatabaseFromScript(params(step.file, db), QString::fromLatin1(step.script));
+        });
+        made.files << step.file;
+    }
+    dbStep(QStringLiteral("İlk şirket ve ADMIN kullanıcısı yazılamadı: %1").arg(firma), [&] {
+        fb::Attachment att;
+        att.attach(params(firma, db));
+        fb::Transaction tr(att);
+        insertCompany(tr, QStringLiteral("01"), QStringLiteral("FİRMA 01"), dataYol);
+        insertAdmin(tr, password);
+        tr.commit();
+        att.detach();
+    });
+    writeSettings(folder, false);
+    made.done = true;
+
+    out() << "Veri klasörü (sunucu): " << folder << "\n"
+          << "Firma Kodu: 01\n"
+          << "Kullanıcı Adı: ADMIN\n";
+    return 0;
+}
+
 int initDataFolder(const QString& folderArg)
 {
-    refuseServerFolder(folderArg);
+    if (data::isServerFolder(folderArg))
+        return initServerFolder(folderArg);
     const QString folder = QDir(folderArg).absolutePath();
     refuseUsedFolder(folder);
     const QString password = adminPassword();

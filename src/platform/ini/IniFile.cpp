@@ -103,6 +103,11 @@ bool IniFile::save() const
         error_ = f.errorString();
         return false;
     }
+    if (ownerOnly_ && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        error_ = f.errorString();
+        f.cancelWriting();
+        return false;
+    }
     f.write(lines_.join(QLatin1Char('\n')).toUtf8());
     f.write("\n");
     if (!f.commit()) {

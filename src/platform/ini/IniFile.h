@@ -19,12 +19,16 @@ public:
     // be written, the file on disk then left as it was and errorString() says why.
     bool save() const;
     QString errorString() const { return error_; }
+    // The file is written readable and writable by its owner only (it holds
+    // a password); the permission is set before anything is written into it.
+    void setOwnerOnly(bool on) { ownerOnly_ = on; }
 
 private:
     int find(const QString& section, const QString& key, int* sectionEnd) const;
     QString path_;
     QStringList lines_;
     mutable QString error_;
+    bool ownerOnly_ = false;
 };
 
 }  // namespace velora::ini

@@ -98,10 +98,34 @@ bool Messages::question(QWidget* parent, const QString& text, const QString& tit
     return show(parent, {Kind::Question, title, text, icon}, true);
 }
 
-void Messages::standardError(QWidget* parent, const QString& message)
+void Messages::standardError(QWidget* parent, const QString& message, const QString& detail)
 {
-    show(parent, {Kind::StandardError, programTitle(), message, QMessageBox::Critical});
+    Record r {Kind::StandardError, programTitle(), message, QMessageBox::Critical};
+    r.detail = detail;
+    show(parent, r);
 }
+
+namespace {
+
+constexpr long EngineException = 335544517L;  // an exception raised by the schema with its own text
+
+// The Turkish message of an engine error; the engine's text is its detail.
+QString engineErrorText(const fb::Error& e)
+{
+    if (e.isConflict())
+        return QStringLiteral("Bu kayıt şu anda başka bir iş istasyonunda değiştiriliyor; değişikliğiniz "
+                              "yazılmadı.\n\nBiraz sonra yeniden deneyiniz ya da vazgeçiniz.");
+    if (e.hasCode(EngineException)) {
+        // "exception N", "-NAME", "-the text", "-At trigger ...".
+        const QStringList lines = e.message().split(QLatin1Char('\n'));
+        if (lines.size() > 2 && lines[2].startsWith(QLatin1Char('-')))
+            return lines[2].mid(1).trimmed();
+    }
+    return QStringLiteral("İşlem veritabanında tamamlanamadı.\n\nAyrıntıdaki veritabanı iletisini teknik desteğe "
+                          "iletiniz.");
+}
+
+}  // namespace
 
 bool Messages::attempt(QWidget* parent, const std::function<void()>& step)
 {
@@ -109,7 +133,11 @@ bool Messages::attempt(QWidget* parent, const std::function<void()>& step)
         step();
         return true;
     } catch (const fb::Error& e) {
-        standardError(parent, e.message());
+        // Errors of our own (no engine code) already speak the user's language.
+        if (e.gdsCode() == 0)
+            standardError(parent, e.message());
+        else
+            standardError(parent, engineErrorText(e), e.message());
     } catch (const std::exception& e) {
         standardError(parent, QString::fromUtf8(e.what()));
     }

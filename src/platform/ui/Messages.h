@@ -64,11 +64,14 @@ public:
     // The message shown when a database or toolkit operation fails: critical
     // icon, the program's display name as title ("Hata" when it has none) and
     // the error's own text.
-    static void standardError(QWidget* parent, const QString& message);
+    static void standardError(QWidget* parent, const QString& message, const QString& detail = QString());
 
     // Runs one step of a command. A database or toolkit error it raises shows
     // the standard error message and gives false, so the command stops there
-    // and the window keeps its data and transaction as they were:
+    // and the window keeps its data and transaction as they were. The
+    // engine's own words go into the detail: the message says in Turkish
+    // what happened (a record another workstation is changing, or a database
+    // error to pass on to support); a text the schema raises is shown as it is.
     //     if (!Messages::attempt(this, [&] { ... }))
     //         return;
     static bool attempt(QWidget* parent, const std::function<void()>& step);
