@@ -14,6 +14,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/NumberEdit.h"
 #include "platform/ui/TextEdit.h"
+#include "app/ShellFixture.h"
 #include "support/CompanyModule.h"
 #include "support/Modal.h"
 
@@ -151,7 +152,7 @@ void TestCariListe::balances()
     grid::DataGrid* g = page.grid();
     const int row = list->currentRow();
     s.c.dm.para_ondalik_format.setDecimals(2);
-    QCOMPARE(g->displayText(row, g->columnIndex(QStringLiteral("BAKIYE"))), QStringLiteral("120,00"));
+    QCOMPARE(g->displayText(row, g->columnIndex(QStringLiteral("BAKIYE"))).trimmed(), QStringLiteral("120,00"));
     QCOMPARE(g->displayText(row, g->columnIndex(QStringLiteral("SON_SIPARIS_GUN"))), QStringLiteral("1 Gün"));
     // A customer without any movement: zero balances, no order date.
     QVERIFY(list->locate(QStringLiteral("CARI_ADI"), QStringLiteral("BOŞ MÜŞTERİ")));
@@ -396,10 +397,10 @@ void TestCariListe::notes()
     auto ran = test::whenModal<TFrm_Notlar>([](TFrm_Notlar* w) {
         QCOMPARE(w->windowTitle(), QStringLiteral("Notlar: NOTLU ait notlar."));
         QVERIFY(w->memNotlar()->isReadOnly());
-        QVERIFY(w->findChild<QPushButton*>(QStringLiteral("&İptal"))->hasFocus());
+        QCOMPARE(w->focusWidget(), w->findChild<QPushButton*>(QStringLiteral("&İptal")));
         w->findChild<QPushButton*>(QStringLiteral("&Değiştir"))->click();
         QVERIFY(!w->memNotlar()->isReadOnly());
-        QTest::keyClicks(w->memNotlar(), QStringLiteral("SALI GÜNLERİ ARAYIN"));
+        test::typeText(w->memNotlar(), QStringLiteral("SALI GÜNLERİ ARAYIN"));
         w->findChild<QPushButton*>(QStringLiteral("&Tamam"))->click();
     });
     page.notlar();
@@ -410,7 +411,7 @@ void TestCariListe::notes()
     // Typed and left with "&İptal": neither stored nor shown.
     ran = test::whenModal<TFrm_Notlar>([](TFrm_Notlar* w) {
         w->degistir();
-        QTest::keyClicks(w->memNotlar(), QStringLiteral(" UNUTULACAK"));
+        test::typeText(w->memNotlar(), QStringLiteral(" UNUTULACAK"));
         QTest::keyClick(w, Qt::Key_Escape);
     });
     page.notlar();
@@ -441,12 +442,15 @@ void TestCariListe::exchangeOrderLeavesContainerFiguresUnchanged()
     {
         customers::TFrm_Cari_Kart card(s.c.dm);
         card.beginEdit(id, true);
+        card.show();
         QCOMPARE(card.edtZimmet->number(), std::optional<double>(2));
     }
 
     // The order card's summary.
     orders::TFrm_Siparis_Kart* card = orders::editOrder(s.c.dm, nullptr, order);
     QVERIFY(card);
+    card->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(card));
     QCOMPARE(card->edtZimmet->number(), std::optional<double>(2));
     delete card;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

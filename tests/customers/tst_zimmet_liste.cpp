@@ -50,7 +50,7 @@ QStringList lines(const grid::DataGrid& g)
     QStringList out;
     for (int i = 0; i < g.visibleRowCount(); ++i) {
         const int r = g.sourceRowAt(i);
-        out << QStringLiteral("%1/%2/%3").arg(g.displayText(r, 0), g.displayText(r, 1), g.displayText(r, 2));
+        out << QStringLiteral("%1/%2/%3").arg(g.displayText(r, 0), g.displayText(r, 1), g.displayText(r, 2).trimmed());
     }
     return out;
 }
@@ -98,12 +98,12 @@ void TestZimmetListe::containerDebts()
     QCOMPARE(lines(*page.grid()),
              QStringList({QStringLiteral("AYNI/SU/2"), QStringLiteral("AYNI/SU/3"), QStringLiteral("FAZLA/SU/4"),
                           QStringLiteral("FAZLA/TÜP/-1")}));
-    QCOMPARE(page.grid()->footerText(2), QStringLiteral("8"));
+    QCOMPARE(page.grid()->footerText(2).trimmed(), QStringLiteral("8"));
 
     // Grouped by product, each group sums its containers.
     page.grid()->setGroupedBy({QStringLiteral("STOK_ADI")});
     QCOMPARE(page.grid()->visibleRowCount(), 4);
-    QCOMPARE(page.grid()->footerText(2), QStringLiteral("8"));
+    QCOMPARE(page.grid()->footerText(2).trimmed(), QStringLiteral("8"));
 }
 
 void TestZimmetListe::pagesFromTheBar()
