@@ -86,8 +86,10 @@ void customerList(Context& c)
         {Siparissiz::Hic, "Hiç Vermeyenler"},
     };
     for (bool grouped : {false, true}) {
-        if (grouped)
-            page.tumunuGoster();  // back to the tree
+        if (grouped) {
+            page.tumunuGoster();  // back to the tree, on a group of 2,500 customers
+            c.dm.Tbl_Cari_Grup_Liste->locate("PR_ID", 2);
+        }
         for (const auto& f : filters) {
             bench::runScenario(
                 QStringLiteral("Sipariş Vermeyenler \"%1\", first screen, %2")
@@ -113,10 +115,10 @@ void containerDebts(Context& c)
     // Deposits of the ten container products: 20,000 given, 15,000 taken
     // back, spread over the customers.
     fb::exec(c.dm.IBTransaction,
-             QStringLiteral("execute block as declare i integer = 0; begin while (i < 35000) do begin "
-                            "insert into SIPARIS_STOK (CARI_ID, STOK_ID, ALINAN_BOS, GIRIS_CIKIS, ISLEM_YERI, "
-                            "DEPOZITOLU, TARIH) values (1 + mod(:i * 7919, %1), 1 + mod(:i, 10), 1 + mod(:i, 3), "
-                            "iif(:i < 20000, 2, 1), 6, 2, current_date); i = i + 1; end end")
+             QStringLiteral("insert into SIPARIS_STOK (CARI_ID, STOK_ID, ALINAN_BOS, GIRIS_CIKIS, ISLEM_YERI, "
+                            "DEPOZITOLU, TARIH) select first 35000 1 + mod(s.id * 7919, %1), 1 + mod(s.id, 10), "
+                            "1 + mod(s.id, 3), iif(s.id <= 20000, 2, 1), 6, 2, current_date from siparis s "
+                            "order by s.id")
                  .arg(c.size.customers));
     customers::Zimmet_Liste page(c.dm);
     page.resize(900, 700);

@@ -11,20 +11,33 @@ namespace {
 
 QString line(const char* text) { return QString::fromUtf8(text) + QLatin1Char('\n'); }
 
-// The day filters, one line each, as the list's menu offers them.
+// The day filters. Each keeps exactly the customers the day count
+// "current_date - max(tarih)" of the list selects (at least 30, 60 or 90
+// days; for "Hiç Vermeyenler" no dated order, or the latest dated today),
+// written as look-ups of the customer's orders by date, so that the engine
+// reads at most one order of a customer instead of all of them.
+QString daysAtLeast(int days)
+{
+    return QStringLiteral("and exists (select 1 from siparis where cari_id=cari.id and tarih <= current_date - %1) "
+                          "and not exists (select 1 from siparis where cari_id=cari.id and tarih > current_date - %1) \n")
+        .arg(days);
+}
+
 QString kindLine(Siparissiz kind)
 {
     switch (kind) {
     case Siparissiz::Tumu:
         return {};
     case Siparissiz::Gun30:
-        return line("and (select current_date - max(tarih) from siparis where cari_id=cari.id) >=30 ");
+        return daysAtLeast(30);
     case Siparissiz::Gun60:
-        return line("and (select current_date - max(tarih) from siparis where cari_id=cari.id) >=60 ");
+        return daysAtLeast(60);
     case Siparissiz::Gun90:
-        return line("and (select current_date - max(tarih) from siparis where cari_id=cari.id) >=90 ");
+        return daysAtLeast(90);
     case Siparissiz::Hic:
-        return line("and coalesce((select current_date - max(tarih) from siparis where cari_id=cari.id),0) =0 ");
+        return line("and not exists (select 1 from siparis where cari_id=cari.id and tarih > current_date) "
+                    "and (exists (select 1 from siparis where cari_id=cari.id and tarih = current_date) "
+                    "or not exists (select 1 from siparis where cari_id=cari.id and tarih is not null)) ");
     }
     return {};
 }

@@ -16,20 +16,23 @@ using ui::Messages;
 
 QString Zimmet_Liste::statement()
 {
-    // Deposit rows only. A line is one customer and one product: customers
-    // (or products) that share a name keep lines of their own, so each debt
-    // can be chased where it is.
+    // Deposit rows only, netted per customer and product by their keys; a
+    // line is listed when its net count is not zero, more taken back than
+    // given included. Customers (or products) that share a name keep lines
+    // of their own, so each debt can be chased where it is. The names are
+    // joined to the netted lines, so the engine sorts narrow keys only.
     return QStringLiteral("select"
                           "    cari.CARI_ADI, "
                           "    stok.stok_adi, "
+                          "    z.zimmet "
+                          "from (select cari_id, stok_id, "
                           "  coalesce(sum(cikis_bos)-sum(giris_bos),0) as zimmet "
-                          "from siparis_stok "
-                          "   left join cari on (siparis_stok.cari_id = cari.id)"
-                          "   left join stok on (siparis_stok.stok_id = stok.id)"
-                          "   where 1=1 AND siparis_stok.DEPOZITOLU=2  "
-                          "   group by stok.stok_adi,cari.CARI_ADI,siparis_stok.cari_id,siparis_stok.stok_id"
-                          "  HAVING  coalesce(sum(cikis_bos)-sum(giris_bos),0) <>0 "
-                          "  order by 1, 2, 3");
+                          "  from siparis_stok "
+                          "  where siparis_stok.DEPOZITOLU=2 "
+                          "  group by cari_id, stok_id "
+                          "  having coalesce(sum(cikis_bos)-sum(giris_bos),0) <>0) z "
+                          "   left join cari on (z.cari_id = cari.id)"
+                          "   left join stok on (z.stok_id = stok.id)");
 }
 
 Zimmet_Liste::Zimmet_Liste(data::TFrm_DataModule& dm, QWidget* parent)
@@ -52,6 +55,8 @@ Zimmet_Liste::Zimmet_Liste(data::TFrm_DataModule& dm, QWidget* parent)
     grid_->setSortingEnabled(true);
     grid_->setUserGrouping(true);
     grid_->setSourceModel(new dataset::DatasetModel(dm_.Tbl_Siparisler, grid_));
+    // Every line is read for the totals anyway; the grid puts them in order of name.
+    grid_->setSortColumn(QStringLiteral("CARI_ADI"));
 
     auto* listele = ui::commandButton(QStringLiteral("Zimmetleri Listele"), this);
     auto* aktar = ui::commandButton(QStringLiteral("Excel'e Aktar"), this);

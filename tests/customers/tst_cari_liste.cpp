@@ -165,16 +165,17 @@ void TestCariListe::siparisVermeyenler_data()
     QTest::addColumn<QString>("entry");
     QTest::addColumn<bool>("allGroups");
     QTest::addColumn<QStringList>("expected");
-    // GÜN10 .. GÜN120 ordered that many days ago, BUGÜN today, HİÇ never;
-    // DIŞ120 sits in another group.
-    const QStringList all = {"GÜN10", "GÜN30", "GÜN45", "GÜN75", "GÜN120", "HİÇ", "BUGÜN"};
+    // GÜN10 .. GÜN120 ordered that many days ago, BUGÜN today, HİÇ never,
+    // TARİHSİZ only without a date, YARIN dated tomorrow; DIŞ120 sits in
+    // another group.
+    const QStringList all = {"GÜN10", "GÜN30", "GÜN45", "GÜN75", "GÜN120", "HİÇ", "BUGÜN", "TARİHSİZ", "YARIN"};
     QTest::newRow("30 days") << "Son 30 gündür" << false << QStringList {"GÜN30", "GÜN45", "GÜN75", "GÜN120"};
     QTest::newRow("60 days") << "Son 60 gündür" << false << QStringList {"GÜN75", "GÜN120"};
     QTest::newRow("90 days") << "Son 90 gündür" << false << QStringList {"GÜN120"};
-    QTest::newRow("never") << "Hiç Vermeyenler" << false << QStringList {"HİÇ", "BUGÜN"};
+    QTest::newRow("never") << "Hiç Vermeyenler" << false << QStringList {"HİÇ", "BUGÜN", "TARİHSİZ"};
     QTest::newRow("all") << "Tümü" << false << all;
     QTest::newRow("90 days, all groups") << "Son 90 gündür" << true << QStringList {"GÜN120", "DIŞ120"};
-    QTest::newRow("never, all groups") << "Hiç Vermeyenler" << true << QStringList {"HİÇ", "BUGÜN"};
+    QTest::newRow("never, all groups") << "Hiç Vermeyenler" << true << QStringList {"HİÇ", "BUGÜN", "TARİHSİZ"};
 }
 
 void TestCariListe::siparisVermeyenler()
@@ -191,13 +192,17 @@ void TestCariListe::siparisVermeyenler()
     s.customer(QStringLiteral("HİÇ"));
     s.order(s.customer(QStringLiteral("BUGÜN")), 0);
     s.order(s.customer(QStringLiteral("DIŞ120"), s.group(QStringLiteral("DIŞ"))), 120);
+    const qint64 undated = s.customer(QStringLiteral("TARİHSİZ"));
+    s.order(undated);
+    s.c.seed(QStringLiteral("update siparis set tarih = null where cari_id = :C"), {{"C", undated}});
+    s.order(s.customer(QStringLiteral("YARIN")), -1);
 
     Cari_Liste page(s.c.dm);
     page.show();
     page.showPage();
     if (allGroups) {
         page.tumunuGosterAction()->trigger();
-        QCOMPARE(names(s.c).size(), 8);  // the toggle itself shows everyone
+        QCOMPARE(names(s.c).size(), 10);  // the toggle itself shows everyone
     }
     menuEntry(page.siparisVermeyenlerMenu(), entry)->trigger();
     QCOMPARE(names(s.c), expected);
