@@ -94,7 +94,7 @@ QString cardStatement(const char* name)
          "where cari_id=cari.id)) as bakiye,  \n(select max(tarih) from siparis where cari_id=cari.id) as "
          "son_siparis_tarih, \n(select current_date - max(tarih) from siparis where cari_id=cari.id) as "
          "son_siparis_gun, \n(select coalesce(sum(cikis_bos)-sum(giris_bos),0) from siparis_stok where "
-         "cari_id=cari.id) as zimmet   \nfrom cari \nWHERE CARI.id=:KEY \n"},
+         "cari_id=cari.id and depozitolu=2) as zimmet   \nfrom cari \nWHERE CARI.id=:KEY \n"},
         {"summary",
          "select CARI.*, \nbolge.bolge, \n(select coalesce(sum(gelir),0) from kasa where cari_id=cari.id) as alacak, "
          "\n((select coalesce(sum(toplam),0) from siparis where cari_id=cari.id) + (select coalesce(sum(gider),0) "
@@ -103,7 +103,7 @@ QString cardStatement(const char* name)
          "coalesce(sum(gelir),0) from kasa where cari_id=cari.id)) as bakiye,  \n(select max(tarih) from siparis "
          "where cari_id=cari.id) as son_siparis_tarih, \n(select current_date - max(tarih) from siparis where "
          "cari_id=cari.id) as son_siparis_gun, \n(select coalesce(sum(cikis_bos)-sum(giris_bos),0) from "
-         "siparis_stok where cari_id=cari.id) as zimmet   \nfrom cari \nleft join bolge on (cari.bolge_id = "
+         "siparis_stok where cari_id=cari.id and depozitolu=2) as zimmet   \nfrom cari \nleft join bolge on (cari.bolge_id = "
          "bolge.id)  \nWHERE CARI.id=:p1 \nORDER BY ID \n"},
     };
     return statements.value(QString::fromLatin1(name));

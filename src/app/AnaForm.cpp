@@ -7,6 +7,8 @@
 #include "app/CagriIslemleri.h"
 #include "app/cihaz_baglanti.h"
 #include "calls/MsgFrm.h"
+#include "customers/Cari_Liste.h"
+#include "customers/Zimmet_Liste.h"
 #include "app/Kolon_Ayarla.h"
 #include "orders/Gunluk_Siparis.h"
 #include "orders/Siparis_Liste.h"
@@ -70,14 +72,16 @@ TFrm_Ana_Form::TFrm_Ana_Form(std::unique_ptr<Session> session, QWidget* parent)
     pages_ = new QStackedWidget(this);
     pages_->setObjectName(QStringLiteral("Sayfalar"));
     pages_->addWidget(buildOrderPage());
-    pages_->addWidget(emptyPage(QStringLiteral("Cariler"), pages_));
+    pages_->addWidget(buildCustomerPage());
     pages_->addWidget(emptyPage(QStringLiteral("Stoklar"), pages_));
     pages_->addWidget(emptyPage(QStringLiteral("Kasa"), pages_));
     pages_->addWidget(buildDailyPage());
-    pages_->addWidget(emptyPage(QStringLiteral("cxTab_Zimmet"), pages_));
+    pages_->addWidget(buildContainerPage());
     setCentralWidget(pages_);
     pageGrids_.insert(Siparis, grdCagri_);
     pageGrids_.insert(Gunluk_Siparis, grdGSiparis_);
+    setPageGrid(Cariler, cariListe_->grid());
+    setPageGrid(Zimmet, zimmetListe_->grid());
 
     buildBar();
 
@@ -127,6 +131,26 @@ QWidget* TFrm_Ana_Form::buildDailyPage()
     gunlukSiparis_->setColumnChooser(&TFrm_Kolon_Ayarla::execute);
     box->addWidget(gunlukSiparis_);
     grdGSiparis_ = gunlukSiparis_->grid();
+    return page;
+}
+
+QWidget* TFrm_Ana_Form::buildCustomerPage()
+{
+    auto* page = emptyPage(QStringLiteral("Cariler"), pages_);
+    auto* box = new QVBoxLayout(page);
+    box->setContentsMargins(0, 0, 0, 0);
+    cariListe_ = new customers::Cari_Liste(dm(), page);
+    box->addWidget(cariListe_);
+    return page;
+}
+
+QWidget* TFrm_Ana_Form::buildContainerPage()
+{
+    auto* page = emptyPage(QStringLiteral("cxTab_Zimmet"), pages_);
+    auto* box = new QVBoxLayout(page);
+    box->setContentsMargins(0, 0, 0, 0);
+    zimmetListe_ = new customers::Zimmet_Liste(dm(), page);
+    box->addWidget(zimmetListe_);
     return page;
 }
 
@@ -239,6 +263,8 @@ void TFrm_Ana_Form::showPage(Page p)
         showOrderPage(siparisListe_);
     else if (p == Gunluk_Siparis)
         showOrderPage(gunlukSiparis_);
+    else if (p == Cariler)
+        cariListe_->showPage();
 }
 
 QString TFrm_Ana_Form::layoutFile(const QString& name) const
@@ -260,6 +286,8 @@ void TFrm_Ana_Form::firstShow()
     if (!desktop::shiftHeld()) {
         grdCagri_->restoreLayout(layoutFile(QStringLiteral("GrdCagri")));
         grdGSiparis_->restoreLayout(layoutFile(QStringLiteral("GrdGSiparis")));
+        cariListe_->grid()->restoreLayout(layoutFile(QStringLiteral("GrdCari")));
+        zimmetListe_->grid()->restoreLayout(layoutFile(QStringLiteral("GrdZimmet")));
     }
     pages_->setCurrentIndex(Siparis);
     Tbl_Sorgu_Kasa.clear();
@@ -374,6 +402,8 @@ void TFrm_Ana_Form::endSession()
         QDir().mkpath(session_->settingsDir);
         grdCagri_->saveLayoutReported(layoutFile(QStringLiteral("GrdCagri")), this);
         grdGSiparis_->saveLayoutReported(layoutFile(QStringLiteral("GrdGSiparis")), this);
+        cariListe_->grid()->saveLayoutReported(layoutFile(QStringLiteral("GrdCari")), this);
+        zimmetListe_->grid()->saveLayoutReported(layoutFile(QStringLiteral("GrdZimmet")), this);
     }
     dm().Tbl_Cari_Liste->close();
     dm().Tbl_Cari_Grup_Liste->close();

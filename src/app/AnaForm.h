@@ -28,6 +28,10 @@ namespace velora::orders {
 class Siparis_Liste;
 class Gunluk_Siparis;
 }
+namespace velora::customers {
+class Cari_Liste;
+class Zimmet_Liste;
+}
 
 namespace velora::app {
 
@@ -81,6 +85,8 @@ private:
     void buildBar();
     QWidget* buildOrderPage();
     QWidget* buildDailyPage();
+    QWidget* buildCustomerPage();
+    QWidget* buildContainerPage();
     void firstShow();
     void startCallerId();
     template <typename OrderPage>
@@ -108,6 +114,8 @@ private:
     DeviceCommand deviceCommand_;
     orders::Siparis_Liste* siparisListe_ = nullptr;
     orders::Gunluk_Siparis* gunlukSiparis_ = nullptr;
+    customers::Cari_Liste* cariListe_ = nullptr;
+    customers::Zimmet_Liste* zimmetListe_ = nullptr;
     callerid::CallerIdControl* cid_ = nullptr;
     calls::CallHandler* callHandler_ = nullptr;
     std::unique_ptr<class CagriIslemleri> cagriIslemleri_;

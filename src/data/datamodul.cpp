@@ -35,7 +35,7 @@ QString TFrm_DataModule::customerStatement(bool withContainers)
     });
     if (withContainers) {
         s += lines({"(select current_date - max(tarih) from siparis where cari_id=cari.id) as son_siparis_gun, ",
-                    "(select coalesce(sum(cikis_bos)-sum(giris_bos),0) from siparis_stok where cari_id=cari.id) as zimmet "});
+                    "(select coalesce(sum(cikis_bos)-sum(giris_bos),0) from siparis_stok where cari_id=cari.id and depozitolu=2) as zimmet "});
     } else {
         s += lines({"(select current_date - max(tarih) from siparis where cari_id=cari.id) as son_siparis_gun "});
     }

@@ -50,7 +50,7 @@ QString balanceColumns()
         "((select coalesce(sum(toplam),0) from siparis where cari_id=cari.id) + (select coalesce(sum(gider),0) from kasa where cari_id=cari.id)-(select coalesce(sum(gelir),0) from kasa where cari_id=cari.id)) as bakiye,  ",
         "(select max(tarih) from siparis where cari_id=cari.id) as son_siparis_tarih, ",
         "(select current_date - max(tarih) from siparis where cari_id=cari.id) as son_siparis_gun, ",
-        "(select coalesce(sum(cikis_bos)-sum(giris_bos),0) from siparis_stok where cari_id=cari.id) as zimmet   ",
+        "(select coalesce(sum(cikis_bos)-sum(giris_bos),0) from siparis_stok where cari_id=cari.id and depozitolu=2) as zimmet   ",
     });
 }
 

@@ -338,8 +338,8 @@ void TestCariKart::balancePage()
            {{"o", order}, {"c", id}});
     c.seed(QStringLiteral("insert into kasa (CARI_ID, GELIR_GIDER, TUTAR) values (:c, 1, 100)"), p);
     c.seed(QStringLiteral("insert into kasa (CARI_ID, GELIR_GIDER, TUTAR) values (:c, 2, 30)"), p);
-    c.seed(QStringLiteral("insert into siparis_stok (CARI_ID, ISLEM_YERI, GIRIS_CIKIS, ALINAN_BOS) "
-                          "values (:c, 6, 2, 3)"),
+    c.seed(QStringLiteral("insert into siparis_stok (CARI_ID, ISLEM_YERI, GIRIS_CIKIS, ALINAN_BOS, DEPOZITOLU) "
+                          "values (:c, 6, 2, 3, 2)"),
            p);
 
     TFrm_Cari_Kart card(c.dm);
@@ -349,7 +349,7 @@ void TestCariKart::balancePage()
     QCOMPARE(card.edtAlacak->text(), QStringLiteral("100,00 "));
     QCOMPARE(card.edtBakiye->text(), QStringLiteral("30,00 "));
     QVERIFY(card.edtBakiye->font().bold());
-    QCOMPARE(card.edtZimmet->text(), QStringLiteral("2,00 "));
+    QCOMPARE(card.edtZimmet->text(), QStringLiteral("3,00 "));  // deposits only
     QCOMPARE(card.edtSonSiparisTarih->date(), QDate::currentDate().addDays(-3));
     QCOMPARE(card.edtSonSiparisGun->text(), QStringLiteral("3 Gün"));
 

@@ -118,7 +118,8 @@ QVariantMap customerFigures(CompanyDb& db, qint64 cariId)
         "bakiye,"
         "(select max(tarih) from siparis where cari_id=cari.id) as son_siparis_tarih,"
         "(select current_date - max(tarih) from siparis where cari_id=cari.id) as son_siparis_gun,"
-        "(select coalesce(sum(cikis_bos)-sum(giris_bos),0) from siparis_stok where cari_id=cari.id) as zimmet "
+        "(select coalesce(sum(cikis_bos)-sum(giris_bos),0) from siparis_stok where cari_id=cari.id and depozitolu=2) "
+        "as zimmet "
         "from cari "
         "left join bolge on (cari.bolge_id = bolge.id) "
         "WHERE cari.ID = :ID");
@@ -823,11 +824,11 @@ void TestSchema::customerAccount()
     QCOMPARE_AMOUNT(r.value("BAKIYE"), 65.0);
     QCOMPARE_AMOUNT(db.value("select coalesce(sum(GELIR-GIDER),0) from kasa where 1=1 and islem_yeri<>4  "), 60.0);
 
-    // Containers follow the deposits and the empties taken back, not the
-    // full units delivered: 3 given on deposit, 2 back with the order.
-    QCOMPARE_AMOUNT(r.value("ZIMMET"), -2.0);
+    // Containers follow the deposit rows only: an exchange order (4 full
+    // out, 2 empties back) moves none, 3 given on deposit are held.
+    QCOMPARE_AMOUNT(r.value("ZIMMET"), 0.0);
     addMovement(db, 6, 2, stok, QVariant(), 3.0, cari);
-    QCOMPARE_AMOUNT(customerFigures(db, cari).value("ZIMMET"), 1.0);
+    QCOMPARE_AMOUNT(customerFigures(db, cari).value("ZIMMET"), 3.0);
     QCOMPARE_AMOUNT(db.value("select coalesce(sum(cikis_bos)-sum(giris_bos),0) as zimmet from siparis_stok "
                              "where siparis_stok.DEPOZITOLU=2 and cari_id = :c",
                              {{"c", cari}}),

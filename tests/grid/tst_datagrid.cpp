@@ -83,6 +83,7 @@ class TestDataGrid : public QObject {
 private slots:
     void blocksAndFilterRow();
     void typingInTheFilterRowFilters();
+    void filterHandedToTheSource();
     void searchInClearsAndFocuses();
     void headerClickSortsWhereAllowed();
     void filterRowCanBeHidden();
@@ -139,6 +140,34 @@ void TestDataGrid::typingInTheFilterRowFilters()
     s.grid.clearFilter();
     QVERIFY(sehir->text().isEmpty() && s.filterCell("AD")->text().isEmpty());
     QCOMPARE(s.grid.visibleRowCount(), 6);
+}
+
+// A list that filters itself: the typed texts go to the handler by field,
+// the grid narrows nothing, and clearing hands over an empty set.
+void TestDataGrid::filterHandedToTheSource()
+{
+    Shown s;
+    QList<QHash<QString, QString>> calls;
+    s.grid.setFilterHandler([&](const QHash<QString, QString>& texts) { calls.append(texts); });
+    QLineEdit* sehir = s.filterCell("SEHIR");
+    QTest::mouseClick(sehir, Qt::LeftButton);
+    QTest::keyClicks(sehir, "an");
+    s.grid.setFilterText("AD", "%_'");
+    QCOMPARE(calls.size(), 3);
+    QCOMPARE(calls[1], (QHash<QString, QString> {{"SEHIR", "an"}}));
+    QCOMPARE(calls[2], (QHash<QString, QString> {{"SEHIR", "an"}, {"AD", "%_'"}}));
+    QCOMPARE(s.grid.filterText("AD"), QStringLiteral("%_'"));
+    QCOMPARE(s.grid.visibleRowCount(), 6);
+    s.grid.clearFilter();
+    QCOMPARE(calls.last(), (QHash<QString, QString> {}));
+    QVERIFY(sehir->text().isEmpty());
+
+    // Without the handler the grid filters its rows again.
+    s.grid.setFilterHandler({});
+    const auto before = calls.size();
+    s.grid.setFilterText("SEHIR", "ank");
+    QCOMPARE(calls.size(), before);
+    QCOMPARE(s.grid.visibleRowCount(), 2);
 }
 
 void TestDataGrid::searchInClearsAndFocuses()

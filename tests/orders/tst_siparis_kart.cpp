@@ -68,8 +68,8 @@ struct Shop {
                     .toLongLong();
         c.seed("insert into KASA (CARI_ID, GELIR_GIDER, TUTAR, HAREKET_TIPI, ISLEM_YERI) values (:C, 2, 40, 8, 4)",
                {{"C", ayse}});
-        c.seed("insert into SIPARIS_STOK (CARI_ID, STOK_ID, MIKTAR, ALINAN_BOS, ISLEM_YERI, GIRIS_CIKIS) "
-               "values (:C, :T, 0, 3, 5, 2)",
+        c.seed("insert into SIPARIS_STOK (CARI_ID, STOK_ID, MIKTAR, ALINAN_BOS, ISLEM_YERI, GIRIS_CIKIS, "
+               "DEPOZITOLU) values (:C, :T, 0, 3, 6, 2, 2)",
                {{"C", ayse}, {"T", tup}});
     }
 
@@ -591,7 +591,8 @@ void TestSiparisKart::customerChangeCarriesLinesAndPayments()
     QCOMPARE(field(card->Tbl_Siparis_Satir, "CARI_ID").toLongLong(), s.burak);
     QCOMPARE(field(card->Tbl_Siparis_Tahsilat, "CARI_ID").toLongLong(), s.burak);
     QCOMPARE(card->edtSonBakiye->number(), std::optional<double>(100 - 60));
-    QCOMPARE(card->edtZimmet->number(), std::optional<double>(-1));
+    // The empty taken back with an order line is no deposit: BURAK holds none.
+    QCOMPARE(card->edtZimmet->number(), std::optional<double>(0));
     card->kaydet();
 
     const QString balance = QStringLiteral(

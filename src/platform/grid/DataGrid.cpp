@@ -153,6 +153,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), d(std::make_unique<Privat
     });
     connect(d->model, &QAbstractItemModel::rowsInserted, this, [this] { d->scheduleFetch(); });
     connect(d->model, &GridModel::totalsChanged, this, [this] { d->updateFooters(); });
+    connect(d->model, &GridModel::filterChanged, this, [this] { d->filterTextsChanged(); });
     connect(d->selection, &QItemSelectionModel::currentChanged, this, [this] { d->currentChanged(); });
 }
 

@@ -103,6 +103,13 @@ public:
     void clearFilter();
     // "Kayıt Ara": clears the filter and puts the cursor into the filter cell of the column.
     void searchIn(const QString& field);
+    // Hands the filter row's texts (by field, empty ones left out) to the
+    // handler instead of narrowing the rows in the grid: for a list that
+    // filters in the database and keeps fetching its rows in chunks. The
+    // handler runs whenever a text changes or the filter is cleared; an
+    // empty handler gives the filtering back to the grid.
+    using FilterHandler = std::function<void(const QHash<QString, QString>& texts)>;
+    void setFilterHandler(FilterHandler handler);
 
     // Grouping
     void setGroupedBy(const QStringList& fields);  // empty: no grouping

@@ -152,6 +152,27 @@ void DataGrid::searchIn(const QString& field)
     }
 }
 
+void DataGrid::setFilterHandler(FilterHandler handler)
+{
+    clearFilter();
+    d->filterHandler = std::move(handler);
+    d->model->setFilterOutside(bool(d->filterHandler));
+}
+
+void DataGrid::Private::filterTextsChanged()
+{
+    if (!filterHandler)
+        return;
+    QHash<QString, QString> texts;
+    const auto& cols = model->columns();
+    for (int c = 0; c < cols.size(); ++c) {
+        const QString text = model->filter(c);
+        if (!text.isEmpty() && !cols[c].field.isEmpty())
+            texts.insert(cols[c].field, text);
+    }
+    filterHandler(texts);
+}
+
 // ---------------------------------------------------------------- grouping
 
 void DataGrid::setGroupedBy(const QStringList& fields)

@@ -28,6 +28,7 @@ struct DataGrid::Private {
     bool sortingEnabled = false;
     QStringList sortableFields;  // empty: every column
     bool filterRow = true;
+    FilterHandler filterHandler;  // the filter goes to the source when set
     bool userGrouping = false;
     int incrementalColumn = -1;
     QString typedText;
@@ -65,6 +66,7 @@ struct DataGrid::Private {
     void headerClicked(int logical);
     void headerMenu(GridView* view, const QPoint& pos);
     void applyFilter(int column, const QString& text);
+    void filterTextsChanged();
 
     // export
     struct ExportColumn {

@@ -52,6 +52,10 @@ public:
     QString filter(int column) const { return filterText_.value(column); }
     void clearFilters();
     bool hasFilter() const;
+    // The typed texts are kept and announced (filterChanged) but narrow no
+    // rows: the source filters itself, e.g. a list that filters in the database.
+    void setFilterOutside(bool on);
+    bool filterOutside() const { return filterOutside_; }
     void setSort(int column, Qt::SortOrder order);  // column -1: source order
     int sortColumn() const { return sortColumn_; }
     Qt::SortOrder sortOrder() const { return sortOrder_; }
@@ -124,6 +128,7 @@ public:
 
 signals:
     void totalsChanged();  // footer texts may have changed
+    void filterChanged();  // with the filter outside: a typed text changed
 
 private:
     struct SortKey {
@@ -170,6 +175,7 @@ private:
 
     QHash<int, QString> filterText_;  // column -> typed text
     QHash<int, QString> filterFold_;  // column -> folded text
+    bool filterOutside_ = false;
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     QVector<int> groupCols_;

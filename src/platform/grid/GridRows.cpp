@@ -207,6 +207,14 @@ void GridModel::setFilter(int column, const QString& text)
         return;
     if (filterText_.value(column) == text)
         return;
+    if (filterOutside_) {
+        if (text.isEmpty())
+            filterText_.remove(column);
+        else
+            filterText_.insert(column, text);
+        emit filterChanged();
+        return;
+    }
     if (text.isEmpty()) {
         filterText_.remove(column);
         filterFold_.remove(column);
@@ -224,7 +232,21 @@ void GridModel::clearFilters()
     if (filterText_.isEmpty())
         return;
     filterText_.clear();
+    if (filterOutside_) {
+        emit filterChanged();
+        return;
+    }
     filterFold_.clear();
+    rebuild();
+}
+
+void GridModel::setFilterOutside(bool on)
+{
+    if (on == filterOutside_)
+        return;
+    filterText_.clear();
+    filterFold_.clear();
+    filterOutside_ = on;
     rebuild();
 }
 

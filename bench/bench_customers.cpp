@@ -1,0 +1,152 @@
+// Customers on a large company: the first screen of the customer list (all
+// customers, and one group), each "Sipariş Vermeyenler" filter, a text typed
+// in the filter row, and the container-debt list, each against the engine
+// running the same statements alone and reading the same rows.
+//
+// The container-debt list reads deposit rows; the generated company has
+// none, so the scenario adds some inside the list's own transaction and
+// rolls them back afterwards (the database file stays as generated).
+
+#include "common/BenchSupport.h"
+#include "customers/Cari_Liste.h"
+#include "customers/Cari_Liste_Sorgu.h"
+#include "customers/Zimmet_Liste.h"
+#include "data/datamodul.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QApplication>
+#include <QTextStream>
+#include <climits>
+
+using namespace velora;
+using customers::CariListeGorunum;
+using customers::Siparissiz;
+
+namespace {
+
+struct Context {
+    bench::CompanySize size {};
+    QString file;
+    data::TFrm_DataModule dm;
+};
+
+// Runs a statement and reads at most maxRows rows, as a dataset's first
+// fetch does (a chunk of 200).
+void readRows(fb::Transaction& tr, const QString& sql, const QVariantMap& params = {}, int maxRows = 200)
+{
+    fb::Statement st(tr, sql);
+    st.bind(params);
+    st.execute();
+    for (int i = 0; i < maxRows && st.next(); ++i)
+        st.row();
+    st.close();
+}
+
+// The page's list, read as the engine alone would read it for the view.
+void engineList(Context& c, const CariListeGorunum& view)
+{
+    fb::Transaction tr(c.dm.Database);
+    const customers::CariListeSorgusu q = customers::cariListeSorgusu(view);
+    QVariantMap params = q.params;
+    if (view.grouped)
+        params.insert("PR_ID", c.dm.Tbl_Cari_Grup_Liste->value("PR_ID"));
+    readRows(tr, q.sql, params);
+    tr.rollback();
+}
+
+void customerList(Context& c)
+{
+    customers::Cari_Liste page(c.dm);
+    page.resize(1200, 700);
+    page.show();
+
+    // One group: a move in the tree re-reads the list (two groups of
+    // 2,500 customers each, in turn).
+    page.showPage();
+    int move = 0;
+    bench::runScenario(
+        "customer list, first screen of one group (a move in the tree)",
+        [&] { c.dm.Tbl_Cari_Grup_Liste->locate("PR_ID", 2 + move++ % 2); },
+        [&] { engineList(c, page.gorunum()); }, 7);
+
+    // Every customer ("Tümünü Göster").
+    page.tumunuGoster();
+    bench::runScenario(
+        "customer list, first screen of all customers", [&] { page.showPage(); },
+        [&] { engineList(c, page.gorunum()); }, 7);
+
+    const struct {
+        Siparissiz kind;
+        const char* name;
+    } filters[] = {
+        {Siparissiz::Gun30, "Son 30 gündür"},
+        {Siparissiz::Gun60, "Son 60 gündür"},
+        {Siparissiz::Gun90, "Son 90 gündür"},
+        {Siparissiz::Hic, "Hiç Vermeyenler"},
+    };
+    for (bool grouped : {false, true}) {
+        if (grouped) {
+            page.tumunuGoster();  // back to the tree, on a group of 2,500 customers
+            c.dm.Tbl_Cari_Grup_Liste->locate("PR_ID", 2);
+        }
+        for (const auto& f : filters) {
+            bench::runScenario(
+                QStringLiteral("Sipariş Vermeyenler \"%1\", first screen, %2")
+                    .arg(QString::fromUtf8(f.name), grouped ? QStringLiteral("one group")
+                                                            : QStringLiteral("all customers")),
+                [&] { page.siparisVermeyenler(f.kind); }, [&] { engineList(c, page.gorunum()); }, 5);
+        }
+    }
+
+    // A name typed in the filter row, all customers.
+    page.tumunuGoster();
+    page.siparisVermeyenler(Siparissiz::Tumu);
+    int typed = 0;
+    bench::runScenario(
+        "filter row, a name typed, all customers",
+        [&] { page.grid()->setFilterText("CARI_ADI", QStringLiteral("MÜŞTERİ 4999%1").arg(typed++ % 10)); },
+        [&] { engineList(c, page.gorunum()); }, 7);
+    page.grid()->clearFilter();
+}
+
+void containerDebts(Context& c)
+{
+    // Deposits of the ten container products: 20,000 given, 15,000 taken
+    // back, spread over the customers.
+    fb::exec(c.dm.IBTransaction,
+             QStringLiteral("insert into SIPARIS_STOK (CARI_ID, STOK_ID, ALINAN_BOS, GIRIS_CIKIS, ISLEM_YERI, "
+                            "DEPOZITOLU, TARIH) select first 35000 1 + mod(s.id * 7919, %1), 1 + mod(s.id, 10), "
+                            "1 + mod(s.id, 3), iif(s.id <= 20000, 2, 1), 6, 2, current_date from siparis s "
+                            "order by s.id")
+                 .arg(c.size.customers));
+    customers::Zimmet_Liste page(c.dm);
+    page.resize(900, 700);
+    page.show();
+    bench::runScenario(
+        "container-debt list (Zimmetleri Listele, every line with footers)", [&] { page.zimmetleriListele(); },
+        [&] { readRows(c.dm.IBTransaction, customers::Zimmet_Liste::statement(), {}, INT_MAX); }, 5);
+    QTextStream(stderr) << "container-debt lines: " << page.grid()->visibleRowCount() << "\n";
+    c.dm.Tbl_Siparisler->close();
+    c.dm.IBTransaction.rollbackRetaining();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ui::Messages::Capture messages;  // a failing query must not wait for an answer
+    Context c;
+    c.size = bench::CompanySize::forScale(bench::scale());
+    c.file = bench::companyDatabase(c.size);
+    c.dm.connectTo(c.file, "SYSDBA", "masterkey");
+
+    customerList(c);
+    containerDebts(c);
+    for (const auto& r : messages.records())
+        QTextStream(stderr) << "message: " << r.text << "\n";
+    return 0;
+}

@@ -1,0 +1,429 @@
+#include "customers/Cari_Liste.h"
+
+#include "customers/Notlar.h"
+#include "customers/cari_kart.h"
+#include "data/GroupTree.h"
+#include "data/datamodul.h"
+#include "platform/dataset/DatasetModel.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/ui/DatasetTree.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/WindowParts.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace velora::customers {
+
+using ui::Messages;
+
+namespace {
+
+const QString ID = QStringLiteral("ID");
+const QString PR_ID = QStringLiteral("PR_ID");
+const QString NOTLAR = QStringLiteral("NOTLAR");
+const QString CARI_ADI = QStringLiteral("CARI_ADI");
+const QString TUMUNU_GOSTER = QStringLiteral("Tümünü Göster");
+const QString GRUPLANDIR = QStringLiteral("Gruplandır");
+const QString NOT_FOUND = QStringLiteral("Kayıt Bulunumadı !");
+
+grid::GridColumn column(const char* field, const QString& caption, int width, grid::Block block = grid::Block::Middle)
+{
+    grid::GridColumn c = grid::makeColumn(QString::fromLatin1(field), caption, width);
+    c.block = block;
+    return c;
+}
+
+bool isEnter(QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+bool isBlank(const QVariant& v) { return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty(); }
+
+}  // namespace
+
+Cari_Liste::Cari_Liste(data::TFrm_DataModule& dm, QWidget* parent)
+    : QWidget(parent)
+    , dm_(dm)
+{
+    setObjectName(QStringLiteral("Cari_Liste"));
+    buildBar();
+    buildTree();
+    buildGrid();
+
+    hesaplar_ = new QWidget(this);
+    hesaplar_->setObjectName(QStringLiteral("Cari_Hesaplar"));
+    new QVBoxLayout(hesaplar_);
+    hesaplar_->layout()->setContentsMargins(0, 0, 0, 0);
+    hesaplar_->hide();
+
+    auto* middle = new QSplitter(Qt::Vertical, this);
+    middle->setObjectName(QStringLiteral("Splitter_Hesaplar"));
+    middle->addWidget(grid_);
+    middle->addWidget(hesaplar_);
+    middle->setStretchFactor(0, 3);
+    middle->setStretchFactor(1, 2);
+
+    splitter_ = new QSplitter(Qt::Horizontal, this);
+    splitter_->setObjectName(QStringLiteral("Splitter_Grup"));
+    splitter_->addWidget(tree_);
+    splitter_->addWidget(middle);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({200, 800});
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bar_);
+    layout->addWidget(splitter_, 1);
+}
+
+void Cari_Liste::buildBar()
+{
+    bar_ = new QToolBar(QStringLiteral("Cari Komutları"), this);
+    bar_->setObjectName(QStringLiteral("Cari_Komutlar"));
+    bar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bar_->setContextMenuPolicy(Qt::PreventContextMenu);
+    QStyle* st = style();
+    auto picture = [](const char* name, const QIcon& fallback = {}) {
+        return QIcon::fromTheme(QString::fromLatin1(name), fallback);
+    };
+    auto action = [this](const QString& text, const QIcon& icon, auto slot) {
+        QAction* a = bar_->addAction(icon, text);
+        a->setObjectName(text);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    auto dropDown = [this](const QString& text, const QIcon& icon) {
+        auto* menu = new QMenu(text, this);
+        menu->setObjectName(text);
+        auto* button = new QToolButton(bar_);
+        button->setObjectName(text);
+        button->setText(text);
+        button->setIcon(icon);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setPopupMode(QToolButton::InstantPopup);
+        button->setMenu(menu);
+        bar_->addWidget(button);
+        return menu;
+    };
+    auto item = [this](QMenu* menu, const QString& text, auto slot) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(text);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+
+    action(QStringLiteral("Kayıt Ekle"), picture("list-add"), [this] { kayitEkle(); });
+    action(QStringLiteral("Düzenle"), picture("document-edit"), [this] { duzenle(); });
+    action(QStringLiteral("Kayıt Sil"), picture("list-remove", st->standardIcon(QStyle::SP_TrashIcon)),
+           [this] { kayitSil(); });
+    action(QStringLiteral("Kayıt Ara"), picture("edit-find"), [this] { kayitAra(); });
+    action(QStringLiteral("Notlar"), picture("accessories-text-editor"), [this] { notlar(); });
+    action(QStringLiteral("E-Posta Gönder"), picture("mail-message-new"), [this] { ePostaGonder(); });
+
+    islemler_ = dropDown(QStringLiteral("İşlemler"), picture("configure"));
+    item(islemler_, QStringLiteral("Grup Düzenle"), [this] { grupDuzenle(); });
+    excelDenAktar_ = item(islemler_, QStringLiteral("Excel'den Aktar"), [this] { excelDenAktar(); });
+    excelDenAktar_->setEnabled(false);
+    islemler_->addSeparator();
+    tumunuGoster_ = item(islemler_, TUMUNU_GOSTER, [this] { tumunuGoster(); });
+    tumunuGoster_->setObjectName(QStringLiteral("TumunuGoster"));  // the caption changes
+
+    siparissiz_ = dropDown(QStringLiteral("Sipariş Vermeyenler"), picture("view-calendar"));
+    item(siparissiz_, QStringLiteral("Son 30 gündür"), [this] { siparisVermeyenler(Siparissiz::Gun30); });
+    item(siparissiz_, QStringLiteral("Son 60 gündür"), [this] { siparisVermeyenler(Siparissiz::Gun60); });
+    item(siparissiz_, QStringLiteral("Son 90 gündür"), [this] { siparisVermeyenler(Siparissiz::Gun90); });
+    item(siparissiz_, QStringLiteral("Hiç Vermeyenler"), [this] { siparisVermeyenler(Siparissiz::Hic); });
+    item(siparissiz_, QStringLiteral("Tümü"), [this] { siparisVermeyenler(Siparissiz::Tumu); });
+
+    auto* spacer = new QWidget(bar_);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar_->addWidget(spacer);
+    action(QStringLiteral("Excel'e Aktar"), picture("x-office-spreadsheet"), [this] { excelAktar(); });
+}
+
+void Cari_Liste::buildTree()
+{
+    tree_ = new QTreeView(this);
+    tree_->setObjectName(QStringLiteral("Tree_Cari_Grup"));
+    treeModel_ = new ui::DatasetTreeModel(dm_.Tbl_Cari_Grup_Liste, PR_ID, QStringLiteral("PR_PARENT"), -1,
+                                          QStringLiteral("PR_NAME"), this);
+    tree_->setModel(treeModel_);
+    tree_->setHeaderHidden(true);
+    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree_->setExpandsOnDoubleClick(false);
+    ui::linkTree(tree_, treeModel_);
+    tree_->installEventFilter(this);
+    connect(tree_, &QTreeView::doubleClicked, this, [this] { grupDuzenle(); });
+}
+
+void Cari_Liste::buildGrid()
+{
+    grid_ = new grid::DataGrid(this);
+    grid_->setObjectName(QStringLiteral("GrdCari"));
+    const ui::NumberFormat* money = &dm_.para_ondalik_format;
+
+    grid::GridColumn adi = column("CARI_ADI", QStringLiteral("Adı/Ünvanı"), 220, grid::Block::Left);
+    adi.icon = QIcon::fromTheme(QStringLiteral("avatar-default"), style()->standardIcon(QStyle::SP_FileIcon));
+    grid::GridColumn borc = column("BORC", QStringLiteral("Borçu"), 100);
+    borc.numberFormat = money;
+    grid::GridColumn alacak = column("ALACAK", QStringLiteral("Alacağı"), 100);
+    alacak.numberFormat = money;
+    grid::GridColumn gun = column("SON_SIPARIS_GUN", QStringLiteral("Son Sipariş Gün"), 100, grid::Block::Right);
+    gun.pattern = QStringLiteral(",0 Gün");
+    grid::GridColumn tarih = column("SON_SIPARIS_TARIH", QStringLiteral("Son Sipariş"), 90, grid::Block::Right);
+    tarih.dateFormat = QStringLiteral("dd.MM.yyyy");
+    grid::GridColumn bakiye = column("BAKIYE", QStringLiteral("Bakiye"), 100, grid::Block::Right);
+    bakiye.numberFormat = money;
+
+    grid_->setColumns({adi, column("CARI_KODU", QStringLiteral("Müşteri Kodu"), 100),
+                       column("TELEFON_1", QStringLiteral("Telefon"), 110),
+                       column("ACIK_ADRES", QStringLiteral("Adres"), 250), column("BOLGE", QStringLiteral("Bölge"), 100),
+                       borc, alacak, column("NOTLAR", QStringLiteral("Notlar"), 160), gun, tarih, bakiye});
+    grid_->setSortingEnabled(false);
+    grid_->setSourceModel(new dataset::DatasetModel(dm_.Tbl_Cari_Liste, grid_));
+    grid_->setIncrementalSearch(CARI_ADI);
+    grid_->setRowHeight(style()->pixelMetric(QStyle::PM_SmallIconSize) + 3);
+    // The filter row narrows the list in the database; the rows keep coming in chunks.
+    grid_->setFilterHandler([this](const QHash<QString, QString>& texts) { typedFilter(texts); });
+
+    connect(grid_, &grid::DataGrid::openRow, this, [this] { duzenle(); });
+    if (QTreeView* v = grid_->view(grid::Block::Middle))
+        connect(v, &QTreeView::clicked, this, [this](const QModelIndex& index) { showNote(index); });
+}
+
+void Cari_Liste::setImportCommand(std::function<void(QWidget*)> command)
+{
+    import_ = std::move(command);
+    excelDenAktar_->setEnabled(bool(import_));
+}
+
+bool Cari_Liste::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == tree_ && isEnter(event)) {
+        grupDuzenle();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- reading
+
+void Cari_Liste::reopenList()
+{
+    dataset::Dataset* list = dm_.Tbl_Cari_Liste;
+    dataset::Dataset* groups = dm_.Tbl_Cari_Grup_Liste;
+    const CariListeSorgusu q = cariListeSorgusu(view_);
+    list->close();
+    // The list follows the tree only while the tree is shown.
+    list->setMaster(view_.grouped ? groups : nullptr, PR_ID, PR_ID);
+    list->setSelectSql(q.sql);
+    for (auto it = q.params.cbegin(); it != q.params.cend(); ++it)
+        list->setParam(it.key(), it.value());
+    if (view_.grouped && !groups->isActive())
+        groups->open();  // opens the list for the tree's current group
+    if (!list->isActive())
+        list->open();
+}
+
+void Cari_Liste::showPage()
+{
+    Messages::attempt(this, [this] {
+        dm_.Tbl_Cari_Liste->close();
+        if (view_.grouped) {
+            dm_.Tbl_Cari_Grup_Liste->close();
+            dm_.Tbl_Cari_Grup_Liste->open();
+        }
+        reopenList();
+    });
+}
+
+void Cari_Liste::typedFilter(const QHash<QString, QString>& texts)
+{
+    if (texts == view_.typed)
+        return;
+    view_.typed = texts;
+    Messages::attempt(this, [this] { reopenList(); });
+}
+
+void Cari_Liste::tumunuGoster()
+{
+    view_.rebuilt = true;
+    view_.kind = Siparissiz::Tumu;  // a day filter in force is dropped
+    view_.grouped = !view_.grouped;
+    tree_->setVisible(view_.grouped);
+    tumunuGoster_->setText(view_.grouped ? TUMUNU_GOSTER : GRUPLANDIR);
+    Messages::attempt(this, [this] {
+        dm_.Tbl_Cari_Liste->close();
+        if (!view_.grouped)
+            dm_.Tbl_Cari_Grup_Liste->close();
+        reopenList();
+    });
+}
+
+void Cari_Liste::siparisVermeyenler(Siparissiz kind)
+{
+    view_.rebuilt = true;
+    view_.kind = kind;
+    Messages::attempt(this, [this] { reopenList(); });
+}
+
+// ---------------------------------------------------------------- commands
+
+int Cari_Liste::commandRow() const
+{
+    const dataset::Dataset* list = dm_.Tbl_Cari_Liste;
+    if (!list->isActive() || grid_->visibleRowCount() == 0)
+        return -1;
+    const int row = grid_->currentSourceRow();
+    return row >= 0 ? row : list->currentRow();
+}
+
+void Cari_Liste::kayitEkle()
+{
+    const dataset::Dataset* groups = dm_.Tbl_Cari_Grup_Liste;
+    const QVariant group = groups->isActive() && groups->currentRow() >= 0 ? groups->value(PR_ID) : QVariant();
+    Messages::attempt(this, [&] { TFrm_Cari_Kart::newFromList(dm_, window(), group); });
+}
+
+void Cari_Liste::duzenle()
+{
+    const int row = commandRow();
+    if (row < 0) {
+        Messages::information(this, NOT_FOUND);
+        return;
+    }
+    const QVariant id = dm_.Tbl_Cari_Liste->value(row, ID);
+    Messages::attempt(this, [&] { TFrm_Cari_Kart::editFromList(dm_, window(), id); });
+}
+
+void Cari_Liste::kayitSil()
+{
+    const int row = commandRow();
+    if (row < 0) {
+        Messages::information(this, NOT_FOUND);
+        return;
+    }
+    if (!Messages::confirm(this, QStringLiteral("Bu kaydı silmek istiyor musunuz ?")))
+        return;
+    dataset::Dataset* list = dm_.Tbl_Cari_Liste;
+    dataset::Dataset* scratch = dm_.Tbl_KayitAra;
+    const QVariant id = list->value(row, ID);
+    // A customer whose orders, order lines or account movements exist stays:
+    // deleting it would leave them without their customer.
+    auto used = [&](const char* sql) {
+        scratch->close();
+        scratch->setSelectSql(QString::fromLatin1(sql));
+        scratch->setParam(QStringLiteral("p1"), id);
+        scratch->open();
+        const bool found = !scratch->isEmpty();
+        scratch->close();
+        return found;
+    };
+    bool inUse = false;
+    if (!Messages::attempt(this, [&] {
+            inUse = used("select cari_id from kasa where cari_id=:p1")
+                    || used("select cari_id from siparis_stok where cari_id=:p1")
+                    || used("select cari_id from siparis where cari_id=:p1");
+        }))
+        return;
+    if (inUse) {
+        Messages::information(this, QStringLiteral("İşlem gören kayıt silinemez !"));
+        return;
+    }
+    Messages::attempt(this, [&] {
+        list->setCurrentRow(row);
+        list->remove();
+        dm_.IBTransaction.commitRetaining();
+    });
+}
+
+void Cari_Liste::kayitAra() { grid_->searchIn(CARI_ADI); }
+
+void Cari_Liste::notlar()
+{
+    const int row = commandRow();
+    if (row < 0) {
+        Messages::warning(this, QStringLiteral("Kayıt bulunamadı !"));
+        return;
+    }
+    dm_.Tbl_Cari_Liste->setCurrentRow(row);
+    TFrm_Notlar::execute(dm_, TFrm_Notlar::Cari, window());
+}
+
+void Cari_Liste::ePostaGonder()
+{
+    const int row = commandRow();
+    const QVariant email = row >= 0 ? dm_.Tbl_Cari_Liste->value(row, QStringLiteral("EMAIL")) : QVariant();
+    if (isBlank(email)) {
+        Messages::warning(this, QStringLiteral("E-Posta Bulunamadı !"));
+        return;
+    }
+    // The address goes into the path as it stands, so that nothing in it can
+    // add fields of its own to the message.
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(email.toString());
+    url.setQuery(QStringLiteral("subject=&body= "));
+    desktop::open(url);
+}
+
+void Cari_Liste::grupDuzenle()
+{
+    Messages::attempt(this, [this] {
+        ui::execModal<data::GroupTreeWindow>(dm_, data::GroupTreeWindow::CariGrup, window());
+    });
+}
+
+void Cari_Liste::excelDenAktar()
+{
+    if (import_)
+        import_(window());
+}
+
+void Cari_Liste::excelAktar() { grid_->exportWithDialog(window()); }
+
+void Cari_Liste::showNote(const QModelIndex& index)
+{
+    if (index.column() != grid_->columnIndex(NOTLAR))
+        return;
+    const int row = grid_->currentSourceRow();
+    if (row < 0)
+        return;
+    const QString text = dm_.Tbl_Cari_Liste->value(row, NOTLAR).toString();
+    if (text.isEmpty())
+        return;
+    // The whole note in a pop-up under the cell; a click elsewhere closes it.
+    auto* popup = new QFrame(this, Qt::Popup);
+    popup->setObjectName(QStringLiteral("Not_Penceresi"));
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setFrameShape(QFrame::Box);
+    auto* editor = new QPlainTextEdit(text, popup);
+    editor->setReadOnly(true);
+    auto* box = new QVBoxLayout(popup);
+    box->setContentsMargins(1, 1, 1, 1);
+    box->addWidget(editor);
+    QTreeView* v = grid_->view(grid::Block::Middle);
+    const QRect cell = v->visualRect(index);
+    popup->resize(std::max(cell.width(), 260), 140);
+    popup->move(v->viewport()->mapToGlobal(cell.bottomLeft()));
+    popup->show();
+}
+
+}  // namespace velora::customers

@@ -1,0 +1,170 @@
+#include "customers/Cari_Liste_Sorgu.h"
+
+#include "data/datamodul.h"
+
+#include <QLocale>
+#include <QStringList>
+
+namespace velora::customers {
+
+namespace {
+
+QString line(const char* text) { return QString::fromUtf8(text) + QLatin1Char('\n'); }
+
+// The day filters. Each keeps exactly the customers the day count
+// "current_date - max(tarih)" of the list selects (at least 30, 60 or 90
+// days; for "Hiç Vermeyenler" no dated order, or the latest dated today),
+// written as look-ups of the customer's orders by date, so that the engine
+// reads at most one order of a customer instead of all of them.
+QString daysAtLeast(int days)
+{
+    return QStringLiteral("and exists (select 1 from siparis where cari_id=cari.id and tarih <= current_date - %1) "
+                          "and not exists (select 1 from siparis where cari_id=cari.id and tarih > current_date - %1) \n")
+        .arg(days);
+}
+
+QString kindLine(Siparissiz kind)
+{
+    switch (kind) {
+    case Siparissiz::Tumu:
+        return {};
+    case Siparissiz::Gun30:
+        return daysAtLeast(30);
+    case Siparissiz::Gun60:
+        return daysAtLeast(60);
+    case Siparissiz::Gun90:
+        return daysAtLeast(90);
+    case Siparissiz::Hic:
+        return line("and not exists (select 1 from siparis where cari_id=cari.id and tarih > current_date) "
+                    "and (exists (select 1 from siparis where cari_id=cari.id and tarih = current_date) "
+                    "or not exists (select 1 from siparis where cari_id=cari.id and tarih is not null)) ");
+    }
+    return {};
+}
+
+enum class Kind { Text, Number, Date };
+
+struct Searchable {
+    const char* field;
+    const char* expression;
+    Kind kind;
+};
+
+// What each column of the grid is searched in: the stored text, or the
+// figure as the database computes it for the row.
+const Searchable kSearchable[] = {
+    {"CARI_ADI", "cari.cari_adi", Kind::Text},
+    {"CARI_KODU", "cari.cari_kodu", Kind::Text},
+    {"TELEFON_1", "cari.telefon_1", Kind::Text},
+    {"ACIK_ADRES", "cari.acik_adres", Kind::Text},
+    {"BOLGE", "bolge.bolge", Kind::Text},
+    {"NOTLAR", "cari.notlar", Kind::Text},
+    {"EMAIL", "cari.email", Kind::Text},
+    {"ALACAK", "(select coalesce(sum(gelir),0) from kasa where cari_id=cari.id)", Kind::Number},
+    {"BORC",
+     "((select coalesce(sum(toplam),0) from siparis where cari_id=cari.id) + (select coalesce(sum(gider),0) from kasa "
+     "where cari_id=cari.id))",
+     Kind::Number},
+    {"BAKIYE",
+     "((select coalesce(sum(toplam),0) from siparis where cari_id=cari.id) + (select coalesce(sum(gider),0) from kasa "
+     "where cari_id=cari.id)-(select coalesce(sum(gelir),0) from kasa where cari_id=cari.id))",
+     Kind::Number},
+    {"SON_SIPARIS_GUN", "(select current_date - max(tarih) from siparis where cari_id=cari.id)", Kind::Number},
+    {"SON_SIPARIS_TARIH", "(select max(tarih) from siparis where cari_id=cari.id)", Kind::Date},
+};
+
+const Searchable* searchable(const QString& field)
+{
+    for (const Searchable& s : kSearchable)
+        if (field.compare(QLatin1String(s.field), Qt::CaseInsensitive) == 0)
+            return &s;
+    return nullptr;
+}
+
+// The text a figure is matched in: amounts with two decimals and a decimal
+// point, days as whole numbers, dates as dd.mm.yyyy (as the grid shows them).
+QString searchedText(const Searchable& s)
+{
+    const QString e = QString::fromLatin1(s.expression);
+    switch (s.kind) {
+    case Kind::Text:
+        return e;
+    case Kind::Number:
+        return QStringLiteral("cast(cast(%1 as numeric(18,2)) as varchar(40))").arg(e);
+    case Kind::Date:
+        return QStringLiteral("(lpad(extract(day from %1),2,'0')||'.'||lpad(extract(month from %1),2,'0')||'.'||"
+                              "extract(year from %1))")
+            .arg(e);
+    }
+    return e;
+}
+
+// A typed amount as the database writes it: "1.234,5" -> "1234.5".
+QString numberNeedle(const QString& typed)
+{
+    QString t = typed.trimmed();
+    t.remove(QLatin1Char('.'));
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    return t;
+}
+
+// The typed conditions, one line each, in the order of the fields' names so
+// that the same texts always give the same statement.
+QString typedLines(const QHash<QString, QString>& typed, QVariantMap* params)
+{
+    QStringList fields = typed.keys();
+    fields.sort();
+    QString out;
+    int n = 0;
+    const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    for (const QString& field : fields) {
+        const Searchable* s = searchable(field);
+        const QString text = typed.value(field);
+        if (!s || text.isEmpty())
+            continue;
+        ++n;
+        const QString name = QStringLiteral("F%1").arg(n);
+        QString needle = s->kind == Kind::Number ? numberNeedle(text) : text;
+        // CONTAINING takes the text literally ("%", "_" and quotes are plain
+        // characters) and ignores letter case; the Turkish capitals of the
+        // text (i -> İ, ı -> I) are looked for as well.
+        const QString capitals = turkish.toUpper(needle);
+        if (capitals != needle) {
+            out += QStringLiteral("and (%1 containing :%2 or %1 containing :%2U) \n").arg(searchedText(*s), name);
+            params->insert(name + QLatin1Char('U'), capitals);
+        } else {
+            out += QStringLiteral("and %1 containing :%2 \n").arg(searchedText(*s), name);
+        }
+        params->insert(name, needle);
+    }
+    return out;
+}
+
+}  // namespace
+
+CariListeSorgusu cariListeSorgusu(const CariListeGorunum& view)
+{
+    CariListeSorgusu q;
+    const QString conditions = typedLines(view.typed, &q.params);
+    if (!view.rebuilt) {
+        q.sql = data::TFrm_DataModule::customerStatement(false) + line("WHERE CARI_GRUP_ID=:PR_ID") + conditions
+                + line("ORDER BY ID ");
+        return q;
+    }
+    q.sql = data::TFrm_DataModule::customerStatement(true);
+    const QString kind = kindLine(view.kind);
+    if (!kind.isEmpty()) {
+        q.sql += line("WHERE 1=1 ");
+        if (view.grouped)
+            q.sql += line("and CARI_GRUP_ID=:PR_ID ");
+        q.sql += kind;
+    } else if (view.grouped) {
+        q.sql += line("WHERE CARI_GRUP_ID=:PR_ID ");
+    } else if (!conditions.isEmpty()) {
+        q.sql += line("WHERE 1=1 ");
+    }
+    q.sql += conditions + line("ORDER BY ID ");
+    return q;
+}
+
+}  // namespace velora::customers
