@@ -10,6 +10,7 @@
 #include "app/Kolon_Ayarla.h"
 #include "orders/Gunluk_Siparis.h"
 #include "orders/Siparis_Liste.h"
+#include "stock/Stok_Sayfasi.h"
 #include "calls/CallHandler.h"
 #include "platform/callerid/CallerIdControl.h"
 #include "data/OpenWindows.h"
@@ -71,13 +72,14 @@ TFrm_Ana_Form::TFrm_Ana_Form(std::unique_ptr<Session> session, QWidget* parent)
     pages_->setObjectName(QStringLiteral("Sayfalar"));
     pages_->addWidget(buildOrderPage());
     pages_->addWidget(emptyPage(QStringLiteral("Cariler"), pages_));
-    pages_->addWidget(emptyPage(QStringLiteral("Stoklar"), pages_));
+    pages_->addWidget(buildStockPage());
     pages_->addWidget(emptyPage(QStringLiteral("Kasa"), pages_));
     pages_->addWidget(buildDailyPage());
     pages_->addWidget(emptyPage(QStringLiteral("cxTab_Zimmet"), pages_));
     setCentralWidget(pages_);
     pageGrids_.insert(Siparis, grdCagri_);
     pageGrids_.insert(Gunluk_Siparis, grdGSiparis_);
+    setPageGrid(Stoklar, stokSayfasi_->grid());
 
     buildBar();
 
@@ -127,6 +129,16 @@ QWidget* TFrm_Ana_Form::buildDailyPage()
     gunlukSiparis_->setColumnChooser(&TFrm_Kolon_Ayarla::execute);
     box->addWidget(gunlukSiparis_);
     grdGSiparis_ = gunlukSiparis_->grid();
+    return page;
+}
+
+QWidget* TFrm_Ana_Form::buildStockPage()
+{
+    auto* page = emptyPage(QStringLiteral("Stoklar"), pages_);
+    auto* box = new QVBoxLayout(page);
+    box->setContentsMargins(0, 0, 0, 0);
+    stokSayfasi_ = new stock::Stok_Sayfasi(dm(), page);
+    box->addWidget(stokSayfasi_);
     return page;
 }
 
@@ -239,6 +251,8 @@ void TFrm_Ana_Form::showPage(Page p)
         showOrderPage(siparisListe_);
     else if (p == Gunluk_Siparis)
         showOrderPage(gunlukSiparis_);
+    else if (p == Stoklar)
+        stokSayfasi_->showPage();
 }
 
 QString TFrm_Ana_Form::layoutFile(const QString& name) const
@@ -260,6 +274,8 @@ void TFrm_Ana_Form::firstShow()
     if (!desktop::shiftHeld()) {
         grdCagri_->restoreLayout(layoutFile(QStringLiteral("GrdCagri")));
         grdGSiparis_->restoreLayout(layoutFile(QStringLiteral("GrdGSiparis")));
+        for (const auto& [name, grid] : stokSayfasi_->layoutGrids())
+            grid->restoreLayout(layoutFile(name));
     }
     pages_->setCurrentIndex(Siparis);
     Tbl_Sorgu_Kasa.clear();
@@ -374,6 +390,10 @@ void TFrm_Ana_Form::endSession()
         QDir().mkpath(session_->settingsDir);
         grdCagri_->saveLayoutReported(layoutFile(QStringLiteral("GrdCagri")), this);
         grdGSiparis_->saveLayoutReported(layoutFile(QStringLiteral("GrdGSiparis")), this);
+        for (const auto& [name, grid] : stokSayfasi_->layoutGrids()) {
+            grid->clearFilter();
+            grid->saveLayoutReported(layoutFile(name), this);
+        }
     }
     dm().Tbl_Cari_Liste->close();
     dm().Tbl_Cari_Grup_Liste->close();

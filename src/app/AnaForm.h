@@ -28,6 +28,9 @@ namespace velora::orders {
 class Siparis_Liste;
 class Gunluk_Siparis;
 }
+namespace velora::stock {
+class Stok_Sayfasi;
+}
 
 namespace velora::app {
 
@@ -81,6 +84,7 @@ private:
     void buildBar();
     QWidget* buildOrderPage();
     QWidget* buildDailyPage();
+    QWidget* buildStockPage();
     void firstShow();
     void startCallerId();
     template <typename OrderPage>
@@ -108,6 +112,7 @@ private:
     DeviceCommand deviceCommand_;
     orders::Siparis_Liste* siparisListe_ = nullptr;
     orders::Gunluk_Siparis* gunlukSiparis_ = nullptr;
+    stock::Stok_Sayfasi* stokSayfasi_ = nullptr;
     callerid::CallerIdControl* cid_ = nullptr;
     calls::CallHandler* callHandler_ = nullptr;
     std::unique_ptr<class CagriIslemleri> cagriIslemleri_;
