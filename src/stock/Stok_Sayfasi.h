@@ -84,7 +84,7 @@ public:
     void siparisExcel();
 
     // The voucher window open now, if any (at most one at a time).
-    StokFisi* openVoucher() const { return voucher_; }
+    StokFisi* openVoucher() const;
 
 private:
     QWidget* buildTree();

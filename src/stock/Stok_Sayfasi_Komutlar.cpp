@@ -70,6 +70,9 @@ void Stok_Sayfasi::lowerPageChanged(int index)
     // The order lines' filter is cleared whenever that page is entered or left.
     if (index == Siparisler || shownLower_ == Siparisler)
         grdSiparis_->clearFilter();
+    // The place totals are summed for each product chosen only while shown.
+    if (shownLower_ == Toplamlar && index != Toplamlar)
+        dm_.Tbl_StokToplam->close();
     shownLower_ = index;
     Messages::attempt(this, [&] {
         if (index == Siparisler) {
@@ -192,6 +195,8 @@ void Stok_Sayfasi::tumunuGoster()
 }
 
 // ---------------------------------------------------------------- movements
+
+StokFisi* Stok_Sayfasi::openVoucher() const { return voucher_; }
 
 void Stok_Sayfasi::runVoucher(const std::function<StokFisi*()>& make)
 {
