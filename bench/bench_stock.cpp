@@ -79,11 +79,11 @@ int main(int argc, char** argv)
     const QVariant product = products.value(QStringLiteral("ID"));
 
     bench::runScenario("product list with full and empty stock", [&] { reopen(products); },
-                       [&] { readRows(dm.IBTransaction, products.selectSql(), {{"PR_ID", group}}); });
+                       [&] { readRows(dm.IBTransaction, products.selectSql(), {{"PR_ID", group}}); }, 3);
     bench::runScenario("one product's movements (first screen)", [&] { reopen(*dm.Tbl_Stok_Hareket); },
-                       [&] { readRows(dm.Tr_Kayit, dm.Tbl_Stok_Hareket->selectSql(), {{"ID", product}}); });
+                       [&] { readRows(dm.Tr_Kayit, dm.Tbl_Stok_Hareket->selectSql(), {{"ID", product}}); }, 3);
     page.lowerPages()->setCurrentIndex(stock::Stok_Sayfasi::Toplamlar);
     bench::runScenario("stock per place", [&] { reopen(*dm.Tbl_StokToplam); },
-                       [&] { readRows(dm.Tr_Kayit, dm.Tbl_StokToplam->selectSql(), {{"ID", product}}); });
+                       [&] { readRows(dm.Tr_Kayit, dm.Tbl_StokToplam->selectSql(), {{"ID", product}}); }, 3);
     return messages.records().isEmpty() ? 0 : 1;
 }
