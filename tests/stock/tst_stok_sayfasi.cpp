@@ -7,6 +7,7 @@
 // the page (and used on an order line), deleted only without movements, and
 // listed over all groups on request.
 
+#include "app/ShellFixture.h"
 #include "orders/CellGrid.h"
 #include "orders/Siparis_Kart.h"
 #include "platform/dataset/Dataset.h"
@@ -133,6 +134,7 @@ private slots:
     void allGroupsAndBack();
     void placeTotals();
     void orderLineOpensOrderCard();
+    void reachedFromMainWindow();
 };
 
 void TestStokSayfasi::voucherMovesQuantities_data()
@@ -578,6 +580,26 @@ void TestStokSayfasi::orderLineOpensOrderCard()
     QCOMPARE(orders::openOrderCard()->orderId(), order);
     delete orders::openOrderCard();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestStokSayfasi::reachedFromMainWindow()
+{
+    test::Installation inst;
+    inst.standard();
+    inst.execCompany(QStringLiteral("insert into stok (STOK_GRUP_ID, STOK_ADI) values (1, 'TÜP 12 KG')"));
+    auto w = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
+    QVERIFY(w);
+    auto* page = w->page(app::TFrm_Ana_Form::Stoklar)->findChild<Stok_Sayfasi*>();
+    QVERIFY(page);
+    page->grid()->setFilterText(QStringLiteral("STOK_ADI"), QStringLiteral("SU"));
+
+    QAction* urunler = w->findChild<QAction*>(QStringLiteral("Ürünler"));
+    QVERIFY(urunler);
+    urunler->trigger();
+    QCOMPARE(w->currentPage(), int(app::TFrm_Ana_Form::Stoklar));
+    QCOMPARE(page->grid()->filterText(QStringLiteral("STOK_ADI")), QString());
+    QCOMPARE(page->grid()->visibleRowCount(), 1);
+    QCOMPARE(page->lowerPages()->currentIndex(), int(Stok_Sayfasi::Hareketler));
 }
 
 QTEST_MAIN(TestStokSayfasi)
