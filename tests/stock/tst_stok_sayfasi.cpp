@@ -8,6 +8,8 @@
 // listed over all groups on request.
 
 #include "app/ShellFixture.h"
+#include "data/GroupTree.h"
+#include "platform/ui/DatasetTree.h"
 #include "orders/CellGrid.h"
 #include "orders/Siparis_Kart.h"
 #include "platform/dataset/Dataset.h"
@@ -132,6 +134,7 @@ private slots:
     void productAddedFromPageUsedOnOrderLine();
     void productDeletedOnlyWithoutMovements();
     void allGroupsAndBack();
+    void groupWindowFromMenu();
     void placeTotals();
     void orderLineOpensOrderCard();
     void reachedFromMainWindow();
@@ -513,6 +516,24 @@ void TestStokSayfasi::allGroupsAndBack()
     QVERIFY(s.c.dm.Tbl_Stok_Grup_Liste->locate(QStringLiteral("PR_ID"), su));
     QCOMPARE(s.page.grid()->visibleRowCount(), 1);
     QCOMPARE(s.c.dm.Tbl_Stok_Liste->value(QStringLiteral("STOK_ADI")).toString(), QStringLiteral("SU 19 LT"));
+}
+
+void TestStokSayfasi::groupWindowFromMenu()
+{
+    Stock s;
+    QCOMPARE(s.page.groupTree()->model()->rowCount(), 1);
+    auto ran = test::whenModal<data::GroupTreeWindow>([](data::GroupTreeWindow* w) {
+        w->grupEkle();
+        QVERIFY(w->model()->setData(w->tree()->currentIndex(), QStringLiteral("SU")));
+        w->kaydet();
+    });
+    QAction* grup = s.page.islemlerMenu()->findChild<QAction*>(QStringLiteral("Grup Düzenle"));
+    QVERIFY(grup);
+    grup->trigger();
+    QVERIFY(*ran);
+    // The tab's tree shows the new group at once.
+    QCOMPARE(s.page.groupTree()->model()->rowCount(), 2);
+    QCOMPARE(s.c.count(QStringLiteral("stok_grup")), 2);
 }
 
 void TestStokSayfasi::placeTotals()
