@@ -12,6 +12,7 @@
 #include "app/Kolon_Ayarla.h"
 #include "orders/Gunluk_Siparis.h"
 #include "orders/Siparis_Liste.h"
+#include "stock/Stok_Sayfasi.h"
 #include "calls/CallHandler.h"
 #include "platform/callerid/CallerIdControl.h"
 #include "data/OpenWindows.h"
@@ -73,7 +74,7 @@ TFrm_Ana_Form::TFrm_Ana_Form(std::unique_ptr<Session> session, QWidget* parent)
     pages_->setObjectName(QStringLiteral("Sayfalar"));
     pages_->addWidget(buildOrderPage());
     pages_->addWidget(buildCustomerPage());
-    pages_->addWidget(emptyPage(QStringLiteral("Stoklar"), pages_));
+    pages_->addWidget(buildStockPage());
     pages_->addWidget(emptyPage(QStringLiteral("Kasa"), pages_));
     pages_->addWidget(buildDailyPage());
     pages_->addWidget(buildContainerPage());
@@ -82,6 +83,7 @@ TFrm_Ana_Form::TFrm_Ana_Form(std::unique_ptr<Session> session, QWidget* parent)
     pageGrids_.insert(Gunluk_Siparis, grdGSiparis_);
     setPageGrid(Cariler, cariListe_->grid());
     setPageGrid(Zimmet, zimmetListe_->grid());
+    setPageGrid(Stoklar, stokSayfasi_->grid());
 
     buildBar();
 
@@ -151,6 +153,16 @@ QWidget* TFrm_Ana_Form::buildContainerPage()
     box->setContentsMargins(0, 0, 0, 0);
     zimmetListe_ = new customers::Zimmet_Liste(dm(), page);
     box->addWidget(zimmetListe_);
+    return page;
+}
+
+QWidget* TFrm_Ana_Form::buildStockPage()
+{
+    auto* page = emptyPage(QStringLiteral("Stoklar"), pages_);
+    auto* box = new QVBoxLayout(page);
+    box->setContentsMargins(0, 0, 0, 0);
+    stokSayfasi_ = new stock::Stok_Sayfasi(dm(), page);
+    box->addWidget(stokSayfasi_);
     return page;
 }
 
@@ -265,6 +277,8 @@ void TFrm_Ana_Form::showPage(Page p)
         showOrderPage(gunlukSiparis_);
     else if (p == Cariler)
         cariListe_->showPage();
+    else if (p == Stoklar)
+        stokSayfasi_->showPage();
 }
 
 QString TFrm_Ana_Form::layoutFile(const QString& name) const
@@ -288,6 +302,8 @@ void TFrm_Ana_Form::firstShow()
         grdGSiparis_->restoreLayout(layoutFile(QStringLiteral("GrdGSiparis")));
         cariListe_->grid()->restoreLayout(layoutFile(QStringLiteral("GrdCari")));
         zimmetListe_->grid()->restoreLayout(layoutFile(QStringLiteral("GrdZimmet")));
+        for (const auto& [name, grid] : stokSayfasi_->layoutGrids())
+            grid->restoreLayout(layoutFile(name));
     }
     pages_->setCurrentIndex(Siparis);
     Tbl_Sorgu_Kasa.clear();
@@ -404,6 +420,10 @@ void TFrm_Ana_Form::endSession()
         grdGSiparis_->saveLayoutReported(layoutFile(QStringLiteral("GrdGSiparis")), this);
         cariListe_->grid()->saveLayoutReported(layoutFile(QStringLiteral("GrdCari")), this);
         zimmetListe_->grid()->saveLayoutReported(layoutFile(QStringLiteral("GrdZimmet")), this);
+        for (const auto& [name, grid] : stokSayfasi_->layoutGrids()) {
+            grid->clearFilter();
+            grid->saveLayoutReported(layoutFile(name), this);
+        }
     }
     dm().Tbl_Cari_Liste->close();
     dm().Tbl_Cari_Grup_Liste->close();

@@ -32,6 +32,9 @@ namespace velora::customers {
 class Cari_Liste;
 class Zimmet_Liste;
 }
+namespace velora::stock {
+class Stok_Sayfasi;
+}
 
 namespace velora::app {
 
@@ -87,6 +90,7 @@ private:
     QWidget* buildDailyPage();
     QWidget* buildCustomerPage();
     QWidget* buildContainerPage();
+    QWidget* buildStockPage();
     void firstShow();
     void startCallerId();
     template <typename OrderPage>
@@ -116,6 +120,7 @@ private:
     orders::Gunluk_Siparis* gunlukSiparis_ = nullptr;
     customers::Cari_Liste* cariListe_ = nullptr;
     customers::Zimmet_Liste* zimmetListe_ = nullptr;
+    stock::Stok_Sayfasi* stokSayfasi_ = nullptr;
     callerid::CallerIdControl* cid_ = nullptr;
     calls::CallHandler* callHandler_ = nullptr;
     std::unique_ptr<class CagriIslemleri> cagriIslemleri_;
