@@ -175,6 +175,22 @@ void TestSiparisYazdir::savedOrderSlip()
     QVERIFY(card && activate(card));
     QVERIFY(card->btnYazdir->isEnabled() && card->btnCiktiTasarla->isEnabled());
 
+    // The lines as CSV; on the roll chosen in the preview one page 80 mm
+    // wide with the narrow body.
+    const QString roll = s.dir.filePath("rulo.pdf");
+    const QString csv = s.dir.filePath("fis.csv");
+    auto ran = test::whenModal<PreviewWindow>([&](PreviewWindow* w) {
+        QVERIFY(w->exportTo(PreviewWindow::Export::Csv, csv));
+        w->setPaper("80mm");
+        QVERIFY(w->exportTo(PreviewWindow::Export::Pdf, roll));
+        w->findChild<QPushButton*>("Kapat")->click();
+    });
+    card->btnYazdir->click();
+    QVERIFY(*ran);
+    QCOMPARE(qRound(test::pdfPages(roll).second.width()), 227);
+    QVERIFY(test::pdfText(roll).simplified().contains(QStringLiteral("3 x 35,00")));
+    QVERIFY(readFile(csv).contains(QStringLiteral("2;SU 19 LT;3 ADET;;35,00;105,00")));
+
     const QString text = s.printed(card).simplified();
     QVERIFY2(!text.isEmpty(), "no preview");
     for (const QString& expected :
