@@ -3,6 +3,7 @@
 // saved to the template changing the next slip, a missing template and a
 // broken one.
 
+#include "app/ShellFixture.h"
 #include "data/datamodul_rapor.h"
 #include "orders/CellGrid.h"
 #include "orders/Siparis_Kart.h"
@@ -163,6 +164,7 @@ private slots:
     void designedTemplateChangesNextSlip();
     void missingTemplate();
     void brokenTemplate();
+    void companyOfTheLogin();
 };
 
 void TestSiparisYazdir::savedOrderSlip()
@@ -360,6 +362,38 @@ void TestSiparisYazdir::brokenTemplate()
     QVERIFY(capture.records()[0].text.contains(QStringLiteral("kaydedilmedi")));
     QCOMPARE(capture.records()[1].kind, Messages::Kind::Question);
     QVERIFY(!readFile(s.templateFile).contains("<p>ek</p>"));
+}
+
+void TestSiparisYazdir::companyOfTheLogin()
+{
+    // The report module made at start-up heads the slip with the company
+    // logged in to, not with the first of the list.
+    test::Installation inst;
+    inst.addCompany(QStringLiteral("02"));
+    inst.standard();
+    inst.execCompany("insert into CARI (CARI_GRUP_ID, CARI_KODU, CARI_ADI) values (1, '000001', 'AYŞE')");
+    inst.execCompany("insert into SIPARIS (KAYNAK, CARI_ID) values (2, (select max(ID) from CARI))");
+    const qint64 id = inst.companyValue("select max(ID) from SIPARIS").toLongLong();
+    std::unique_ptr<app::TFrm_Ana_Form> main = inst.login("01", "ADMIN", "gizli");
+    QVERIFY(main);
+    CardGuard guard;
+    Messages::Capture capture;
+    QTemporaryDir dir;
+    data::TFrm_DataModule_Rapor::setTemplateFile(dir.filePath("Rp1.fr3"));
+    writeFile(dir.filePath("Rp1.fr3"), "@govde\n<p>[{Fr_Firma.UNVANI}] {Rp1.CARI_ADI}</p>\n");
+
+    TFrm_Siparis_Kart* card = orders::editOrder(main->dm(), main.get(), id);
+    QVERIFY(card && activate(card));
+    const QString pdf = dir.filePath("fis.pdf");
+    auto ran = test::whenModal<PreviewWindow>([&](PreviewWindow* w) {
+        w->exportTo(PreviewWindow::Export::Pdf, pdf);
+        w->accept();
+    });
+    card->btnYazdir->click();
+    data::TFrm_DataModule_Rapor::setTemplateFile(QString());
+    QVERIFY(*ran);
+    QCOMPARE(test::pdfText(pdf).simplified(), QStringLiteral("[FİRMA 01] AYŞE"));
+    card->iptal();
 }
 
 QTEST_MAIN(TestSiparisYazdir)
