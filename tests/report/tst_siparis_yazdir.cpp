@@ -99,8 +99,13 @@ struct Shop {
     {
         const QString pdf = dir.filePath("fis.pdf");
         QFile::remove(pdf);
+        // When no preview opens, the watcher stays behind until it times
+        // out; disarmed, it leaves a later test's preview alone.
+        auto armed = std::make_shared<bool>(true);
         auto ran = test::whenModal<PreviewWindow>(
-            [&](PreviewWindow* w) {
+            [armed, pages, pdf](PreviewWindow* w) {
+                if (!*armed)
+                    return;
                 if (pages)
                     *pages = w->pageCount();
                 w->exportTo(PreviewWindow::Export::Pdf, pdf);
@@ -108,6 +113,7 @@ struct Shop {
             },
             3000);
         card->btnYazdir->click();
+        *armed = false;
         if (!*ran)
             return QString();
         return test::pdfText(pdf);
