@@ -11,7 +11,7 @@ VELORA_PACKAGES=(
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   libsodium-dev libxlsxwriter-dev libfreexl-dev libquazip1-qt6-dev
   qtkeychain-qt6-dev libkainjow-mustache-dev libx11-dev
-  oxygen-icon-theme
+  oxygen-icon-theme poppler-utils
 )
 
 velora_install_deps() {

@@ -4,6 +4,7 @@
 #include "app/AppInfo.h"
 #include "app/SifreKodu.h"
 #include "data/Password.h"
+#include "data/datamodul_rapor.h"
 #include "platform/desktop/Credentials.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/fb/Fb.h"
@@ -127,6 +128,9 @@ TFrm_Giris::TFrm_Giris(const QString& settingsDir, desktop::CredentialStore* cre
     session_->settingsDir = settingsDir;
     session_->firma = std::make_unique<data::TFrm_DataModule_Firma>();
     session_->dm = std::make_unique<data::TFrm_DataModule>();
+    // The report engine, made once; its company source is the company list
+    // the login leaves on the company in use.
+    new data::TFrm_DataModule_Rapor(*session_->dm, session_->firma->Tbl_Firmalar);
     if (!store_) {
         ownStore_ = std::make_unique<desktop::KeychainStore>(credentialService());
         store_ = ownStore_.get();

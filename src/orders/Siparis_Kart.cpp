@@ -2,6 +2,7 @@
 
 #include "customers/Cari_Arama.h"
 #include "customers/cari_kart.h"
+#include "data/datamodul_rapor.h"
 #include "orders/CellGrid.h"
 #include "orders/CustomerLookup.h"
 #include "orders/OrderEvents.h"
@@ -522,6 +523,49 @@ void TFrm_Siparis_Kart::cariAra()
     if (sameValue(before, after))
         return;
     Messages::attempt(this, [this] { customerSet(); });
+}
+
+void TFrm_Siparis_Kart::yazdir()
+{
+    if (!Tbl_Siparis->isActive() || Tbl_Siparis->currentRow() < 0)
+        return;
+    if (!Messages::attempt(this, [this] {
+            orderPostedAndReread();
+            if (Tbl_Cari_Rapor->isActive())
+                Tbl_Cari_Rapor->refresh();
+        }))
+        return;
+    data::TFrm_DataModule_Rapor& rapor = data::TFrm_DataModule_Rapor::of(dm_);
+    rapor.bindOrder(Tbl_Siparis, Tbl_Siparis_Satir, Tbl_Cari_Rapor);
+    rapor.showReport(this);
+}
+
+void TFrm_Siparis_Kart::ciktiTasarla()
+{
+    if (!Tbl_Siparis->isActive() || Tbl_Siparis->currentRow() < 0)
+        return;
+    // The designer shows the fields of the customer summary, so it is opened
+    // for the order's customer when the card has not loaded it; an order
+    // without customer gets the summary's columns without a row. The card
+    // closes it again afterwards, as it was.
+    Dataset& summary = *Tbl_Cari_Rapor;
+    const bool opened = !summary.isActive();
+    const QVariant customer = Tbl_Siparis->value(CARI_ID);
+    if (!Messages::attempt(this, [&] {
+            if (opened) {
+                summary.setSelectSql(summaryStatement());
+                summary.setParam(QStringLiteral("p1"), isNull(customer) ? QVariant(-1) : customer);
+                summary.open();
+            } else {
+                summary.locate(ID, customer);
+            }
+        }))
+        return;
+    data::TFrm_DataModule_Rapor& rapor = data::TFrm_DataModule_Rapor::of(dm_);
+    rapor.bindOrder(Tbl_Siparis, Tbl_Siparis_Satir, &summary);
+    rapor.design(this);
+    if (opened)
+        summary.close();
 }
 
 void TFrm_Siparis_Kart::refreshCustomerViews()

@@ -101,6 +101,12 @@ public:
     void cariEkle();  // "Ekle": a new customer for this order
     void cariKart();  // "Kart": the customer's card
     void cariAra();   // "Ara": the customer search
+    // "Yazdır": the order is posted and re-read first, then the slip of it
+    // (unsaved state included) is previewed.
+    void yazdir();
+    // "Çıktı Tasarla": the slip template in the designer, with this order as
+    // its data; the order is not posted.
+    void ciktiTasarla();
 
     // ---- Lines, payments and delivery (tabs "Sipariş Detay", "Teslimat Bilgisi")
     void urunEkle();        // "Ürün Ekle"

@@ -181,8 +181,8 @@ void TFrm_Siparis_Kart::buildWindow()
     btnKaydet = button(QStringLiteral("Kaydet"), this);
     btnYazdir = button(QStringLiteral("Yazdır"), this);
     btnCiktiTasarla = button(QStringLiteral("Çıktı Tasarla"), this);
-    btnYazdir->setEnabled(false);
-    btnCiktiTasarla->setEnabled(false);
+    connect(btnYazdir, &QPushButton::clicked, this, &TFrm_Siparis_Kart::yazdir);
+    connect(btnCiktiTasarla, &QPushButton::clicked, this, &TFrm_Siparis_Kart::ciktiTasarla);
     connect(btnIptal, &QPushButton::clicked, this, &TFrm_Siparis_Kart::iptal);
     connect(btnKaydet, &QPushButton::clicked, this, &TFrm_Siparis_Kart::kaydet);
     auto* bottom = new QHBoxLayout;

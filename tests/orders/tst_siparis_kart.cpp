@@ -184,8 +184,8 @@ void TestSiparisKart::newOrderWithoutCustomer()
     QCOMPARE(card->edtTarih->date(), QDate::currentDate());
     QVERIFY(card->edtSaat->time().isValid());
     QCOMPARE(card->cmbDurum->currentText(), QStringLiteral("Yeni Çağrı"));
-    QVERIFY(!card->btnYazdir->isEnabled());
-    QVERIFY(!card->btnCiktiTasarla->isEnabled());
+    QVERIFY(card->btnYazdir->isEnabled());
+    QVERIFY(card->btnCiktiTasarla->isEnabled());
     QCOMPARE(s.c.count("siparis"), 0);  // not committed
     QVERIFY(card->edtSonBakiye->text().isEmpty());
 
