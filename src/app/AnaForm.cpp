@@ -8,6 +8,7 @@
 #include "app/cihaz_baglanti.h"
 #include "calls/MsgFrm.h"
 #include "app/Kolon_Ayarla.h"
+#include "cash/Kasa_Liste.h"
 #include "orders/Gunluk_Siparis.h"
 #include "orders/Siparis_Liste.h"
 #include "calls/CallHandler.h"
@@ -72,12 +73,19 @@ TFrm_Ana_Form::TFrm_Ana_Form(std::unique_ptr<Session> session, QWidget* parent)
     pages_->addWidget(buildOrderPage());
     pages_->addWidget(emptyPage(QStringLiteral("Cariler"), pages_));
     pages_->addWidget(emptyPage(QStringLiteral("Stoklar"), pages_));
-    pages_->addWidget(emptyPage(QStringLiteral("Kasa"), pages_));
+    pages_->addWidget(buildCashPage());
     pages_->addWidget(buildDailyPage());
     pages_->addWidget(emptyPage(QStringLiteral("cxTab_Zimmet"), pages_));
     setCentralWidget(pages_);
     pageGrids_.insert(Siparis, grdCagri_);
     pageGrids_.insert(Gunluk_Siparis, grdGSiparis_);
+    setPageGrid(Kasa, kasaListe_->grid());
+    // Leaving the cash page discards its filter values.
+    connect(pages_, &QStackedWidget::currentChanged, this, [this](int index) {
+        if (shownPage_ == Kasa && index != Kasa)
+            kasaListe_->leavePage();
+        shownPage_ = index;
+    });
 
     buildBar();
 
@@ -127,6 +135,16 @@ QWidget* TFrm_Ana_Form::buildDailyPage()
     gunlukSiparis_->setColumnChooser(&TFrm_Kolon_Ayarla::execute);
     box->addWidget(gunlukSiparis_);
     grdGSiparis_ = gunlukSiparis_->grid();
+    return page;
+}
+
+QWidget* TFrm_Ana_Form::buildCashPage()
+{
+    auto* page = emptyPage(QStringLiteral("Kasa"), pages_);
+    auto* box = new QVBoxLayout(page);
+    box->setContentsMargins(0, 0, 0, 0);
+    kasaListe_ = new cash::Kasa_Liste(dm(), Tbl_Sorgu_Kasa, page);
+    box->addWidget(kasaListe_);
     return page;
 }
 
@@ -239,6 +257,8 @@ void TFrm_Ana_Form::showPage(Page p)
         showOrderPage(siparisListe_);
     else if (p == Gunluk_Siparis)
         showOrderPage(gunlukSiparis_);
+    else if (p == Kasa)
+        kasaListe_->showPage();
 }
 
 QString TFrm_Ana_Form::layoutFile(const QString& name) const
@@ -260,6 +280,7 @@ void TFrm_Ana_Form::firstShow()
     if (!desktop::shiftHeld()) {
         grdCagri_->restoreLayout(layoutFile(QStringLiteral("GrdCagri")));
         grdGSiparis_->restoreLayout(layoutFile(QStringLiteral("GrdGSiparis")));
+        kasaListe_->grid()->restoreLayout(layoutFile(QStringLiteral("GrdKasa")));
     }
     pages_->setCurrentIndex(Siparis);
     Tbl_Sorgu_Kasa.clear();
@@ -370,10 +391,12 @@ void TFrm_Ana_Form::endSession()
 {
     grdCagri_->clearFilter();
     grdGSiparis_->clearFilter();
+    kasaListe_->grid()->clearFilter();
     if (!desktop::shiftHeld()) {
         QDir().mkpath(session_->settingsDir);
         grdCagri_->saveLayoutReported(layoutFile(QStringLiteral("GrdCagri")), this);
         grdGSiparis_->saveLayoutReported(layoutFile(QStringLiteral("GrdGSiparis")), this);
+        kasaListe_->grid()->saveLayoutReported(layoutFile(QStringLiteral("GrdKasa")), this);
     }
     dm().Tbl_Cari_Liste->close();
     dm().Tbl_Cari_Grup_Liste->close();

@@ -24,6 +24,9 @@ class CallerIdControl;
 namespace velora::calls {
 class CallHandler;
 }
+namespace velora::cash {
+class Kasa_Liste;
+}
 namespace velora::orders {
 class Siparis_Liste;
 class Gunluk_Siparis;
@@ -81,6 +84,7 @@ private:
     void buildBar();
     QWidget* buildOrderPage();
     QWidget* buildDailyPage();
+    QWidget* buildCashPage();
     void firstShow();
     void startCallerId();
     template <typename OrderPage>
@@ -108,6 +112,8 @@ private:
     DeviceCommand deviceCommand_;
     orders::Siparis_Liste* siparisListe_ = nullptr;
     orders::Gunluk_Siparis* gunlukSiparis_ = nullptr;
+    cash::Kasa_Liste* kasaListe_ = nullptr;
+    int shownPage_ = Siparis;
     callerid::CallerIdControl* cid_ = nullptr;
     calls::CallHandler* callHandler_ = nullptr;
     std::unique_ptr<class CagriIslemleri> cagriIslemleri_;

@@ -174,9 +174,11 @@ void TestAnaForm::barShowsPages()
     QCOMPARE(w->currentPage(), page);
     QCOMPARE(grid->filterText(QStringLiteral("CARI_ADI")), QString());
     QCOMPARE(w->dm().Tbl_Siparisler->isActive(), page != TFrm_Ana_Form::Zimmet);
-    const bool orderPage = page == TFrm_Ana_Form::Siparis || page == TFrm_Ana_Form::Gunluk_Siparis;
+    // The order pages and the cash page open on today.
+    const bool todayPage = page == TFrm_Ana_Form::Siparis || page == TFrm_Ana_Form::Gunluk_Siparis
+                           || page == TFrm_Ana_Form::Kasa;
     QCOMPARE(w->Tbl_Sorgu_Kasa.value(QStringLiteral("ftarih")).toDate(),
-             orderPage ? QDate::currentDate() : QDate(2020, 1, 1));
+             todayPage ? QDate::currentDate() : QDate(2020, 1, 1));
 }
 
 void TestAnaForm::deviceStatusLine()

@@ -421,15 +421,31 @@ BEGIN
         NEW.ID = GEN_ID(GEN_TANIMLAR_ID, 1);
 END^
 
-/* Cash rows: the amount goes to GELIR or GIDER by direction. */
+/* Cash rows: the amount goes to GELIR or GIDER by direction. A row
+   written without date or time takes the moment it is first stored, and
+   keeps it when a later change leaves them empty, so that every cash row
+   falls in a period of the cash book. */
 CREATE TRIGGER KASA_BIU0 FOR KASA
 ACTIVE BEFORE INSERT OR UPDATE POSITION 0
 AS
 DECLARE VARIABLE TUTAR DOUBLE PRECISION;
 BEGIN
     IF (INSERTING) THEN
+    BEGIN
         IF (NEW.ID IS NULL) THEN
             NEW.ID = GEN_ID(GEN_KASA_ID, 1);
+        IF (NEW.TARIH IS NULL) THEN
+            NEW.TARIH = CURRENT_DATE;
+        IF (NEW.SAAT IS NULL) THEN
+            NEW.SAAT = CURRENT_TIME;
+    END
+    ELSE
+    BEGIN
+        IF (NEW.TARIH IS NULL) THEN
+            NEW.TARIH = COALESCE(OLD.TARIH, CURRENT_DATE);
+        IF (NEW.SAAT IS NULL) THEN
+            NEW.SAAT = COALESCE(OLD.SAAT, CURRENT_TIME);
+    END
     TUTAR = COALESCE(NEW.TUTAR, 0);
     NEW.GELIR = 0;
     NEW.GIDER = 0;

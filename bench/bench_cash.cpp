@@ -1,0 +1,84 @@
+// The cash book on a large company: "Sorgula" on the cash page for one
+// month (the balance carried over from every earlier row, then the month's
+// rows, all read for the footers and the period figures), against the
+// engine running the same two statements alone and reading every row.
+
+#include "cash/Kasa_Liste.h"
+#include "cash/Kasa_Sorgu.h"
+#include "common/BenchSupport.h"
+#include "data/Sorgu_Kasa.h"
+#include "data/datamodul.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QTextStream>
+
+using namespace velora;
+
+namespace {
+
+struct Context {
+    bench::CompanySize size {};
+    QString file;
+    data::TFrm_DataModule dm;
+};
+
+void readAll(fb::Transaction& tr, const QString& sql, const QVariantMap& params)
+{
+    fb::Statement st(tr, sql);
+    st.bind(params);
+    st.execute();
+    while (st.next())
+        st.row();
+    st.close();
+}
+
+void sorgulaOneMonth(Context& c)
+{
+    c.dm.Tbl_Tanimlar->open();
+    c.dm.Para_Ondalik();
+    c.dm.Miktar_Ondalik();
+    ui::Messages::Capture messages;  // a failing query must not wait for an answer
+    data::Sorgu_Kasa record;
+    cash::Kasa_Liste page(c.dm, record);
+    // Last month, with a year of rows before it.
+    const QDate first = QDate::currentDate().addMonths(-1);
+    record.setValue("ftarih", QDate(first.year(), first.month(), 1));
+    record.setValue("etarih", QDate(first.year(), first.month(), first.daysInMonth()));
+    const cash::KasaSorgusu q = cash::kasaSorgusu(record, QStringLiteral(" "));
+
+    fb::Transaction tr(c.dm.Database, fb::Transaction::Mode::ReadOnly);
+    bench::runScenario("Sorgula one month (cash page, with carry-over)", [&] { page.sorgula(); },
+                       [&] {
+                           readAll(tr, q.devirSql, q.params);
+                           readAll(tr, q.listeSql, q.params);
+                       },
+                       11);
+    if (!messages.records().isEmpty())
+        qFatal("Sorgula failed: %s", qPrintable(messages.last().text));
+    QTextStream(stderr) << QStringLiteral("Sorgula %1 - %2: %3 cash rows, carry-over %4, period %5")
+                               .arg(record.value("ftarih").toDate().toString("dd.MM.yyyy"),
+                                    record.value("etarih").toDate().toString("dd.MM.yyyy"))
+                               .arg(page.grid()->visibleRowCount())
+                               .arg(page.kasaDevir(), 0, 'f', 2)
+                               .arg(page.gunlukKasa(), 0, 'f', 2)
+                        << Qt::endl;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Context c;
+    c.size = bench::CompanySize::forScale(bench::scale());
+    c.file = bench::companyDatabase(c.size);
+    c.dm.connectTo(c.file, "SYSDBA", "masterkey");
+
+    sorgulaOneMonth(c);
+    return 0;
+}
