@@ -98,6 +98,13 @@ Kasa_Liste::Kasa_Liste(data::TFrm_DataModule& dm, data::Sorgu_Kasa& record, QWid
     showFigures();
 }
 
+Kasa_Liste::~Kasa_Liste()
+{
+    // The lists go before the grid that shows them: the figures stop
+    // following it first.
+    disconnect(grid_->viewModel(), nullptr, this, nullptr);
+}
+
 QWidget* Kasa_Liste::buildFigures()
 {
     auto* box = new QGroupBox(this);

@@ -28,6 +28,7 @@ class Kasa_Liste : public QWidget {
     Q_OBJECT
 public:
     Kasa_Liste(data::TFrm_DataModule& dm, data::Sorgu_Kasa& record, QWidget* parent = nullptr);
+    ~Kasa_Liste() override;
 
     grid::DataGrid* grid() const { return grid_; }
     KasaSorgu* panel() const { return panel_; }

@@ -2,6 +2,7 @@
 
 #include "cash/KasaKodlari.h"
 #include "data/Sorgu_Kasa.h"
+#include "platform/dataset/Dataset.h"
 #include "platform/ui/DateTimeEdit.h"
 #include "platform/ui/LookupCombo.h"
 

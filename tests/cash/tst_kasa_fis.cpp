@@ -8,6 +8,7 @@
 #include "cash/KasaFixture.h"
 #include "cash/Kasa_Emanet.h"
 #include "cash/Kasa_Fis.h"
+#include "platform/grid/DataGrid.h"
 #include "platform/ui/DateTimeEdit.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/Messages.h"

@@ -12,6 +12,7 @@
 #include "platform/dataset/Dataset.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/FormatFloat.h"
+#include "platform/ui/LookupCombo.h"
 #include "platform/ui/Messages.h"
 #include "support/Modal.h"
 
@@ -215,13 +216,13 @@ void TestKasaListe::deleting_data()
 {
     QTest::addColumn<QString>("which");
     QTest::addColumn<bool>("yes");
-    QTest::addColumn<int>("left");  // cash rows left (of 12)
+    QTest::addColumn<int>("left");  // cash rows left (of 11)
     QTest::addColumn<QString>("message");
-    QTest::newRow("voucher row") << "p1" << true << 11 << QString();
-    QTest::newRow("voucher row, No") << "p1" << false << 12 << QString();
-    QTest::newRow("order payment") << "p2" << true << 12 << "Sipariş İşlemi Silme Yapılamaz !";
-    QTest::newRow("escrow from its main row") << "p3" << true << 10 << QString();
-    QTest::newRow("escrow from its mirror") << "p4" << true << 10 << QString();
+    QTest::newRow("voucher row") << "p1" << true << 10 << QString();
+    QTest::newRow("voucher row, No") << "p1" << false << 11 << QString();
+    QTest::newRow("order payment") << "p2" << true << 11 << "Sipariş İşlemi Silme Yapılamaz !";
+    QTest::newRow("escrow from its main row") << "p3" << true << 9 << QString();
+    QTest::newRow("escrow from its mirror") << "p4" << true << 9 << QString();
 }
 
 void TestKasaListe::deleting()
@@ -244,7 +245,7 @@ void TestKasaListe::deleting()
     QCOMPARE(m.capture.last().kind, Messages::Kind::Confirm);
     QCOMPARE(m.capture.last().text, QStringLiteral("Seçili kaydı silmek istiyor musunuz ?"));
     QCOMPARE(m.capture.last().title, QStringLiteral("Dikkat"));
-    QCOMPARE(m.page.grid()->visibleRowCount(), 5 - (12 - left));
+    QCOMPARE(m.page.grid()->visibleRowCount(), 5 - (11 - left));
     // No escrow is left without its other half.
     QCOMPARE(m.f.c.count(QStringLiteral("kasa"), QStringLiteral("islem_yeri = 3")) % 2, 0);
 }
@@ -261,7 +262,7 @@ void TestKasaListe::deletingFromAnEmptyList()
     press(m.page, QStringLiteral("Düzenle"));
     QCOMPARE(m.capture.last().text, QStringLiteral("Kayıt bulunamadı !"));
     QCOMPARE(m.capture.records().size(), 2);
-    QCOMPARE(m.f.c.count(QStringLiteral("kasa")), 12);
+    QCOMPARE(m.f.c.count(QStringLiteral("kasa")), 11);
 }
 
 void TestKasaListe::editingOpensTheRowsWindow()
@@ -300,7 +301,7 @@ void TestKasaListe::editingOpensTheRowsWindow()
     press(m.page, QStringLiteral("Düzenle"));
     QCOMPARE(escrowKey.toLongLong(), m.f.p3);
     QVERIFY2(m.capture.records().isEmpty(), qPrintable(m.capture.last().text));
-    QCOMPARE(m.f.c.count(QStringLiteral("kasa")), 12);
+    QCOMPARE(m.f.c.count(QStringLiteral("kasa")), 11);
 }
 
 QTEST_MAIN(TestKasaListe)
