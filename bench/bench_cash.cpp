@@ -8,6 +8,7 @@
 #include "common/BenchSupport.h"
 #include "data/Sorgu_Kasa.h"
 #include "data/datamodul.h"
+#include "platform/dataset/Dataset.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Messages.h"
 
@@ -56,6 +57,20 @@ void sorgulaOneMonth(Context& c)
                            readAll(tr, q.listeSql, q.params);
                        },
                        11);
+    // The two statements apart, to show where the time goes.
+    bench::runScenario("carry-over alone (every row before the month)",
+                       [&] {
+                           page.Tbl_KasaDevir->close();
+                           page.Tbl_KasaDevir->open();
+                       },
+                       [&] { readAll(tr, q.devirSql, q.params); }, 11);
+    bench::runScenario("the month's rows alone (all read)",
+                       [&] {
+                           page.Tbl_Rapor_Kasa->close();
+                           page.Tbl_Rapor_Kasa->open();
+                           page.Tbl_Rapor_Kasa->fetchAll();
+                       },
+                       [&] { readAll(tr, q.listeSql, q.params); }, 11);
     if (!messages.records().isEmpty())
         qFatal("Sorgula failed: %s", qPrintable(messages.last().text));
     QTextStream(stderr) << QStringLiteral("Sorgula %1 - %2: %3 cash rows, carry-over %4, period %5")

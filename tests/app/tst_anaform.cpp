@@ -158,7 +158,8 @@ void TestAnaForm::barShowsPages()
     auto w = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
     QVERIFY(w);
     // Start elsewhere with a filter typed into the target page's grid.
-    w->pages()->setCurrentIndex(page == TFrm_Ana_Form::Kasa ? TFrm_Ana_Form::Stoklar : TFrm_Ana_Form::Kasa);
+    // (Not from the cash page: leaving it discards the query record.)
+    w->pages()->setCurrentIndex(page == TFrm_Ana_Form::Stoklar ? TFrm_Ana_Form::Cariler : TFrm_Ana_Form::Stoklar);
     grid::DataGrid* grid = page == TFrm_Ana_Form::Siparis         ? w->grdCagri()
                            : page == TFrm_Ana_Form::Gunluk_Siparis ? w->grdGSiparis()
                                                                    : nullptr;
