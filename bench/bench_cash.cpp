@@ -1,12 +1,14 @@
 // The cash book on a large company: "Sorgula" on the cash page for one
-// month (the balance carried over from every earlier row, then the month's
-// rows, all read for the footers and the period figures), against the
-// engine running the same two statements alone and reading every row.
+// month (the daily cash totals merged before the month, the balance carried
+// over from them, then the month's rows, all read for the footers and the
+// period figures), against the engine running the same two statements alone
+// and reading every row; then each statement apart.
 
 #include "cash/Kasa_Liste.h"
 #include "cash/Kasa_Sorgu.h"
 #include "common/BenchSupport.h"
 #include "data/Sorgu_Kasa.h"
+#include "data/Schema.h"
 #include "data/datamodul.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/grid/DataGrid.h"
@@ -14,11 +16,45 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QFile>
 #include <QTextStream>
+#include <cmath>
 
 using namespace velora;
 
 namespace {
+
+// A bench database generated before the daily cash totals gets them once,
+// on a copy beside it (the other benches go on with the original).
+QString withCashTotals(const QString& file)
+{
+    fb::Attachment att;
+    att.attach(fb::ConnectParams {file, QStringLiteral("SYSDBA"), QStringLiteral("masterkey")});
+    fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
+    const bool has = fb::selectValue(tr, QStringLiteral("select count(*) from rdb$relations "
+                                                        "where rdb$relation_name = 'KASA_OZET'"))
+                         .toInt()
+                     > 0;
+    tr.rollback();
+    att.detach();
+    if (has)
+        return file;
+    const QString upgraded = file.chopped(4) + QStringLiteral("-kasa-ozet.FDB");
+    if (QFile::exists(upgraded))
+        return upgraded;
+    QTextStream(stderr) << "adding the daily cash totals to a copy: " << upgraded << Qt::endl;
+    const QString work = upgraded + QStringLiteral(".tmp");
+    QFile::remove(work);
+    if (!QFile::copy(file, work))
+        qFatal("cannot copy the bench database");
+    fb::Attachment up;
+    up.attach(fb::ConnectParams {work, QStringLiteral("SYSDBA"), QStringLiteral("masterkey")});
+    up.executeScript(data::schemaScript(QStringLiteral("kasa_ozet.sql")));
+    up.detach();
+    if (!QFile::rename(work, upgraded))
+        qFatal("cannot name the upgraded bench database");
+    return upgraded;
+}
 
 struct Context {
     bench::CompanySize size {};
@@ -73,6 +109,13 @@ void sorgulaOneMonth(Context& c)
                        [&] { readAll(tr, q.listeSql, q.params); }, 11);
     if (!messages.records().isEmpty())
         qFatal("Sorgula failed: %s", qPrintable(messages.last().text));
+    // The totals give the carry-over the rows themselves give.
+    const double rows = fb::selectValue(tr, QStringLiteral("select coalesce(sum(GELIR-GIDER),0) from kasa where "
+                                                           "islem_yeri<>4 and tarih < :FTARIH"),
+                                        {{QStringLiteral("FTARIH"), q.firstDay}})
+                            .toDouble();
+    if (std::abs(rows - page.kasaDevir()) > 0.005)
+        qFatal("the carry-over %f differs from the rows' %f", page.kasaDevir(), rows);
     QTextStream(stderr) << QStringLiteral("Sorgula %1 - %2: %3 cash rows, carry-over %4, period %5")
                                .arg(record.value("ftarih").toDate().toString("dd.MM.yyyy"),
                                     record.value("etarih").toDate().toString("dd.MM.yyyy"))
@@ -91,7 +134,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     Context c;
     c.size = bench::CompanySize::forScale(bench::scale());
-    c.file = bench::companyDatabase(c.size);
+    c.file = withCashTotals(bench::companyDatabase(c.size));
     c.dm.connectTo(c.file, "SYSDBA", "masterkey");
 
     sorgulaOneMonth(c);

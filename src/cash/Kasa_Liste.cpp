@@ -224,6 +224,8 @@ void Kasa_Liste::leavePage()
 void Kasa_Liste::sorgula()
 {
     const KasaSorgusu q = kasaSorgusu(record_, tipListesi_);
+    if (q.fromTotals)
+        mergeTotals(q.firstDay);
     Messages::attempt(this, [&] {
         Tbl_KasaDevir->close();
         Tbl_KasaDevir->setSelectSql(q.devirSql);
@@ -238,6 +240,18 @@ void Kasa_Liste::sorgula()
         Tbl_Rapor_Kasa->open();
     });
     updateFigures();
+}
+
+void Kasa_Liste::mergeTotals(const QDate& before)
+{
+    // In a short transaction of its own. Another workstation merging at the
+    // same moment refuses it: the totals stay right unmerged, only longer.
+    try {
+        fb::Transaction merge(dm_.Database);
+        fb::exec(merge, QStringLiteral("execute procedure KASA_OZET_TOPLA(:SON)"), {{QStringLiteral("SON"), before}});
+        merge.commit();
+    } catch (const fb::Error&) {
+    }
 }
 
 void Kasa_Liste::updateFigures()

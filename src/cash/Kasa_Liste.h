@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+class QDate;
 class QLabel;
 
 namespace velora::data {
@@ -67,6 +68,9 @@ private:
     void setupGrid();
     // The row a command acts on; -1 when the grid shows none.
     int commandRow() const;
+    // Merges the daily cash totals before the day, so the carry-over reads
+    // one row per day and value combination.
+    void mergeTotals(const QDate& before);
     // Recomputes "Günlük Kasa" and "Genel Kasa" from the rows the grid shows.
     void updateFigures();
     void showFigures();

@@ -128,6 +128,8 @@ KasaSorgusu kasaSorgusu(const data::Sorgu_Kasa& record, const QString& tipler)
 
     like(EVRAK_NO, "kasa.evrak_no", "EVRAK_NO", 50);
     const bool byCustomer = !record.value(CARI).toString().isEmpty();
+    const bool byText = byCustomer || !record.value(EVRAK_NO).toString().isEmpty()
+                        || !record.value(ACIKLAMA).toString().isEmpty();
     like(CARI, "cari.cari_adi", "CARI", 200);
     const QDate from = record.value(FTARIH).toDate(), to = record.value(ETARIH).toDate();
     const bool period = from.isValid() && to.isValid();
@@ -146,8 +148,15 @@ KasaSorgusu kasaSorgusu(const data::Sorgu_Kasa& record, const QString& tipler)
     like(ACIKLAMA, "kasa.aciklama", "ACIKLAMA", 250);
     equals(ODEME_TIPI, "KASA.odeme_tipi", "ODEME_TIPI");
 
-    QStringList devir {QStringLiteral("SELECT coalesce(sum(GELIR-GIDER),0)as kasadevir "),
-                       QStringLiteral("from kasa ")};
+    q.fromTotals = period && !byText;
+    q.firstDay = from;
+    QStringList devir {QStringLiteral("SELECT coalesce(sum(GELIR-GIDER),0)as kasadevir ")};
+    // The daily totals carry every column the value filters name, under the
+    // same names; the rows themselves are read only for a text filter.
+    if (q.fromTotals)
+        devir << QStringLiteral("from kasa_ozet kasa ");
+    else
+        devir << QStringLiteral("from kasa ");
     // The customer's name is read only when it is asked for.
     if (byCustomer)
         devir << QStringLiteral("left outer join cari on (kasa.cari_id = cari.id) ");

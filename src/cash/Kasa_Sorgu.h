@@ -6,6 +6,7 @@
 // the panel reaches the database as a statement parameter.
 
 #include <QComboBox>
+#include <QDate>
 #include <QVariantMap>
 #include <QWidget>
 
@@ -30,6 +31,10 @@ struct KasaSorgusu {
     QString devirSql;  // one value: kasadevir
     QString listeSql;
     QVariantMap params;  // the same parameters serve both statements
+    // The carry-over is read from the daily cash totals (no text filter is
+    // set): they are merged before the first day first.
+    bool fromTotals = false;
+    QDate firstDay;
 };
 
 // The type list as the page keeps it: the checked codes joined by commas
@@ -37,7 +42,9 @@ struct KasaSorgusu {
 QString tipListesi(const QList<int>& checked);
 
 // The two statements for the record's criteria and the type list. With a
-// complete period the carry-over sums the matching rows before it; with a
+// complete period the carry-over sums the matching rows before it: from the
+// daily cash totals when every filter set is one of their columns (place,
+// types, direction, staff, payment type), else from the cash rows; with a
 // period missing either end the list has no date condition and shows every
 // matching row, so nothing lies before it and the carry-over is 0.
 KasaSorgusu kasaSorgusu(const data::Sorgu_Kasa& record, const QString& tipListesi);

@@ -96,6 +96,7 @@ private slots:
     void periodFigures_data();
     void periodFigures();
     void gridFilterMovesThePeriodOnly();
+    void carryOverFollowsEveryWrite();
     void columns();
     void deleting_data();
     void deleting();
@@ -183,6 +184,57 @@ void TestKasaListe::gridFilterMovesThePeriodOnly()
     press(m.page, QStringLiteral("Kayıt Ara"));
     QCOMPARE(m.page.grid()->filterText(QStringLiteral("EVRAK_NO")), QString());
     QCOMPARE(m.page.gunlukKasa(), 185.0);
+}
+
+void TestKasaListe::carryOverFollowsEveryWrite()
+{
+    Mart m;
+    KasaFirma& f = m.f;
+    // What every workstation sees summed from the rows themselves.
+    auto direct = [&](qint64 box) {
+        return f.c
+            .committed(QStringLiteral("select coalesce(sum(GELIR - GIDER), 0) from KASA where ISLEM_YERI <> 4 "
+                                      "and TARIH < :F and (:B = 0 or TESLIM_YERI = :B)"),
+                       {{"F", Mar1}, {"B", box}})
+            .toDouble();
+    };
+    auto devir = [&](qint64 box) {
+        f.record.setValue(QStringLiteral("islem_yeri"), box ? QVariant(box) : QVariant());
+        press(m.page, QStringLiteral("Sorgula"));
+        return m.page.kasaDevir();
+    };
+    // Before the period: an amount changed, a row moved to the other box,
+    // a row moved into the period, a row deleted, and a row written by a
+    // transaction that commits only after the totals were merged.
+    f.c.seed(QStringLiteral("update KASA set TUTAR = 1100 where EVRAK_NO = 'F-100'"));
+    f.c.seed(QStringLiteral("update KASA set TESLIM_YERI = :B where PERSONEL_ID = :P"), {{"B", f.kasaB}, {"P", f.ali}});
+    f.row(Feb10, 1, 6, 2, 15, f.kasaA);
+    f.c.seed(QStringLiteral("update KASA set TARIH = :D where CARI_ID = :C and TARIH = :E"),
+             {{"D", Mar15}, {"C", f.ayse}, {"E", Feb25}});
+    f.c.seed(QStringLiteral("delete from KASA where TUTAR = 15"));
+    fb::exec(f.c.dm.Tr_Kayit,
+             QStringLiteral("insert into KASA (TARIH, SAAT, ISLEM_YERI, HAREKET_TIPI, GELIR_GIDER, TUTAR, TESLIM_YERI) "
+                            "values (:D, '08:00', 1, 7, 1, 70, :B)"),
+             {{"D", Feb20}, {"B", f.kasaA}});
+    for (qint64 box : {qint64(0), f.kasaA, f.kasaB})
+        QCOMPARE(devir(box), direct(box));
+    QCOMPARE(devir(0), 900.0);
+    // Merged: one row per day and combination of values before the period.
+    QCOMPARE(f.c.count(QStringLiteral("kasa_ozet"), QStringLiteral("tarih < '2024-03-01'")),
+             f.c.committed(QStringLiteral("select count(*) from (select distinct TARIH, TESLIM_YERI, HAREKET_TIPI, "
+                                          "GELIR_GIDER, ISLEM_YERI, PERSONEL_ID, ODEME_TIPI from KASA_OZET "
+                                          "where TARIH < '2024-03-01')"))
+                 .toLongLong());
+
+    f.c.dm.Tr_Kayit.commitRetaining();
+    for (qint64 box : {qint64(0), f.kasaA, f.kasaB})
+        QCOMPARE(devir(box), direct(box));
+    QCOMPARE(devir(0), 970.0);
+    // A text filter sums the rows themselves, with the same result.
+    f.record.setValue(QStringLiteral("islem_yeri"), QVariant());
+    f.record.setValue(QStringLiteral("aciklama"), QStringLiteral("x"));
+    QVERIFY(!cash::kasaSorgusu(f.record, QStringLiteral(" ")).fromTotals);
+    QVERIFY(m.capture.records().isEmpty());
 }
 
 void TestKasaListe::columns()
