@@ -181,7 +181,7 @@ KasaSorgusu kasaSorgusu(const data::Sorgu_Kasa& record, const QString& tipler)
     liste << conditions;
     if (period)
         liste << QStringLiteral("and kasa.tarih between :FTARIH and :ETARIH ");
-    liste << QStringLiteral(" order by kasa.TARIH, kasa.SAAT, kasa.ID");
+    liste << QStringLiteral(" order by kasa.TARIH, kasa.SAAT");
     q.listeSql = liste.join(u'\n');
     if (period) {
         q.params.insert(QStringLiteral("FTARIH"), from);
