@@ -223,7 +223,14 @@ void Kasa_Liste::leavePage()
 
 void Kasa_Liste::sorgula()
 {
-    const KasaSorgusu q = kasaSorgusu(record_, tipListesi_);
+    if (withTotals_ < 0)
+        Messages::attempt(this, [this] {
+            withTotals_ = fb::selectValue(dm_.IBTransaction,
+                                          QStringLiteral("select count(*) from rdb$relations "
+                                                         "where rdb$relation_name = 'KASA_OZET'"))
+                              .toInt();
+        });
+    const KasaSorgusu q = kasaSorgusu(record_, tipListesi_, withTotals_ > 0);
     if (q.fromTotals)
         mergeTotals(q.firstDay);
     Messages::attempt(this, [&] {

@@ -83,6 +83,7 @@ private:
     QLabel* lblGunluk_ = nullptr;
     QLabel* lblGenel_ = nullptr;
     QString tipListesi_ = QStringLiteral(" ");
+    int withTotals_ = -1;  // whether the database keeps the daily totals; -1: not asked yet
     double devir_ = 0;
     double gunluk_ = 0;
 };

@@ -104,7 +104,7 @@ QString tipListesi(const QList<int>& checked)
     return list;
 }
 
-KasaSorgusu kasaSorgusu(const data::Sorgu_Kasa& record, const QString& tipler)
+KasaSorgusu kasaSorgusu(const data::Sorgu_Kasa& record, const QString& tipler, bool withTotals)
 {
     KasaSorgusu q;
     QStringList conditions;
@@ -148,7 +148,7 @@ KasaSorgusu kasaSorgusu(const data::Sorgu_Kasa& record, const QString& tipler)
     like(ACIKLAMA, "kasa.aciklama", "ACIKLAMA", 250);
     equals(ODEME_TIPI, "KASA.odeme_tipi", "ODEME_TIPI");
 
-    q.fromTotals = period && !byText;
+    q.fromTotals = withTotals && period && !byText;
     q.firstDay = from;
     QStringList devir {QStringLiteral("SELECT coalesce(sum(GELIR-GIDER),0)as kasadevir ")};
     // The daily totals carry every column the value filters name, under the

@@ -47,7 +47,9 @@ QString tipListesi(const QList<int>& checked);
 // types, direction, staff, payment type), else from the cash rows; with a
 // period missing either end the list has no date condition and shows every
 // matching row, so nothing lies before it and the carry-over is 0.
-KasaSorgusu kasaSorgusu(const data::Sorgu_Kasa& record, const QString& tipListesi);
+// A company database made before the daily totals (withTotals false) has
+// its carry-over summed from the rows.
+KasaSorgusu kasaSorgusu(const data::Sorgu_Kasa& record, const QString& tipListesi, bool withTotals = true);
 
 // The LIKE pattern of a typed text: the letters a to z upper-cased (other
 // letters stay as typed), wildcards and the escape character escaped, "%"

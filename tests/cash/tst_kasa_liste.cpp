@@ -230,6 +230,18 @@ void TestKasaListe::carryOverFollowsEveryWrite()
     for (qint64 box : {qint64(0), f.kasaA, f.kasaB})
         QCOMPARE(devir(box), direct(box));
     QCOMPARE(devir(0), 970.0);
+    // A company database made before the daily totals sums its rows.
+    {
+        KasaFirma old;
+        old.row(Feb10, 1, 7, 1, 40, old.kasaA);
+        for (const char* ddl : {"drop procedure KASA_OZET_TOPLA", "drop trigger KASA_AIUD1", "drop table KASA_OZET"})
+            old.c.seed(QString::fromLatin1(ddl));
+        cash::Kasa_Liste page(old.c.dm, old.record);
+        old.record.setValue(QStringLiteral("ftarih"), Mar1);
+        old.record.setValue(QStringLiteral("etarih"), Mar31);
+        press(page, QStringLiteral("Sorgula"));
+        QCOMPARE(page.kasaDevir(), 40.0);
+    }
     // A text filter sums the rows themselves, with the same result.
     f.record.setValue(QStringLiteral("islem_yeri"), QVariant());
     f.record.setValue(QStringLiteral("aciklama"), QStringLiteral("x"));
