@@ -132,6 +132,11 @@ void generate(const QString& file, const CompanySize& n)
 
     for (const QString& t : triggers)
         att.executeDdl(QStringLiteral("alter trigger %1 active").arg(t));
+    // The daily cash totals the triggers keep, for the rows loaded without them.
+    att.executeDdl(QStringLiteral(
+        "insert into KASA_OZET (TARIH, TESLIM_YERI, HAREKET_TIPI, GELIR_GIDER, ISLEM_YERI, PERSONEL_ID, ODEME_TIPI, "
+        "GELIR, GIDER) select TARIH, TESLIM_YERI, HAREKET_TIPI, GELIR_GIDER, ISLEM_YERI, PERSONEL_ID, ODEME_TIPI, "
+        "sum(GELIR), sum(GIDER) from KASA group by 1, 2, 3, 4, 5, 6, 7"));
     // Index selectivity as a maintained database has it (a backup and
     // restore, or the administrator, recomputes it).
     const QStringList indexes = [&] {

@@ -10,6 +10,7 @@
 #include "customers/Cari_Liste.h"
 #include "customers/Zimmet_Liste.h"
 #include "app/Kolon_Ayarla.h"
+#include "cash/Kasa_Liste.h"
 #include "orders/Gunluk_Siparis.h"
 #include "orders/Siparis_Liste.h"
 #include "stock/Stok_Sayfasi.h"
@@ -75,7 +76,7 @@ TFrm_Ana_Form::TFrm_Ana_Form(std::unique_ptr<Session> session, QWidget* parent)
     pages_->addWidget(buildOrderPage());
     pages_->addWidget(buildCustomerPage());
     pages_->addWidget(buildStockPage());
-    pages_->addWidget(emptyPage(QStringLiteral("Kasa"), pages_));
+    pages_->addWidget(buildCashPage());
     pages_->addWidget(buildDailyPage());
     pages_->addWidget(buildContainerPage());
     setCentralWidget(pages_);
@@ -84,6 +85,13 @@ TFrm_Ana_Form::TFrm_Ana_Form(std::unique_ptr<Session> session, QWidget* parent)
     setPageGrid(Cariler, cariListe_->grid());
     setPageGrid(Zimmet, zimmetListe_->grid());
     setPageGrid(Stoklar, stokSayfasi_->grid());
+    setPageGrid(Kasa, kasaListe_->grid());
+    // Leaving the cash page discards its filter values.
+    connect(pages_, &QStackedWidget::currentChanged, this, [this](int index) {
+        if (shownPage_ == Kasa && index != Kasa)
+            kasaListe_->leavePage();
+        shownPage_ = index;
+    });
 
     buildBar();
 
@@ -163,6 +171,16 @@ QWidget* TFrm_Ana_Form::buildStockPage()
     box->setContentsMargins(0, 0, 0, 0);
     stokSayfasi_ = new stock::Stok_Sayfasi(dm(), page);
     box->addWidget(stokSayfasi_);
+    return page;
+}
+
+QWidget* TFrm_Ana_Form::buildCashPage()
+{
+    auto* page = emptyPage(QStringLiteral("Kasa"), pages_);
+    auto* box = new QVBoxLayout(page);
+    box->setContentsMargins(0, 0, 0, 0);
+    kasaListe_ = new cash::Kasa_Liste(dm(), Tbl_Sorgu_Kasa, page);
+    box->addWidget(kasaListe_);
     return page;
 }
 
@@ -279,6 +297,8 @@ void TFrm_Ana_Form::showPage(Page p)
         cariListe_->showPage();
     else if (p == Stoklar)
         stokSayfasi_->showPage();
+    else if (p == Kasa)
+        kasaListe_->showPage();
 }
 
 QString TFrm_Ana_Form::layoutFile(const QString& name) const
@@ -304,6 +324,7 @@ void TFrm_Ana_Form::firstShow()
         zimmetListe_->grid()->restoreLayout(layoutFile(QStringLiteral("GrdZimmet")));
         for (const auto& [name, grid] : stokSayfasi_->layoutGrids())
             grid->restoreLayout(layoutFile(name));
+        kasaListe_->grid()->restoreLayout(layoutFile(QStringLiteral("GrdKasa")));
     }
     pages_->setCurrentIndex(Siparis);
     Tbl_Sorgu_Kasa.clear();
@@ -414,6 +435,7 @@ void TFrm_Ana_Form::endSession()
 {
     grdCagri_->clearFilter();
     grdGSiparis_->clearFilter();
+    kasaListe_->grid()->clearFilter();
     if (!desktop::shiftHeld()) {
         QDir().mkpath(session_->settingsDir);
         grdCagri_->saveLayoutReported(layoutFile(QStringLiteral("GrdCagri")), this);
@@ -424,6 +446,7 @@ void TFrm_Ana_Form::endSession()
             grid->clearFilter();
             grid->saveLayoutReported(layoutFile(name), this);
         }
+        kasaListe_->grid()->saveLayoutReported(layoutFile(QStringLiteral("GrdKasa")), this);
     }
     dm().Tbl_Cari_Liste->close();
     dm().Tbl_Cari_Grup_Liste->close();

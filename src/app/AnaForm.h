@@ -24,6 +24,9 @@ class CallerIdControl;
 namespace velora::calls {
 class CallHandler;
 }
+namespace velora::cash {
+class Kasa_Liste;
+}
 namespace velora::orders {
 class Siparis_Liste;
 class Gunluk_Siparis;
@@ -91,6 +94,7 @@ private:
     QWidget* buildCustomerPage();
     QWidget* buildContainerPage();
     QWidget* buildStockPage();
+    QWidget* buildCashPage();
     void firstShow();
     void startCallerId();
     template <typename OrderPage>
@@ -121,6 +125,8 @@ private:
     customers::Cari_Liste* cariListe_ = nullptr;
     customers::Zimmet_Liste* zimmetListe_ = nullptr;
     stock::Stok_Sayfasi* stokSayfasi_ = nullptr;
+    cash::Kasa_Liste* kasaListe_ = nullptr;
+    int shownPage_ = Siparis;
     callerid::CallerIdControl* cid_ = nullptr;
     calls::CallHandler* callHandler_ = nullptr;
     std::unique_ptr<class CagriIslemleri> cagriIslemleri_;

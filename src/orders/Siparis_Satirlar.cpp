@@ -165,7 +165,11 @@ void TFrm_Siparis_Kart::tahsilatEkle()
 {
     if (!Tbl_Siparis_Tahsilat->isActive() || !Tbl_Siparis->isActive() || Tbl_Siparis->currentRow() < 0)
         return;
-    if (!Messages::attempt(this, [this] { addPayment(std::nullopt); })) {
+    // Read back at once: the database gives the payment its date and time.
+    if (!Messages::attempt(this, [this] {
+            addPayment(std::nullopt);
+            Tbl_Siparis_Tahsilat->refreshRow();
+        })) {
         Tbl_Siparis_Tahsilat->cancel();  // a payment the database refused is not left behind
         return;
     }

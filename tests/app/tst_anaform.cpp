@@ -158,7 +158,8 @@ void TestAnaForm::barShowsPages()
     auto w = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
     QVERIFY(w);
     // Start elsewhere with a filter typed into the target page's grid.
-    w->pages()->setCurrentIndex(page == TFrm_Ana_Form::Kasa ? TFrm_Ana_Form::Stoklar : TFrm_Ana_Form::Kasa);
+    // (Not from the cash page: leaving it discards the query record.)
+    w->pages()->setCurrentIndex(page == TFrm_Ana_Form::Stoklar ? TFrm_Ana_Form::Cariler : TFrm_Ana_Form::Stoklar);
     grid::DataGrid* grid = page == TFrm_Ana_Form::Siparis         ? w->grdCagri()
                            : page == TFrm_Ana_Form::Gunluk_Siparis ? w->grdGSiparis()
                                                                    : nullptr;
@@ -174,9 +175,11 @@ void TestAnaForm::barShowsPages()
     QCOMPARE(w->currentPage(), page);
     QCOMPARE(grid->filterText(QStringLiteral("CARI_ADI")), QString());
     QCOMPARE(w->dm().Tbl_Siparisler->isActive(), page != TFrm_Ana_Form::Zimmet);
-    const bool orderPage = page == TFrm_Ana_Form::Siparis || page == TFrm_Ana_Form::Gunluk_Siparis;
+    // The order pages and the cash page open on today.
+    const bool todayPage = page == TFrm_Ana_Form::Siparis || page == TFrm_Ana_Form::Gunluk_Siparis
+                           || page == TFrm_Ana_Form::Kasa;
     QCOMPARE(w->Tbl_Sorgu_Kasa.value(QStringLiteral("ftarih")).toDate(),
-             orderPage ? QDate::currentDate() : QDate(2020, 1, 1));
+             todayPage ? QDate::currentDate() : QDate(2020, 1, 1));
 }
 
 void TestAnaForm::deviceStatusLine()

@@ -373,9 +373,13 @@ void TestSiparisKart::gridKeyboard()
     typeInCell(card->grdTahsilat, 0, "TARIH", "01022024");
     QCOMPARE(field(card->Tbl_Siparis_Tahsilat, "TARIH").toDate(), QDate(2024, 2, 1));
     card->grdTahsilat->focusCell("TARIH");
-    QTest::keyClick(card->grdTahsilat->view()->currentEditor(), Qt::Key_Delete);
-    QTest::keyClick(card->grdTahsilat->view()->currentEditor(), Qt::Key_Return);
-    QVERIFY(field(card->Tbl_Siparis_Tahsilat, "TARIH").isNull());
+    auto* date = qobject_cast<ui::DateEdit*>(card->grdTahsilat->view()->currentEditor());
+    QVERIFY(date);
+    QTest::keyClick(date, Qt::Key_Delete);
+    QVERIFY(date->isBlank());
+    QTest::keyClick(date, Qt::Key_Return);
+    // A cash row never loses its date: the database keeps the one it has.
+    QCOMPARE(field(card->Tbl_Siparis_Tahsilat, "TARIH").toDate(), QDate(2024, 2, 1));
     QVERIFY(capture.records().isEmpty());
 }
 

@@ -284,6 +284,25 @@ CREATE TABLE KASA (
     CONSTRAINT PK_KASA PRIMARY KEY (ID)
 );
 
+/* Daily cash totals: one row per day and per combination of the columns the
+   cash book filters on by value. Rows are only ever added (by the KASA
+   triggers: the new values of a row, and the old ones negated) and merged
+   (by KASA_OZET_TOPLA), never updated in place, so writers at several
+   workstations never wait on each other. The sum of its rows before a day
+   is the balance carried over to that day. */
+CREATE TABLE KASA_OZET (
+    TARIH           DATE,
+    TESLIM_YERI     INTEGER,
+    HAREKET_TIPI    INTEGER,
+    GELIR_GIDER     INTEGER,
+    ISLEM_YERI      INTEGER,
+    PERSONEL_ID     INTEGER,
+    ODEME_TIPI      INTEGER,
+    GELIR           DOUBLE PRECISION,
+    GIDER           DOUBLE PRECISION,
+    TOPLAMA         BIGINT
+);
+
 /* --------------------------------------------------------------- indexes */
 
 /* Caller lookup by any of the six numbers. */
@@ -335,6 +354,8 @@ CREATE INDEX KASA_TESLIM_YERI ON KASA (TESLIM_YERI);
 CREATE INDEX KASA_ANA_HESAP_ID ON KASA (ANA_HESAP_ID);
 CREATE INDEX KASA_ISLEM_YERI ON KASA (ISLEM_YERI);
 CREATE INDEX KASA_TARIH ON KASA (TARIH, SAAT);
+CREATE INDEX KASA_OZET_TARIH ON KASA_OZET (TARIH);
+CREATE INDEX KASA_OZET_TOPLAMA ON KASA_OZET (TOPLAMA);
 
 COMMIT;
 
@@ -424,15 +445,31 @@ BEGIN
         NEW.ID = GEN_ID(GEN_TANIMLAR_ID, 1);
 END^
 
-/* Cash rows: the amount goes to GELIR or GIDER by direction. */
+/* Cash rows: the amount goes to GELIR or GIDER by direction. A row
+   written without date or time takes the moment it is first stored, and
+   keeps it when a later change leaves them empty, so that every cash row
+   falls in a period of the cash book. */
 CREATE TRIGGER KASA_BIU0 FOR KASA
 ACTIVE BEFORE INSERT OR UPDATE POSITION 0
 AS
 DECLARE VARIABLE TUTAR DOUBLE PRECISION;
 BEGIN
     IF (INSERTING) THEN
+    BEGIN
         IF (NEW.ID IS NULL) THEN
             NEW.ID = GEN_ID(GEN_KASA_ID, 1);
+        IF (NEW.TARIH IS NULL) THEN
+            NEW.TARIH = CURRENT_DATE;
+        IF (NEW.SAAT IS NULL) THEN
+            NEW.SAAT = CURRENT_TIME;
+    END
+    ELSE
+    BEGIN
+        IF (NEW.TARIH IS NULL) THEN
+            NEW.TARIH = COALESCE(OLD.TARIH, CURRENT_DATE);
+        IF (NEW.SAAT IS NULL) THEN
+            NEW.SAAT = COALESCE(OLD.SAAT, CURRENT_TIME);
+    END
     TUTAR = COALESCE(NEW.TUTAR, 0);
     NEW.GELIR = 0;
     NEW.GIDER = 0;
@@ -440,6 +477,69 @@ BEGIN
         NEW.GELIR = TUTAR;
     ELSE IF (NEW.GELIR_GIDER = 2) THEN
         NEW.GIDER = TUTAR;
+END^
+
+/* Cash totals: what a row adds, and what it took away before. */
+CREATE TRIGGER KASA_AIUD1 FOR KASA
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 1
+AS
+BEGIN
+    IF (UPDATING) THEN
+        IF (NEW.TARIH IS NOT DISTINCT FROM OLD.TARIH
+            AND NEW.TESLIM_YERI IS NOT DISTINCT FROM OLD.TESLIM_YERI
+            AND NEW.HAREKET_TIPI IS NOT DISTINCT FROM OLD.HAREKET_TIPI
+            AND NEW.GELIR_GIDER IS NOT DISTINCT FROM OLD.GELIR_GIDER
+            AND NEW.ISLEM_YERI IS NOT DISTINCT FROM OLD.ISLEM_YERI
+            AND NEW.PERSONEL_ID IS NOT DISTINCT FROM OLD.PERSONEL_ID
+            AND NEW.ODEME_TIPI IS NOT DISTINCT FROM OLD.ODEME_TIPI
+            AND NEW.GELIR IS NOT DISTINCT FROM OLD.GELIR
+            AND NEW.GIDER IS NOT DISTINCT FROM OLD.GIDER) THEN
+            EXIT;
+    IF (UPDATING OR DELETING) THEN
+        INSERT INTO KASA_OZET (TARIH, TESLIM_YERI, HAREKET_TIPI, GELIR_GIDER, ISLEM_YERI, PERSONEL_ID,
+                               ODEME_TIPI, GELIR, GIDER)
+        VALUES (OLD.TARIH, OLD.TESLIM_YERI, OLD.HAREKET_TIPI, OLD.GELIR_GIDER, OLD.ISLEM_YERI,
+                OLD.PERSONEL_ID, OLD.ODEME_TIPI, -OLD.GELIR, -OLD.GIDER);
+    IF (INSERTING OR UPDATING) THEN
+        INSERT INTO KASA_OZET (TARIH, TESLIM_YERI, HAREKET_TIPI, GELIR_GIDER, ISLEM_YERI, PERSONEL_ID,
+                               ODEME_TIPI, GELIR, GIDER)
+        VALUES (NEW.TARIH, NEW.TESLIM_YERI, NEW.HAREKET_TIPI, NEW.GELIR_GIDER, NEW.ISLEM_YERI,
+                NEW.PERSONEL_ID, NEW.ODEME_TIPI, NEW.GELIR, NEW.GIDER);
+END^
+
+/* Merges the cash totals before a day into one row per day and value
+   combination. The rows merged are marked first with the transaction's
+   number, so rows another transaction commits meanwhile are neither summed
+   nor removed. */
+CREATE PROCEDURE KASA_OZET_TOPLA (SON DATE)
+AS
+DECLARE VARIABLE T DATE;
+DECLARE VARIABLE Y INTEGER;
+DECLARE VARIABLE H INTEGER;
+DECLARE VARIABLE G INTEGER;
+DECLARE VARIABLE I INTEGER;
+DECLARE VARIABLE P INTEGER;
+DECLARE VARIABLE O INTEGER;
+BEGIN
+    FOR SELECT TARIH, TESLIM_YERI, HAREKET_TIPI, GELIR_GIDER, ISLEM_YERI, PERSONEL_ID, ODEME_TIPI
+        FROM KASA_OZET
+        WHERE TARIH < :SON
+        GROUP BY 1, 2, 3, 4, 5, 6, 7
+        HAVING COUNT(*) > 1
+        INTO :T, :Y, :H, :G, :I, :P, :O
+    DO
+        UPDATE KASA_OZET SET TOPLAMA = CURRENT_TRANSACTION
+        WHERE TARIH = :T AND TESLIM_YERI IS NOT DISTINCT FROM :Y AND HAREKET_TIPI IS NOT DISTINCT FROM :H
+          AND GELIR_GIDER IS NOT DISTINCT FROM :G AND ISLEM_YERI IS NOT DISTINCT FROM :I
+          AND PERSONEL_ID IS NOT DISTINCT FROM :P AND ODEME_TIPI IS NOT DISTINCT FROM :O;
+    INSERT INTO KASA_OZET (TARIH, TESLIM_YERI, HAREKET_TIPI, GELIR_GIDER, ISLEM_YERI, PERSONEL_ID, ODEME_TIPI,
+                           GELIR, GIDER)
+    SELECT TARIH, TESLIM_YERI, HAREKET_TIPI, GELIR_GIDER, ISLEM_YERI, PERSONEL_ID, ODEME_TIPI,
+           SUM(GELIR), SUM(GIDER)
+    FROM KASA_OZET
+    WHERE TOPLAMA = CURRENT_TRANSACTION
+    GROUP BY 1, 2, 3, 4, 5, 6, 7;
+    DELETE FROM KASA_OZET WHERE TOPLAMA = CURRENT_TRANSACTION;
 END^
 
 /* Lines and movements: tax rate and mode from the product, then the

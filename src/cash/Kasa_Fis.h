@@ -1,0 +1,93 @@
+#pragma once
+// The cash voucher "Kasa İşlemler": one income or expense row of the cash
+// book, of one of the seven voucher movement types, edited in the data
+// module's cash row dataset (cached updates in the editing transaction).
+//
+// The openers below prepare the row and show the window modally; the window
+// only edits that row. "Kaydet" checks the cash box, the movement type and
+// the amount (a positive number) in this order, then writes the row as one
+// unit and re-reads the open lists; "İptal" leaves nothing behind.
+
+#include "platform/dataset/Saving.h"
+#include "platform/ui/EditWindow.h"
+
+#include <QVariant>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace velora::data {
+class TFrm_DataModule;
+}
+namespace velora::ui {
+class DateEdit;
+class FieldLink;
+class LookupCombo;
+class NumberEdit;
+class TimeEdit;
+}  // namespace velora::ui
+
+namespace velora::cash {
+
+// What an opener presets on a new voucher row (customer tab "Tahsilat" and
+// "Ödeme": the customer, the direction and the type).
+struct YeniKasaFisi {
+    QVariant cariId;
+    QVariant gelirGider;
+    QVariant hareketTipi;
+};
+
+// A new voucher row (origin 1) with the presets; true when it was saved.
+// Nothing happens (false) while a cash voucher is open. `lists` are re-read
+// after saving, besides the customer list and movements of the data module.
+bool yeniKasaFisi(data::TFrm_DataModule& dm, QWidget* parent, const YeniKasaFisi& preset = {},
+                  const dataset::DatasetList& lists = {});
+// The existing row `id` in the voucher; true when it was saved.
+bool kasaFisiDuzenle(data::TFrm_DataModule& dm, QWidget* parent, const QVariant& id,
+                     const dataset::DatasetList& lists = {});
+
+class TFrm_Kasa_Fis : public ui::EditWindow {
+    Q_OBJECT
+public:
+    // The row to edit must be current in dm.Tbl_Kasa_Fis.
+    TFrm_Kasa_Fis(data::TFrm_DataModule& dm, const dataset::DatasetList& lists, QWidget* parent = nullptr);
+    ~TFrm_Kasa_Fis() override;
+
+    // The open voucher, or nullptr.
+    static TFrm_Kasa_Fis* current();
+
+    ui::DateEdit* edtTarih;
+    ui::TimeEdit* edtSaat;
+    QLineEdit* edtEvrakNo;
+    ui::LookupCombo* cmbIslemYeri;
+    QComboBox* cmbHareketTipi;
+    ui::LookupCombo* cmbOdeme;
+    QLabel* lblCari;
+    ui::LookupCombo* cmbCari;
+    QLabel* lblPersonel;
+    ui::LookupCombo* cmbPersonel;
+    ui::NumberEdit* edtTutar;
+    QLineEdit* edtAciklama;
+    QLineEdit* edtOzelAlan1;
+    QLineEdit* edtOzelAlan2;
+
+    dataset::Dataset* Tbl_TeslimYeri;
+    dataset::Dataset* Tbl_Odeme;
+    dataset::Dataset* Tbl_Cari;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void tipSecildi();
+    // Enables the party field the row's movement type calls for.
+    void taraflariGoster();
+    bool kontrol(const QString& field, QWidget* editor, const QString& message,
+                 const std::function<bool(const QVariant&)>& valid);
+
+    dataset::Dataset& fis_;
+    ui::FieldLink* link_;
+};
+
+}  // namespace velora::cash

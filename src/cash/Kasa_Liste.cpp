@@ -1,0 +1,367 @@
+#include "cash/Kasa_Liste.h"
+
+#include "cash/KasaKodlari.h"
+#include "cash/KasaSatiri.h"
+#include "cash/Kasa_Emanet.h"
+#include "cash/Kasa_Fis.h"
+#include "cash/Kasa_Sorgu.h"
+#include "data/Sorgu_Kasa.h"
+#include "data/datamodul.h"
+#include "orders/Siparis_Kart.h"
+#include "platform/dataset/DatasetModel.h"
+#include "platform/dataset/Saving.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/ui/FormatFloat.h"
+#include "platform/ui/Messages.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velora::cash {
+
+using dataset::Dataset;
+using grid::Block;
+using grid::GridColumn;
+using grid::Summary;
+using ui::Messages;
+
+namespace {
+
+const QString ID = QStringLiteral("ID");
+const QString ISLEM_YERI = QStringLiteral("ISLEM_YERI");
+const QString ANA_HESAP_ID = QStringLiteral("ANA_HESAP_ID");
+const QString FigurePattern = QStringLiteral(",0.00 ;-,0.00 ");
+
+GridColumn column(const char* field, const QString& caption, int width, Block block = Block::Middle)
+{
+    GridColumn c;
+    c.field = QString::fromLatin1(field);
+    c.caption = caption;
+    c.width = width;
+    c.block = block;
+    return c;
+}
+
+Dataset* list(fb::Transaction& tr, const QString& sql, const char* name, QObject* parent)
+{
+    auto* d = new Dataset(&tr, sql, parent);
+    d->setObjectName(QString::fromLatin1(name));
+    return d;
+}
+
+}  // namespace
+
+Kasa_Liste::Kasa_Liste(data::TFrm_DataModule& dm, data::Sorgu_Kasa& record, QWidget* parent)
+    : QWidget(parent)
+    , Tbl_KasaDevir(list(dm.IBTransaction, QString(), "Tbl_KasaDevir", this))
+    , Tbl_Rapor_Kasa(list(dm.IBTransaction, QString(), "Tbl_Rapor_Kasa", this))
+    , Tbl_Personel(list(dm.IBTransaction, QStringLiteral("select *\nfrom personel\nORDER BY personel "), "Tbl_Personel",
+                        this))
+    , Tbl_IslemYeri(list(dm.IBTransaction, QStringLiteral("select *\nfrom teslim_yeri"), "Tbl_IslemYeri", this))
+    , Tbl_Odeme(list(dm.IBTransaction, QStringLiteral("select *\nfrom odeme_tipi"), "Tbl_Odeme", this))
+    , dm_(dm)
+    , record_(record)
+{
+    setObjectName(QStringLiteral("Kasa_Liste"));
+    Tbl_Rapor_Kasa->setUpdateTable(QStringLiteral("KASA"), ID);
+
+    panel_ = new KasaSorgu(record_, Tbl_IslemYeri, Tbl_Personel, Tbl_Odeme, this);
+    grid_ = new grid::DataGrid(this);
+    grid_->setObjectName(QStringLiteral("GrdKasa"));
+    setupGrid();
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(panel_);
+    top->addWidget(buildFigures());
+    top->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(top);
+    layout->addWidget(buildCommands());
+    layout->addWidget(grid_, 1);
+
+    connect(panel_, &KasaSorgu::sorgulaClicked, this, &Kasa_Liste::sorgula);
+    connect(panel_, &KasaSorgu::tiplerClosed, this,
+            [this] { tipListesi_ = cash::tipListesi(panel_->tipler->checked()); });
+    connect(grid_, &grid::DataGrid::openRow, this, [this] { duzenle(); });
+    // The figures follow what the grid shows: after a query, a filter or a
+    // grouping.
+    QAbstractItemModel* shown = grid_->viewModel();
+    connect(shown, &QAbstractItemModel::modelReset, this, &Kasa_Liste::updateFigures);
+    connect(shown, &QAbstractItemModel::layoutChanged, this, &Kasa_Liste::updateFigures);
+    connect(shown, &QAbstractItemModel::rowsInserted, this, &Kasa_Liste::updateFigures);
+    connect(shown, &QAbstractItemModel::rowsRemoved, this, &Kasa_Liste::updateFigures);
+    showFigures();
+}
+
+Kasa_Liste::~Kasa_Liste()
+{
+    // The lists go before the grid that shows them: the figures stop
+    // following it first.
+    disconnect(grid_->viewModel(), nullptr, this, nullptr);
+}
+
+QWidget* Kasa_Liste::buildFigures()
+{
+    auto* box = new QGroupBox(this);
+    box->setObjectName(QStringLiteral("Kasa_Bakiye"));
+    auto* form = new QFormLayout(box);
+    auto figure = [&](const char* name, const QString& caption) {
+        auto* label = new QLabel(box);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setMinimumWidth(140);
+        label->setFrameShape(QFrame::StyledPanel);
+        QFont f = label->font();
+        f.setBold(true);
+        label->setFont(f);
+        form->addRow(caption, label);
+        return label;
+    };
+    lblDevir_ = figure("Kasa_Devir", QStringLiteral("Kasa Devir :"));
+    lblGunluk_ = figure("Gunluk_Kasa", QStringLiteral("Günlük Kasa :"));
+    lblGenel_ = figure("Genel_Kasa", QStringLiteral("Genel Kasa :"));
+    return box;
+}
+
+QWidget* Kasa_Liste::buildCommands()
+{
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("Kasa_Komutlar"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto add = [&](const QString& caption, void (Kasa_Liste::*command)()) {
+        auto* b = new QPushButton(caption, bar);
+        b->setObjectName(caption);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QPushButton::clicked, this, command);
+        row->addWidget(b);
+    };
+    add(QStringLiteral("Kayıt Ekle"), &Kasa_Liste::kayitEkle);
+    add(QStringLiteral("Düzenle"), &Kasa_Liste::duzenle);
+    add(QStringLiteral("Kayıt Sil"), &Kasa_Liste::kayitSil);
+    add(QStringLiteral("Kayıt Ara"), &Kasa_Liste::kayitAra);
+    add(QStringLiteral("Excel'e Aktar"), &Kasa_Liste::excelAktar);
+    add(QStringLiteral("Emanet Ver"), &Kasa_Liste::emanetVer);
+    add(QStringLiteral("Emanet Geri Al"), &Kasa_Liste::emanetGeriAl);
+    row->addStretch();
+    return bar;
+}
+
+void Kasa_Liste::setupGrid()
+{
+    GridColumn kaynak = column("ISLEM_YERI", QString(), 26, Block::Left);
+    kaynak.codes = kaynakCodes();
+    GridColumn tip = column("HAREKET_TIPI", QStringLiteral("Hareket Tipi"), 150, Block::Left);
+    tip.codes = hareketTipiCodes();
+    GridColumn tarih = column("TARIH", QStringLiteral("İşlem Tarihi"), 85);
+    tarih.dateFormat = QStringLiteral("dd.MM.yyyy");
+    GridColumn saat = column("SAAT", QStringLiteral("Saat"), 50);
+    saat.dateFormat = QStringLiteral("HH:mm");
+    GridColumn yon = column("GELIR_GIDER", QStringLiteral("Gelir/Gider"), 70);
+    yon.codes = gelirGiderCodes();
+    auto amount = [&](const char* field, const QString& caption) {
+        GridColumn c = column(field, caption, 100, Block::Right);
+        c.numberFormat = &dm_.para_ondalik_format;
+        c.footer = Summary::Sum;
+        c.footerPattern = QStringLiteral(",0.00");
+        c.groupFooter = Summary::Sum;
+        c.groupFooterPattern = QStringLiteral(",0.00");
+        return c;
+    };
+    grid_->setColumns({
+        kaynak,
+        tip,
+        column("TESLIMYERI", QStringLiteral("İşlem Yeri"), 110, Block::Left),
+        tarih,
+        saat,
+        column("EVRAK_NO", QStringLiteral("Evrak No"), 80),
+        column("CARI_KODU", QStringLiteral("Cari Kodu"), 80),
+        column("CARI_ADI", QStringLiteral("Cari Adı/Ünvanı"), 180),
+        column("PERSONEL", QStringLiteral("Personel"), 120),
+        column("ACIKLAMA", QStringLiteral("Açıklama"), 150),
+        column("OZEL_ALAN_1", QStringLiteral("Özel Alan 1"), 100),
+        column("OZEL_ALAN_2", QStringLiteral("Özel Alan 2"), 100),
+        yon,
+        column("ODEME", QStringLiteral("Ödeme Tipi"), 90),
+        amount("GELIR", QStringLiteral("Gelir Tutar")),
+        amount("GIDER", QStringLiteral("Gider Tutar")),
+    });
+    grid_->setRowHeight(19);  // the origin pictures (16 pixels) and a margin
+    grid_->setSortingEnabled(true);
+    grid_->setUserGrouping(true);
+    grid_->setSourceModel(new dataset::DatasetModel(Tbl_Rapor_Kasa, grid_));
+}
+
+// ---------------------------------------------------------------- page
+
+void Kasa_Liste::showPage()
+{
+    Messages::attempt(this, [this] {
+        for (Dataset* d : {Tbl_Personel, Tbl_IslemYeri, Tbl_Odeme})
+            if (!d->isActive())
+                d->open();
+    });
+    tipListesi_ = QStringLiteral(" ");
+    record_.setToday();
+    sorgula();
+}
+
+void Kasa_Liste::leavePage()
+{
+    grid_->clearFilter();
+    Tbl_Personel->close();
+    Tbl_IslemYeri->close();
+    record_.clear();
+    tipListesi_ = QStringLiteral(" ");
+    panel_->tipler->clearChecks();
+}
+
+void Kasa_Liste::sorgula()
+{
+    if (withTotals_ < 0)
+        Messages::attempt(this, [this] {
+            withTotals_ = fb::selectValue(dm_.IBTransaction,
+                                          QStringLiteral("select count(*) from rdb$relations "
+                                                         "where rdb$relation_name = 'KASA_OZET'"))
+                              .toInt();
+        });
+    const KasaSorgusu q = kasaSorgusu(record_, tipListesi_, withTotals_ > 0);
+    if (q.fromTotals)
+        mergeTotals(q.firstDay);
+    Messages::attempt(this, [&] {
+        Tbl_KasaDevir->close();
+        Tbl_KasaDevir->setSelectSql(q.devirSql);
+        Tbl_Rapor_Kasa->close();
+        Tbl_Rapor_Kasa->setSelectSql(q.listeSql);
+        for (auto it = q.params.cbegin(); it != q.params.cend(); ++it) {
+            Tbl_KasaDevir->setParam(it.key(), it.value());
+            Tbl_Rapor_Kasa->setParam(it.key(), it.value());
+        }
+        Tbl_KasaDevir->open();
+        devir_ = Tbl_KasaDevir->isEmpty() ? 0 : Tbl_KasaDevir->value(0, 0).toDouble();
+        Tbl_Rapor_Kasa->open();
+    });
+    updateFigures();
+}
+
+void Kasa_Liste::mergeTotals(const QDate& before)
+{
+    // In a short transaction of its own. Another workstation merging at the
+    // same moment refuses it: the totals stay right unmerged, only longer.
+    try {
+        fb::Transaction merge(dm_.Database);
+        fb::exec(merge, QStringLiteral("execute procedure KASA_OZET_TOPLA(:SON)"), {{QStringLiteral("SON"), before}});
+        merge.commit();
+    } catch (const fb::Error&) {
+    }
+}
+
+void Kasa_Liste::updateFigures()
+{
+    double sum = 0;
+    if (Tbl_Rapor_Kasa->isActive()) {
+        const int gelir = Tbl_Rapor_Kasa->fieldIndex(QStringLiteral("GELIR"));
+        const int gider = Tbl_Rapor_Kasa->fieldIndex(QStringLiteral("GIDER"));
+        for (int i = 0, n = grid_->visibleRowCount(); i < n; ++i) {
+            const int row = grid_->sourceRowAt(i);
+            if (row >= 0 && row < Tbl_Rapor_Kasa->rowCount())
+                sum += Tbl_Rapor_Kasa->value(row, gelir).toDouble() - Tbl_Rapor_Kasa->value(row, gider).toDouble();
+        }
+    }
+    gunluk_ = sum;
+    showFigures();
+}
+
+void Kasa_Liste::showFigures()
+{
+    lblDevir_->setText(ui::formatFloat(FigurePattern, devir_));
+    lblGunluk_->setText(ui::formatFloat(FigurePattern, gunluk_));
+    lblGenel_->setText(ui::formatFloat(FigurePattern, genelKasa()));
+}
+
+// ---------------------------------------------------------------- commands
+
+int Kasa_Liste::commandRow() const
+{
+    if (!Tbl_Rapor_Kasa->isActive() || grid_->visibleRowCount() == 0)
+        return -1;
+    return grid_->currentSourceRow();
+}
+
+void Kasa_Liste::kayitEkle() { yeniKasaFisi(dm_, window(), {}, {Tbl_Rapor_Kasa}); }
+
+void Kasa_Liste::emanetVer() { yeniEmanet(dm_, window(), EmanetVer, {Tbl_Rapor_Kasa}); }
+
+void Kasa_Liste::emanetGeriAl() { yeniEmanet(dm_, window(), EmanetGeriAl, {Tbl_Rapor_Kasa}); }
+
+void Kasa_Liste::duzenle()
+{
+    if (!Tbl_Rapor_Kasa->isActive())
+        return;
+    const int row = commandRow();
+    if (row < 0) {
+        Messages::information(this, QStringLiteral("Kayıt bulunamadı !"));
+        return;
+    }
+    const QVariant id = Tbl_Rapor_Kasa->value(row, ID);
+    switch (Tbl_Rapor_Kasa->value(row, ISLEM_YERI).toInt()) {
+    case SiparisTahsilat:
+        // The order's payments may change there: the list shows them after.
+        if (orders::editOrderModal(dm_, window(), Tbl_Rapor_Kasa->value(row, QStringLiteral("SIPARIS_ID"))))
+            Messages::attempt(this, [this] { dataset::reread({Tbl_Rapor_Kasa}); });
+        break;
+    case KasaFisi:
+        kasaFisiDuzenle(dm_, window(), id, {Tbl_Rapor_Kasa});
+        break;
+    case Emanet:
+        emanetDuzenle(dm_, window(), id, {Tbl_Rapor_Kasa});
+        break;
+    default:
+        Messages::information(this, QStringLiteral("Bu kayıt kasa sayfasından düzenlenemez !"));
+        break;
+    }
+}
+
+void Kasa_Liste::kayitSil()
+{
+    Dataset& rows = *Tbl_Rapor_Kasa;
+    if (!rows.isActive())
+        return;
+    const int row = commandRow();
+    if (row < 0) {
+        Messages::information(this, QStringLiteral("Silinecek kayıt bulunumadı !"));
+        return;
+    }
+    if (rows.value(row, ISLEM_YERI).toInt() == SiparisTahsilat) {
+        Messages::information(this, QStringLiteral("Sipariş İşlemi Silme Yapılamaz !"));
+        return;
+    }
+    if (!Messages::confirm(this, QStringLiteral("Seçili kaydı silmek istiyor musunuz ?")))
+        return;
+    Messages::attempt(this, [&] {
+        if (rows.value(row, ISLEM_YERI).toInt() == Emanet) {
+            // An escrow goes as a pair: its main row and the mirror naming it.
+            const QVariant main = hasValue(rows.value(row, ANA_HESAP_ID)) ? rows.value(row, ANA_HESAP_ID)
+                                                                            : rows.value(row, ID);
+            fb::exec(dm_.IBTransaction,
+                     QStringLiteral("delete from kasa where id = :ANA_ID or ana_hesap_id = :ANA_HESAP_ID"),
+                     {{QStringLiteral("ANA_ID"), main}, {QStringLiteral("ANA_HESAP_ID"), main}});
+            dm_.IBTransaction.commitRetaining();
+            rows.refresh();
+        } else {
+            rows.setCurrentRow(row);
+            dataset::deleteCurrent(dm_.IBTransaction, rows);
+        }
+    });
+}
+
+void Kasa_Liste::kayitAra() { grid_->searchIn(QStringLiteral("EVRAK_NO")); }
+
+void Kasa_Liste::excelAktar() { grid_->exportWithDialog(window()); }
+
+}  // namespace velora::cash

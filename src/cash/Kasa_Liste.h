@@ -1,0 +1,91 @@
+#pragma once
+// The cash page ("Kasa" of the main window): the filter panel on the shared
+// query record, the three figures (the balance carried over from before the
+// period, the net of the rows shown and their sum), the commands and the
+// grid of the period's cash rows. Rows of customer account vouchers are
+// never shown.
+
+#include <QWidget>
+
+class QDate;
+class QLabel;
+
+namespace velora::data {
+class TFrm_DataModule;
+class Sorgu_Kasa;
+}  // namespace velora::data
+namespace velora::dataset {
+class Dataset;
+}
+namespace velora::grid {
+class DataGrid;
+}
+
+namespace velora::cash {
+
+class KasaSorgu;
+
+class Kasa_Liste : public QWidget {
+    Q_OBJECT
+public:
+    Kasa_Liste(data::TFrm_DataModule& dm, data::Sorgu_Kasa& record, QWidget* parent = nullptr);
+    ~Kasa_Liste() override;
+
+    grid::DataGrid* grid() const { return grid_; }
+    KasaSorgu* panel() const { return panel_; }
+    // The checked movement types as the query uses them (" 1,3,5", or " ").
+    const QString& tipListesi() const { return tipListesi_; }
+
+    double kasaDevir() const { return devir_; }
+    double gunlukKasa() const { return gunluk_; }
+    double genelKasa() const { return devir_ + gunluk_; }
+
+    // Showing the page: the look-up lists open, the period becomes today and
+    // the list is queried. Leaving it: the grid's filter is cleared and the
+    // filter values are discarded.
+    void showPage();
+    void leavePage();
+
+    // ---- Commands (also buttons named by their captions)
+    void sorgula();
+    void kayitEkle();
+    void duzenle();  // also double-click and Enter in the grid
+    void kayitSil();
+    void kayitAra();
+    void excelAktar();
+    void emanetVer();
+    void emanetGeriAl();
+
+    dataset::Dataset* Tbl_KasaDevir;
+    dataset::Dataset* Tbl_Rapor_Kasa;
+    dataset::Dataset* Tbl_Personel;
+    dataset::Dataset* Tbl_IslemYeri;
+    dataset::Dataset* Tbl_Odeme;
+
+private:
+    QWidget* buildFigures();
+    QWidget* buildCommands();
+    void setupGrid();
+    // The row a command acts on; -1 when the grid shows none.
+    int commandRow() const;
+    // Merges the daily cash totals before the day, so the carry-over reads
+    // one row per day and value combination.
+    void mergeTotals(const QDate& before);
+    // Recomputes "Günlük Kasa" and "Genel Kasa" from the rows the grid shows.
+    void updateFigures();
+    void showFigures();
+
+    data::TFrm_DataModule& dm_;
+    data::Sorgu_Kasa& record_;
+    KasaSorgu* panel_ = nullptr;
+    grid::DataGrid* grid_ = nullptr;
+    QLabel* lblDevir_ = nullptr;
+    QLabel* lblGunluk_ = nullptr;
+    QLabel* lblGenel_ = nullptr;
+    QString tipListesi_ = QStringLiteral(" ");
+    int withTotals_ = -1;  // whether the database keeps the daily totals; -1: not asked yet
+    double devir_ = 0;
+    double gunluk_ = 0;
+};
+
+}  // namespace velora::cash

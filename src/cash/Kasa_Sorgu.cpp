@@ -1,0 +1,401 @@
+#include "cash/Kasa_Sorgu.h"
+
+#include "cash/KasaKodlari.h"
+#include "data/Sorgu_Kasa.h"
+#include "platform/dataset/Dataset.h"
+#include "platform/ui/DateTimeEdit.h"
+#include "platform/ui/LookupCombo.h"
+
+#include <QAbstractItemView>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+
+namespace velora::cash {
+
+namespace {
+
+const QString EVRAK_NO = QStringLiteral("evrak_no");
+const QString FTARIH = QStringLiteral("ftarih");
+const QString ETARIH = QStringLiteral("etarih");
+const QString CARI = QStringLiteral("cari");
+const QString GIRIS_CIKIS = QStringLiteral("giris_cikis");
+const QString ACIKLAMA = QStringLiteral("aciklama");
+const QString PERSONEL = QStringLiteral("personel");
+const QString ISLEM_YERI = QStringLiteral("islem_yeri");
+const QString ODEME_TIPI = QStringLiteral("odeme_tipi");
+
+bool isSet(const QVariant& v) { return v.isValid() && !v.isNull(); }
+
+// A text field that Delete empties.
+class ClearableLine : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Delete && !isReadOnly()) {
+            clear();
+            emit textEdited(QString());
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+};
+
+// The direction filter: "Gelir", "Gider" or "Tümü" (no condition).
+class YonCombo : public QComboBox {
+public:
+    explicit YonCombo(QWidget* parent)
+        : QComboBox(parent)
+    {
+        addItem(QStringLiteral("Gelir"), int(Gelir));
+        addItem(QStringLiteral("Gider"), int(Gider));
+        addItem(QStringLiteral("Tümü"), QVariant());
+        setCurrentIndex(-1);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Delete) {
+            setCurrentIndex(-1);
+            emit activated(-1);
+            return;
+        }
+        QComboBox::keyPressEvent(event);
+    }
+};
+
+}  // namespace
+
+QString likePattern(const QString& typed)
+{
+    QString out;
+    out.reserve(typed.size() * 2 + 2);
+    out += u'%';
+    for (QChar ch : typed) {
+        char16_t c = ch.unicode();
+        if (c >= u'a' && c <= u'z')
+            c = char16_t(c - (u'a' - u'A'));
+        if (c == u'%' || c == u'_' || c == u'\\')
+            out += u'\\';
+        out += QChar(c);
+    }
+    out += u'%';
+    return out;
+}
+
+QString tipListesi(const QList<int>& checked)
+{
+    QString list = QStringLiteral(" ");
+    for (int code : checked) {
+        if (list != QLatin1String(" "))
+            list += u',';
+        list += QString::number(code);
+    }
+    return list;
+}
+
+KasaSorgusu kasaSorgusu(const data::Sorgu_Kasa& record, const QString& tipler, bool withTotals)
+{
+    KasaSorgusu q;
+    QStringList conditions;
+    auto like = [&](const QString& field, const char* column, const char* param, int length) {
+        const QString typed = record.value(field).toString();
+        if (typed.isEmpty())
+            return;
+        // Room for every character escaped, and the two "%".
+        conditions << QStringLiteral("and upper(%1) LIKE CAST(:%2 AS VARCHAR(%3)) ESCAPE '\\' ")
+                          .arg(QLatin1String(column), QLatin1String(param))
+                          .arg(2 * length + 2);
+        q.params.insert(QString::fromLatin1(param), likePattern(typed));
+    };
+    auto equals = [&](const QString& field, const char* column, const char* param) {
+        const QVariant v = record.value(field);
+        if (!isSet(v))
+            return;
+        conditions << QStringLiteral("and %1 = :%2 ").arg(QLatin1String(column), QLatin1String(param));
+        q.params.insert(QString::fromLatin1(param), v.toInt());
+    };
+
+    like(EVRAK_NO, "kasa.evrak_no", "EVRAK_NO", 50);
+    const bool byCustomer = !record.value(CARI).toString().isEmpty();
+    const bool byText = byCustomer || !record.value(EVRAK_NO).toString().isEmpty()
+                        || !record.value(ACIKLAMA).toString().isEmpty();
+    like(CARI, "cari.cari_adi", "CARI", 200);
+    const QDate from = record.value(FTARIH).toDate(), to = record.value(ETARIH).toDate();
+    const bool period = from.isValid() && to.isValid();
+    QStringList checked;
+    for (const QString& part : tipler.trimmed().split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int code = part.trimmed().toInt(&ok);
+        if (ok)  // the list holds our own codes only
+            checked << QString::number(code);
+    }
+    if (!checked.isEmpty())
+        conditions << QStringLiteral("and kasa.hareket_tipi in (%1) ").arg(checked.join(u','));
+    equals(GIRIS_CIKIS, "kasa.GELIR_GIDER", "GIRIS_CIKIS");
+    equals(PERSONEL, "kasa.personel_id", "PERSONEL");
+    equals(ISLEM_YERI, "kasa.teslim_yeri", "ISLEM_YERI");
+    like(ACIKLAMA, "kasa.aciklama", "ACIKLAMA", 250);
+    equals(ODEME_TIPI, "KASA.odeme_tipi", "ODEME_TIPI");
+
+    q.fromTotals = withTotals && period && !byText;
+    q.firstDay = from;
+    QStringList devir {QStringLiteral("SELECT coalesce(sum(GELIR-GIDER),0)as kasadevir ")};
+    // The daily totals carry every column the value filters name, under the
+    // same names; the rows themselves are read only for a text filter.
+    if (q.fromTotals)
+        devir << QStringLiteral("from kasa_ozet kasa ");
+    else
+        devir << QStringLiteral("from kasa ");
+    // The customer's name is read only when it is asked for.
+    if (byCustomer)
+        devir << QStringLiteral("left outer join cari on (kasa.cari_id = cari.id) ");
+    devir << QStringLiteral("where 1=1 and islem_yeri<>4  ") << conditions;
+    if (period)
+        devir << QStringLiteral("and kasa.tarih < :FTARIH ");
+    else
+        devir << QStringLiteral("and 1=0 ");  // the list shows every matching row
+    q.devirSql = devir.join(u'\n');
+
+    QStringList liste {
+        QStringLiteral("SELECT kasa.*, "),
+        QStringLiteral("cari.Cari_Adi,Cari.Cari_Kodu,personel.personel,teslim_yeri.teslim_yeri as teslimyeri,odeme_tipi.odeme_tipi "
+                       "AS ODEME "),
+        QStringLiteral("from kasa "),
+        QStringLiteral("left outer join cari on (kasa.cari_id = cari.id) "),
+        QStringLiteral("left outer join personel on (kasa.personel_id = personel.id) "),
+        QStringLiteral("left outer join teslim_yeri on (kasa.teslim_yeri = teslim_yeri.id) "),
+        QStringLiteral("left outer join odeme_tipi on (kasa.odeme_tipi = odeme_tipi.id) "),
+        QStringLiteral("where 1=1 and islem_yeri<>4  "),
+    };
+    liste << conditions;
+    if (period)
+        liste << QStringLiteral("and kasa.tarih between :FTARIH and :ETARIH ");
+    liste << QStringLiteral(" order by kasa.TARIH, kasa.SAAT");
+    q.listeSql = liste.join(u'\n');
+    if (period) {
+        q.params.insert(QStringLiteral("FTARIH"), from);
+        q.params.insert(QStringLiteral("ETARIH"), to);
+    }
+    return q;
+}
+
+// ---------------------------------------------------------------- type list
+
+TipListesi::TipListesi(QWidget* parent)
+    : QComboBox(parent)
+    , model_(new QStandardItemModel(this))
+{
+    for (const HareketTipi& t : filtreTipleri()) {
+        auto* item = new QStandardItem(t.caption);
+        item->setData(t.code, Qt::UserRole);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        model_->appendRow(item);
+    }
+    setModel(model_);
+    setMaxVisibleItems(10);
+    setCurrentIndex(-1);
+    // A click ticks or clears the item and leaves the list open.
+    view()->viewport()->installEventFilter(this);
+}
+
+bool TipListesi::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == view()->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const QModelIndex index = view()->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (QStandardItem* item = model_->itemFromIndex(index))
+            item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        return true;
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
+QList<int> TipListesi::checked() const
+{
+    QList<int> codes;
+    for (int i = 0; i < model_->rowCount(); ++i)
+        if (model_->item(i)->checkState() == Qt::Checked)
+            codes << model_->item(i)->data(Qt::UserRole).toInt();
+    return codes;
+}
+
+void TipListesi::setChecked(int code, bool on)
+{
+    for (int i = 0; i < model_->rowCount(); ++i)
+        if (model_->item(i)->data(Qt::UserRole).toInt() == code)
+            model_->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    update();
+}
+
+void TipListesi::clearChecks()
+{
+    for (int i = 0; i < model_->rowCount(); ++i)
+        model_->item(i)->setCheckState(Qt::Unchecked);
+    update();
+}
+
+void TipListesi::showPopup() { QComboBox::showPopup(); }
+
+void TipListesi::hidePopup()
+{
+    QComboBox::hidePopup();
+    setCurrentIndex(-1);
+    update();
+    emit closed();
+}
+
+QString TipListesi::shownText() const
+{
+    QStringList codes;
+    for (int code : checked())
+        codes << QString::number(code);
+    return codes.isEmpty() ? QStringLiteral("Tümü") : codes.join(u',');
+}
+
+void TipListesi::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText = shownText();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
+// ---------------------------------------------------------------- panel
+
+KasaSorgu::KasaSorgu(data::Sorgu_Kasa& record, dataset::Dataset* yerler, dataset::Dataset* personelListesi,
+                     dataset::Dataset* odemeTipleri, QWidget* parent)
+    : QWidget(parent)
+    , evrakNo(new ClearableLine(this))
+    , islemYeri(new ui::LookupCombo(this))
+    , girisCikis(new YonCombo(this))
+    , tipler(new TipListesi(this))
+    , ftarih(new ui::DateEdit(this))
+    , etarih(new ui::DateEdit(this))
+    , personel(new ui::LookupCombo(this))
+    , cari(new ClearableLine(this))
+    , aciklama(new ClearableLine(this))
+    , odemeTipi(new ui::LookupCombo(this))
+    , sorgula(new QPushButton(QStringLiteral("Sorgula"), this))
+    , record_(record)
+{
+    setObjectName(QStringLiteral("Kasa_Sorgu_Panel"));
+    evrakNo->setObjectName(EVRAK_NO);
+    evrakNo->setMaxLength(50);
+    islemYeri->setObjectName(ISLEM_YERI);
+    islemYeri->setList(yerler, QStringLiteral("ID"), QStringLiteral("TESLIM_YERI"));
+    islemYeri->setClearable(true);
+    girisCikis->setObjectName(GIRIS_CIKIS);
+    tipler->setObjectName(QStringLiteral("hareket_tipleri"));
+    ftarih->setObjectName(FTARIH);
+    etarih->setObjectName(ETARIH);
+    personel->setObjectName(PERSONEL);
+    personel->setList(personelListesi, QStringLiteral("ID"), QStringLiteral("PERSONEL"));
+    personel->setClearable(true);
+    cari->setObjectName(CARI);
+    cari->setMaxLength(200);
+    aciklama->setObjectName(ACIKLAMA);
+    aciklama->setMaxLength(250);
+    odemeTipi->setObjectName(ODEME_TIPI);
+    odemeTipi->setList(odemeTipleri, QStringLiteral("ID"), QStringLiteral("ODEME_TIPI"));
+    odemeTipi->setClearable(true);
+    sorgula->setObjectName(QStringLiteral("Sorgula"));
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(4, 4, 4, 4);
+    auto pair = [&](int r, int c, const QString& caption, QWidget* first, QWidget* second, const QString& between) {
+        grid->addWidget(new QLabel(caption, this), r, c);
+        if (second) {
+            grid->addWidget(first, r, c + 1);
+            grid->addWidget(new QLabel(between, this), r, c + 2);
+            grid->addWidget(second, r, c + 3);
+        } else {
+            grid->addWidget(first, r, c + 1, 1, 3);
+        }
+    };
+    pair(0, 0, QStringLiteral("Evrak No/İşlem Yeri"), evrakNo, islemYeri, QStringLiteral("/"));
+    pair(1, 0, QStringLiteral("Hareket Tipi"), girisCikis, tipler, QString());
+    pair(2, 0, QStringLiteral("İşlem Tarihi"), ftarih, etarih, QStringLiteral("/"));
+    pair(0, 4, QStringLiteral("Personel Adı"), personel, nullptr, QString());
+    pair(1, 4, QStringLiteral("Cari Adı/Ünvanı"), cari, nullptr, QString());
+    pair(2, 4, QStringLiteral("Açıklama"), aciklama, nullptr, QString());
+    pair(3, 4, QStringLiteral("Ödeme Tipi"), odemeTipi, nullptr, QString());
+    grid->addWidget(sorgula, 3, 3, Qt::AlignRight);
+    grid->setColumnMinimumWidth(5, 180);
+
+    connect(evrakNo, &QLineEdit::textEdited, this, [this](const QString& t) { store(EVRAK_NO, t); });
+    connect(islemYeri, &ui::LookupCombo::chosen, this, [this](const QVariant& k) { store(ISLEM_YERI, k); });
+    connect(girisCikis, &QComboBox::activated, this, [this](int i) {
+        store(GIRIS_CIKIS, i < 0 ? QVariant() : girisCikis->itemData(i));
+    });
+    connect(ftarih, &ui::DateEdit::valueEdited, this, [this] { store(FTARIH, ftarih->date()); });
+    connect(etarih, &ui::DateEdit::valueEdited, this, [this] { store(ETARIH, etarih->date()); });
+    connect(personel, &ui::LookupCombo::chosen, this, [this](const QVariant& k) { store(PERSONEL, k); });
+    connect(cari, &QLineEdit::textEdited, this, [this](const QString& t) { store(CARI, t); });
+    connect(aciklama, &QLineEdit::textEdited, this, [this](const QString& t) { store(ACIKLAMA, t); });
+    connect(odemeTipi, &ui::LookupCombo::chosen, this, [this](const QVariant& k) { store(ODEME_TIPI, k); });
+    connect(tipler, &TipListesi::closed, this, &KasaSorgu::tiplerClosed);
+    connect(sorgula, &QPushButton::clicked, this, &KasaSorgu::sorgulaClicked);
+
+    connect(&record_, &data::Sorgu_Kasa::changed, this, [this](const QString& field) {
+        if (!storing_)
+            showField(field);
+    });
+    // Look-up rows read later show the record's choice again.
+    connect(islemYeri, &ui::LookupCombo::rebuilt, this, [this] { showField(ISLEM_YERI); });
+    connect(personel, &ui::LookupCombo::rebuilt, this, [this] { showField(PERSONEL); });
+    connect(odemeTipi, &ui::LookupCombo::rebuilt, this, [this] { showField(ODEME_TIPI); });
+    for (const QString& f : {EVRAK_NO, ISLEM_YERI, GIRIS_CIKIS, FTARIH, ETARIH, PERSONEL, CARI, ACIKLAMA, ODEME_TIPI})
+        showField(f);
+}
+
+void KasaSorgu::store(const QString& field, const QVariant& value)
+{
+    QVariant v = value;
+    if (v.typeId() == QMetaType::QDate && !v.toDate().isValid())
+        v = QVariant();  // a date typed only in part is no value yet
+    storing_ = true;
+    record_.setValue(field, v);
+    storing_ = false;
+}
+
+void KasaSorgu::showField(const QString& field)
+{
+    const QVariant v = record_.value(field);
+    auto showText = [&](QLineEdit* edit) {
+        if (edit->text() != v.toString())
+            edit->setText(v.toString());
+    };
+    if (field == EVRAK_NO)
+        showText(evrakNo);
+    else if (field == CARI)
+        showText(cari);
+    else if (field == ACIKLAMA)
+        showText(aciklama);
+    else if (field == FTARIH)
+        ftarih->setDate(v.toDate());
+    else if (field == ETARIH)
+        etarih->setDate(v.toDate());
+    else if (field == ISLEM_YERI)
+        islemYeri->showKey(v);
+    else if (field == PERSONEL)
+        personel->showKey(v);
+    else if (field == ODEME_TIPI)
+        odemeTipi->showKey(v);
+    else if (field == GIRIS_CIKIS)
+        girisCikis->setCurrentIndex(isSet(v) ? girisCikis->findData(v.toInt()) : -1);
+}
+
+}  // namespace velora::cash

@@ -1,0 +1,114 @@
+#pragma once
+// The cash page's query: the filter panel on the shared query record, the
+// movement-type check list, and the two statements "Sorgula" runs (the
+// balance carried over from before the period and the rows of the period).
+// Rows of customer account vouchers are never read. Every value typed into
+// the panel reaches the database as a statement parameter.
+
+#include <QComboBox>
+#include <QDate>
+#include <QVariantMap>
+#include <QWidget>
+
+class QLineEdit;
+class QPushButton;
+class QStandardItemModel;
+
+namespace velora::data {
+class Sorgu_Kasa;
+}
+namespace velora::dataset {
+class Dataset;
+}
+namespace velora::ui {
+class DateEdit;
+class LookupCombo;
+}  // namespace velora::ui
+
+namespace velora::cash {
+
+struct KasaSorgusu {
+    QString devirSql;  // one value: kasadevir
+    QString listeSql;
+    QVariantMap params;  // the same parameters serve both statements
+    // The carry-over is read from the daily cash totals (no text filter is
+    // set): they are merged before the first day first.
+    bool fromTotals = false;
+    QDate firstDay;
+};
+
+// The type list as the page keeps it: the checked codes joined by commas
+// after a leading space (" 1,3,5"), or a single space when none is checked.
+QString tipListesi(const QList<int>& checked);
+
+// The two statements for the record's criteria and the type list. With a
+// complete period the carry-over sums the matching rows before it: from the
+// daily cash totals when every filter set is one of their columns (place,
+// types, direction, staff, payment type), else from the cash rows; with a
+// period missing either end the list has no date condition and shows every
+// matching row, so nothing lies before it and the carry-over is 0.
+// A company database made before the daily totals (withTotals false) has
+// its carry-over summed from the rows.
+KasaSorgusu kasaSorgusu(const data::Sorgu_Kasa& record, const QString& tipListesi, bool withTotals = true);
+
+// The LIKE pattern of a typed text: the letters a to z upper-cased (other
+// letters stay as typed), wildcards and the escape character escaped, "%"
+// on both sides. Used with ESCAPE '\'.
+QString likePattern(const QString& typed);
+
+// A drop-down of checkable movement types: shows the checked codes joined
+// by "," or "Tümü" when none is checked; closing it reports the change.
+class TipListesi : public QComboBox {
+    Q_OBJECT
+public:
+    explicit TipListesi(QWidget* parent = nullptr);
+    QList<int> checked() const;
+    void setChecked(int code, bool on);
+    void clearChecks();
+    void showPopup() override;
+    void hidePopup() override;
+
+signals:
+    void closed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString shownText() const;
+    QStandardItemModel* model_;
+};
+
+// The filter panel. Editors follow the record, whichever window changes it.
+class KasaSorgu : public QWidget {
+    Q_OBJECT
+public:
+    KasaSorgu(data::Sorgu_Kasa& record, dataset::Dataset* yerler, dataset::Dataset* personel,
+              dataset::Dataset* odemeTipleri, QWidget* parent = nullptr);
+
+    QLineEdit* evrakNo;
+    ui::LookupCombo* islemYeri;
+    QComboBox* girisCikis;
+    TipListesi* tipler;
+    ui::DateEdit* ftarih;
+    ui::DateEdit* etarih;
+    ui::LookupCombo* personel;
+    QLineEdit* cari;
+    QLineEdit* aciklama;
+    ui::LookupCombo* odemeTipi;
+    QPushButton* sorgula;
+
+signals:
+    void sorgulaClicked();
+    void tiplerClosed();
+
+private:
+    void showField(const QString& field);
+    void store(const QString& field, const QVariant& value);
+
+    data::Sorgu_Kasa& record_;
+    bool storing_ = false;
+};
+
+}  // namespace velora::cash
