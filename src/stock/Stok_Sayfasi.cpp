@@ -153,10 +153,7 @@ QWidget* Stok_Sayfasi::buildProducts()
     addButton(row, QStringLiteral("Düzenle"), [this] { duzenle(); });
     addButton(row, QStringLiteral("Kayıt Sil"), [this] { kayitSil(); });
     addButton(row, QStringLiteral("Kayıt Ara"), [this] { kayitAra(); });
-    // The notes window of products comes with the customer notes; until
-    // then the command is shown but cannot be used.
-    addButton(row, QStringLiteral("Notlar"), [] {});
-    row->itemAt(row->count() - 1)->widget()->setEnabled(false);
+    addButton(row, QStringLiteral("Notlar"), [this] { notlar(); });
     addButton(row, QStringLiteral("Excel'e Aktar"), [this] { excelAktar(); });
 
     islemler_ = new QMenu(QStringLiteral("İşlemler"), this);

@@ -63,6 +63,7 @@ public:
     void duzenle();  // also double-click and Enter on a product
     void kayitSil();
     void kayitAra();
+    void notlar();  // the product's notes window
     void excelAktar();
     void grupDuzenle();  // also double-click and Enter in the tree
     void tumunuGoster();  // toggles with "Gruplandır"

@@ -11,6 +11,8 @@
 #include "stock/Stok_Dolum.h"
 #include "stock/Stok_Fis.h"
 #include "stock/Stok_Sayfasi.h"
+
+#include "customers/Notlar.h"
 #include "stock/stok_kart.h"
 
 #include <QAction>
@@ -118,6 +120,17 @@ void Stok_Sayfasi::duzenle()
         return;
     }
     TFrm_Stok_Kart::editProduct(dm_, window(), dm_.Tbl_Stok_Liste->value(row, ID));
+}
+
+void Stok_Sayfasi::notlar()
+{
+    const int row = commandRow(grdStok_);
+    if (row < 0) {
+        Messages::information(this, NotFound);
+        return;
+    }
+    dm_.Tbl_Stok_Liste->setCurrentRow(row);
+    customers::TFrm_Notlar::execute(dm_, customers::TFrm_Notlar::Stok, window());
 }
 
 void Stok_Sayfasi::kayitSil()

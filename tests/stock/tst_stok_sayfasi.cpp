@@ -8,6 +8,7 @@
 // listed over all groups on request.
 
 #include "app/ShellFixture.h"
+#include "customers/Notlar.h"
 #include "data/GroupTree.h"
 #include "platform/ui/DatasetTree.h"
 #include "orders/CellGrid.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/NumberEdit.h"
+#include "platform/ui/TextEdit.h"
 #include "stock/Stok_Aktar.h"
 #include "stock/Stok_Dolum.h"
 #include "stock/Stok_Fis.h"
@@ -133,6 +135,7 @@ private slots:
     void movementDeletion();
     void productAddedFromPageUsedOnOrderLine();
     void productDeletedOnlyWithoutMovements();
+    void productNotes();
     void allGroupsAndBack();
     void groupWindowFromMenu();
     void placeTotals();
@@ -489,6 +492,23 @@ void TestStokSayfasi::productDeletedOnlyWithoutMovements()
     s.page.kayitSil();
     QCOMPARE(s.c.count(QStringLiteral("stok"), QStringLiteral("ID = :i"), {{"i", bos}}), 0);
     QCOMPARE(s.page.grid()->visibleRowCount(), 1);
+}
+
+void TestStokSayfasi::productNotes()
+{
+    // The stock tab's "Notlar" opens the notes window on the current product.
+    Stock s;
+    s.page.showPage();
+    QVERIFY(s.c.dm.Tbl_Stok_Liste->locate(QStringLiteral("ID"), s.tup));
+    auto ran = test::whenModal<customers::TFrm_Notlar>([](customers::TFrm_Notlar* w) {
+        w->degistir();
+        test::typeText(w->memNotlar(), QStringLiteral("VANA DEĞİŞECEK"));
+        w->tamam();
+    });
+    s.page.notlar();
+    QVERIFY(*ran);
+    QCOMPARE(s.c.committed(QStringLiteral("select notlar from stok where id = :i"), {{"i", s.tup}}).toString(),
+             QStringLiteral("VANA DEĞİŞECEK"));
 }
 
 void TestStokSayfasi::allGroupsAndBack()
