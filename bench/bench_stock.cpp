@@ -4,6 +4,7 @@
 // lists and grids and against the engine running the same statement alone.
 
 #include "common/BenchSupport.h"
+#include "data/Schema.h"
 #include "data/datamodul.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Messages.h"
@@ -53,6 +54,24 @@ void addMovementOrderIndex(const QString& file)
         att.executeDdl(QStringLiteral("CREATE INDEX SIPARIS_STOK_STOK_SIRA ON SIPARIS_STOK (STOK_ID, ID)"));
 }
 
+// A database generated before the stock totals gets them once, filled from
+// its movement rows (the template has them; a new bench database is filled
+// after its bulk load).
+void addStockTotals(const QString& file)
+{
+    fb::Attachment att;
+    att.attach(fb::ConnectParams(file, "SYSDBA", "masterkey"));
+    bool present = false;
+    {
+        fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
+        present = fb::selectValue(tr, QStringLiteral("select count(*) from rdb$relations "
+                                                     "where rdb$relation_name = 'STOK_OZET'"))
+                      .toInt() > 0;
+    }
+    if (!present)
+        att.executeScript(data::schemaScript(QStringLiteral("stok_ozet.sql")));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -63,6 +82,7 @@ int main(int argc, char** argv)
     const bench::CompanySize size = bench::CompanySize::forScale(bench::scale());
     const QString file = bench::companyDatabase(size);
     addMovementOrderIndex(file);
+    addStockTotals(file);
     data::TFrm_DataModule dm;
     dm.connectTo(file, "SYSDBA", "masterkey");
     ui::Messages::Capture messages;  // a failing read must not wait for an answer

@@ -137,6 +137,11 @@ void generate(const QString& file, const CompanySize& n)
         "insert into KASA_OZET (TARIH, TESLIM_YERI, HAREKET_TIPI, GELIR_GIDER, ISLEM_YERI, PERSONEL_ID, ODEME_TIPI, "
         "GELIR, GIDER) select TARIH, TESLIM_YERI, HAREKET_TIPI, GELIR_GIDER, ISLEM_YERI, PERSONEL_ID, ODEME_TIPI, "
         "sum(GELIR), sum(GIDER) from KASA group by 1, 2, 3, 4, 5, 6, 7"));
+    // The same for the stock totals of the movement rows.
+    att.executeDdl(QStringLiteral(
+        "insert into STOK_OZET (STOK_ID, TESLIM_YERI, GIRIS_MIKTAR, GIRIS_BOS, CIKIS_MIKTAR, CIKIS_BOS) "
+        "select STOK_ID, TESLIM_YERI, sum(coalesce(GIRIS_MIKTAR, 0)), sum(coalesce(GIRIS_BOS, 0)), "
+        "sum(coalesce(CIKIS_MIKTAR, 0)), sum(coalesce(CIKIS_BOS, 0)) from SIPARIS_STOK group by 1, 2"));
     // Index selectivity as a maintained database has it (a backup and
     // restore, or the administrator, recomputes it).
     const QStringList indexes = [&] {

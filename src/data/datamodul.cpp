@@ -77,10 +77,7 @@ TFrm_DataModule::TFrm_DataModule(QObject* parent)
     Tbl_Stok_Grup_Liste = make("Tbl_Stok_Grup_Liste", IBTransaction,
                                lines({"select * from stok_grup", "order by pr_id"}));
     Tbl_Stok_Liste = make("Tbl_Stok_Liste", IBTransaction,
-                          lines({"select stok.*,",
-                                 "(select coalesce(sum(giris_miktar)-sum(cikis_miktar),0) from siparis_stok where stok_id=stok.id) as dolu,",
-                                 "(select coalesce(sum(giris_bos)-sum(cikis_bos),0) from siparis_stok where stok_id=stok.id) as bos",
-                                 "from stok", "WHERE stok_GRUP_ID=:PR_ID", "ORDER BY ID "}));
+                          stockListHead() + lines({"WHERE stok_GRUP_ID=:PR_ID", "ORDER BY ID "}));
     Tbl_Stok_Liste->setUpdateTable(QStringLiteral("STOK"));
     Tbl_Stok_Liste->setMaster(Tbl_Stok_Grup_Liste, QStringLiteral("PR_ID"), QStringLiteral("PR_ID"));
     Tbl_Siparisler = make("Tbl_Siparisler", IBTransaction, QStringLiteral("select * from siparis_stok"));
@@ -157,14 +154,7 @@ TFrm_DataModule::TFrm_DataModule(QObject* parent)
                                    "   left join teslim_yeri on (siparis_stok.teslim_yeri = teslim_yeri.id)",
                                    "where  stok_id=:id"}));
     Tbl_Stok_Hareket->setMaster(Tbl_Stok_Liste, QStringLiteral("ID"), QStringLiteral("ID"));
-    Tbl_StokToplam = make("Tbl_StokToplam", Tr_Kayit,
-                          lines({"select sum(siparis_stok.giris_miktar),sum(siparis_stok.giris_bos),",
-                                 "sum(siparis_stok.cikis_miktar),sum(siparis_stok.cikis_bos),",
-                                 "sum(siparis_stok.giris_miktar-siparis_stok.cikis_miktar),",
-                                 "sum(siparis_stok.giris_bos-siparis_stok.cikis_bos),",
-                                 "    teslim_yeri.teslim_yeri as teslim", "from siparis_stok",
-                                 "   left join teslim_yeri on (siparis_stok.teslim_yeri = teslim_yeri.id)",
-                                 "where  stok_id=:id", "group by teslim_yeri.teslim_yeri"}));
+    Tbl_StokToplam = make("Tbl_StokToplam", Tr_Kayit, stockPlacesSql());
     Tbl_StokToplam->setMaster(Tbl_Stok_Liste, QStringLiteral("ID"), QStringLiteral("ID"));
     Tbl_Cari_Hareket = make("Tbl_Cari_Hareket", Tr_Kayit,
                             lines({"select", "cari_id,", "siparis_id,", "kasa.id as kasa_id,", "Tarih,", "Saat,",
@@ -194,6 +184,51 @@ void TFrm_DataModule::connectTo(const QString& file, const QString& user, const 
 {
     disconnectDb();
     Database.attach(fb::ConnectParams {file, user, password});
+    // A company database made before the stock totals sums the movement
+    // rows themselves: right, only slower.
+    fb::Transaction probe(Database, fb::Transaction::Mode::ReadOnly);
+    stockTotals_ = fb::selectValue(probe, QStringLiteral("select count(*) from rdb$relations "
+                                                         "where rdb$relation_name = 'STOK_OZET'"))
+                       .toInt()
+                   > 0;
+    probe.commit();
+    Tbl_Stok_Liste->setSelectSql(stockListHead() + lines({"WHERE stok_GRUP_ID=:PR_ID", "ORDER BY ID "}));
+    Tbl_StokToplam->setSelectSql(stockPlacesSql());
+}
+
+QString TFrm_DataModule::stockListHead() const
+{
+    const char* source = stockTotals_ ? "stok_ozet" : "siparis_stok";
+    return lines({"select stok.*,",
+                  "(select coalesce(sum(giris_miktar)-sum(cikis_miktar),0) from SOURCE where stok_id=stok.id) as dolu,",
+                  "(select coalesce(sum(giris_bos)-sum(cikis_bos),0) from SOURCE where stok_id=stok.id) as bos",
+                  "from stok "})
+        .replace(QStringLiteral("SOURCE"), QLatin1String(source));
+}
+
+QString TFrm_DataModule::stockPlacesSql() const
+{
+    const char* source = stockTotals_ ? "stok_ozet" : "siparis_stok";
+    return lines({"select sum(m.giris_miktar),sum(m.giris_bos),", "sum(m.cikis_miktar),sum(m.cikis_bos),",
+                  "sum(m.giris_miktar-m.cikis_miktar),", "sum(m.giris_bos-m.cikis_bos),",
+                  "    teslim_yeri.teslim_yeri as teslim", "from SOURCE m",
+                  "   left join teslim_yeri on (m.teslim_yeri = teslim_yeri.id)", "where  stok_id=:id",
+                  "group by teslim_yeri.teslim_yeri"})
+        .replace(QStringLiteral("SOURCE"), QLatin1String(source));
+}
+
+void TFrm_DataModule::mergeStockTotals()
+{
+    if (!stockTotals_)
+        return;
+    // In a short transaction of its own. Another workstation merging at the
+    // same moment refuses it: the totals stay right unmerged, only longer.
+    try {
+        fb::Transaction merge(Database);
+        fb::exec(merge, QStringLiteral("execute procedure STOK_OZET_TOPLA"));
+        merge.commit();
+    } catch (const fb::Error&) {
+    }
 }
 
 void TFrm_DataModule::disconnectDb()

@@ -20,6 +20,15 @@ public:
     void disconnectDb();
     bool isConnected() const { return Database.isAttached(); }
 
+    // The head of the product list's statement (the product with its full and
+    // empty stock, "dolu" and "bos") and the stock per place of one product:
+    // from the stock totals the movement triggers keep, or from the movement
+    // rows in a company database made before them.
+    QString stockListHead() const;
+    QString stockPlacesSql() const;
+    // Merges the stock totals into one row per product and place.
+    void mergeStockTotals();
+
     // Applies TANIMLAR.PARA_ONDALIK / MIKTAR_ONDALIK of the current settings
     // row to the money / quantity format (null reads as 0; a value out of
     // range leaves the format as it was).
@@ -90,6 +99,7 @@ private:
 
     QList<dataset::Dataset*> datasets_;
     QString pendingCode_;
+    bool stockTotals_ = false;  // the company database keeps STOK_OZET
 };
 
 }  // namespace velora::data

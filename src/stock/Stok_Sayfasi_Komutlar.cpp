@@ -54,6 +54,7 @@ int Stok_Sayfasi::commandRow(const grid::DataGrid* grid) const
 
 void Stok_Sayfasi::showPage()
 {
+    dm_.mergeStockTotals();
     Dataset& products = *dm_.Tbl_Stok_Liste;
     Messages::attempt(this, [&] {
         lower_->setCurrentIndex(Hareketler);
@@ -172,11 +173,7 @@ void Stok_Sayfasi::grupDuzenle()
 void Stok_Sayfasi::setProductStatement(bool allGroups)
 {
     Dataset& products = *dm_.Tbl_Stok_Liste;
-    const QString head = lines(
-        {"select stok.*, ",
-         "(select coalesce(sum(giris_miktar)-sum(cikis_miktar),0) from siparis_stok where stok_id=stok.id) as dolu, ",
-         "(select coalesce(sum(giris_bos)-sum(cikis_bos),0) from siparis_stok where stok_id=stok.id) as bos ",
-         "from stok "});
+    const QString head = dm_.stockListHead();
     if (allGroups) {
         products.setMaster(nullptr, {}, {});
         products.setSelectSql(head + lines({"ORDER BY ID "}));

@@ -136,6 +136,8 @@ private slots:
     void productAddedFromPageUsedOnOrderLine();
     void productDeletedOnlyWithoutMovements();
     void productNotes();
+    void totalsKeptThroughChanges_data();
+    void totalsKeptThroughChanges();
     void allGroupsAndBack();
     void groupWindowFromMenu();
     void placeTotals();
@@ -492,6 +494,51 @@ void TestStokSayfasi::productDeletedOnlyWithoutMovements()
     s.page.kayitSil();
     QCOMPARE(s.c.count(QStringLiteral("stok"), QStringLiteral("ID = :i"), {{"i", bos}}), 0);
     QCOMPARE(s.page.grid()->visibleRowCount(), 1);
+}
+
+void TestStokSayfasi::totalsKeptThroughChanges_data()
+{
+    QTest::addColumn<bool>("olderDatabase");  // made before the stock totals: the rows are summed
+    QTest::newRow("stock totals") << false;
+    QTest::newRow("database without them") << true;
+}
+
+void TestStokSayfasi::totalsKeptThroughChanges()
+{
+    QFETCH(bool, olderDatabase);
+    Stock s;
+    if (olderDatabase) {
+        s.c.dm.disconnectDb();
+        const fb::ConnectParams params = test::TempDataFolder::params(s.c.file());
+        fb::Attachment ddl;
+        ddl.attach(params);
+        ddl.executeDdl(QStringLiteral("drop trigger SIPARIS_STOK_OZET"));
+        ddl.executeDdl(QStringLiteral("drop procedure STOK_OZET_TOPLA"));
+        ddl.executeDdl(QStringLiteral("drop table STOK_OZET"));
+        ddl.detach();
+        s.c.dm.connectTo(params.database, params.user, params.password);
+    }
+    // Rows added, changed (quantity and place) and deleted, committed by
+    // another connection; the page reads what the rows add up to.
+    const qint64 a = s.increase(s.merkez, 10, 4);
+    const qint64 b = s.increase(s.merkez, 3, 1);
+    s.increase(s.depo, 2, 0);
+    s.c.seed(QStringLiteral("update siparis_stok set MIKTAR = 7, TESLIM_YERI = :d where ID = :id"), {{"d", s.depo}, {"id", a}});
+    s.c.seed(QStringLiteral("delete from siparis_stok where ID = :id"), {{"id", b}});
+    for (int pass = 0; pass < 2; ++pass) {  // before and after the totals are merged
+        s.page.showPage();
+        QCOMPARE(s.shown("DOLU"), QStringLiteral("9"));
+        QCOMPARE(s.shown("BOS"), QStringLiteral("4"));
+        QVERIFY(s.c.dm.Tbl_Stok_Liste->locate(QStringLiteral("ID"), s.tup));
+        s.page.lowerPages()->setCurrentIndex(Stok_Sayfasi::Toplamlar);
+        dataset::Dataset& places = *s.c.dm.Tbl_StokToplam;
+        QCOMPARE(places.rowCount(), 1);  // MERKEZ has nothing left
+        QCOMPARE(places.value(0, QStringLiteral("TESLIM")).toString(), QStringLiteral("DEPO"));
+        QCOMPARE(places.value(0, 4).toDouble(), 9.0);
+        QCOMPARE(places.value(0, 5).toDouble(), 4.0);
+    }
+    if (!olderDatabase)  // merged: one row per product and place with something in it
+        QCOMPARE(s.c.committed(QStringLiteral("select count(*) from stok_ozet")).toInt(), 1);
 }
 
 void TestStokSayfasi::productNotes()
