@@ -225,15 +225,14 @@ void TestCariHesaplar::rowsATabDoesNotOwn()
     QCOMPARE(s.c.count(QStringLiteral("SIPARIS")), 1);
 
     tabs->setCurrentIndex(Cari_Hesaplar::Zimmet);
-    if (tabs->grid(Cari_Hesaplar::Zimmet)->visibleRowCount() == 1) {
-        tabs->grid(Cari_Hesaplar::Zimmet)->setCurrentSourceRow(0);
-        const int before = capture.records().size();
-        button(tabs, Cari_Hesaplar::Zimmet, QStringLiteral("Kayıt Sil"))->click();
-        button(tabs, Cari_Hesaplar::Zimmet, QStringLiteral("Düzenle"))->click();
-        QCOMPARE(capture.records().size(), before);  // not even asked
-        QVERIFY(!customers::TFrm_Depozito::current());
-        QCOMPARE(s.c.count(QStringLiteral("SIPARIS_STOK")), 1);
-    }
+    QCOMPARE(tabs->grid(Cari_Hesaplar::Zimmet)->visibleRowCount(), 1);
+    tabs->grid(Cari_Hesaplar::Zimmet)->setCurrentSourceRow(0);
+    const auto before = capture.records().size();
+    button(tabs, Cari_Hesaplar::Zimmet, QStringLiteral("Kayıt Sil"))->click();
+    button(tabs, Cari_Hesaplar::Zimmet, QStringLiteral("Düzenle"))->click();
+    QCOMPARE(capture.records().size(), before);  // not even asked
+    QVERIFY(!customers::TFrm_Depozito::current());
+    QCOMPARE(s.c.count(QStringLiteral("SIPARIS_STOK")), 1);
 
     // Empty grids: the information, nothing else.
     const qint64 bos = s.customer(QStringLiteral("BOŞ MÜŞTERİ"));
