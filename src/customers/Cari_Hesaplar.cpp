@@ -214,11 +214,11 @@ Cari_Hesaplar::Cari_Hesaplar(data::TFrm_DataModule& dm, QWidget* parent)
     grids_[ZimmetDurum]->setSourceModel(new dataset::DatasetModel(dm_.Tbl_Siparisler, grids_[ZimmetDurum]));
 
     connect(this, &QTabWidget::currentChanged, this, &Cari_Hesaplar::showTab);
-    // Its rows are totals per product: there is no row to open.
     connect(grids_[Hareketler], &grid::DataGrid::openRow, this, &Cari_Hesaplar::hareketDuzenle);
     connect(grids_[SiparisHareketleri], &grid::DataGrid::openRow, this, &Cari_Hesaplar::siparisDuzenle);
     connect(grids_[Siparisler], &grid::DataGrid::openRow, this, &Cari_Hesaplar::siparisDuzenle);
     connect(grids_[Zimmet], &grid::DataGrid::openRow, this, &Cari_Hesaplar::zimmetDuzenle);
+    // "Zimmet Durum" opens nothing: its rows are totals per product, not rows to edit.
 }
 
 QWidget* Cari_Hesaplar::page(Sekme sekme, const QString& caption,
