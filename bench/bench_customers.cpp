@@ -8,6 +8,7 @@
 // rolls them back afterwards (the database file stays as generated).
 
 #include "common/BenchSupport.h"
+#include "customers/Cari_Hesaplar.h"
 #include "customers/Cari_Liste.h"
 #include "customers/Cari_Liste_Sorgu.h"
 #include "customers/Zimmet_Liste.h"
@@ -131,6 +132,67 @@ void containerDebts(Context& c)
     c.dm.IBTransaction.rollbackRetaining();
 }
 
+// The account tabs of two customers with 500 movements each (orders of the
+// generated company plus vouchers and deposits added inside the tabs' own
+// transactions and rolled back afterwards): a move between the two
+// customers re-reads the shown tab, against the engine reading the tab's
+// statement alone.
+void accountTabs(Context& c)
+{
+    using customers::Cari_Hesaplar;
+    const QString add500 = QStringLiteral(
+        "insert into %1 select first %2 %3 from siparis s order by s.id");
+    for (int cari : {1, 2}) {
+        const int orders = fb::selectValue(c.dm.Tr_Kayit, QStringLiteral("select count(*) from siparis where cari_id = :C"),
+                                           {{"C", cari}})
+                               .toInt();
+        // Movements: the orders, then vouchers up to 500.
+        fb::exec(c.dm.Tr_Kayit,
+                 add500.arg(QStringLiteral("KASA (CARI_ID, TARIH, SAAT, ISLEM_YERI, HAREKET_TIPI, GELIR_GIDER, TUTAR)"))
+                     .arg(qMax(0, 500 - orders))
+                     .arg(QStringLiteral("%1, s.tarih, s.saat, 4, 8 + mod(s.id, 2), 2 - mod(s.id, 2), 10").arg(cari)));
+        // Deposit rows for the container tabs.
+        fb::exec(c.dm.IBTransaction,
+                 add500.arg(QStringLiteral("SIPARIS_STOK (CARI_ID, STOK_ID, ALINAN_BOS, GIRIS_CIKIS, ISLEM_YERI, "
+                                           "DEPOZITOLU, TARIH)"))
+                     .arg(500)
+                     .arg(QStringLiteral("%1, 1 + mod(s.id, 10), 1, 1 + mod(s.id, 2), 6, 2, s.tarih").arg(cari)));
+    }
+    customers::Cari_Liste page(c.dm);
+    page.resize(1200, 900);
+    page.show();
+    page.tumunuGoster();
+    page.showPage();
+    Cari_Hesaplar* tabs = page.hesapSekmeleri();
+    const struct {
+        Cari_Hesaplar::Sekme tab;
+        const char* name;
+    } shown[] = {{Cari_Hesaplar::Hareketler, "Cari Hareketler"},
+                 {Cari_Hesaplar::SiparisHareketleri, "Sipariş Hareketleri"},
+                 {Cari_Hesaplar::Siparisler, "Siparişler"},
+                 {Cari_Hesaplar::Zimmet, "Zimmet(Depozito)"},
+                 {Cari_Hesaplar::ZimmetDurum, "Zimmet Durum"}};
+    for (const auto& t : shown) {
+        tabs->setCurrentIndex(t.tab);
+        int move = 0;
+        const bool hareket = t.tab == Cari_Hesaplar::Hareketler;
+        bench::runScenario(
+            QStringLiteral("account tab \"%1\", a move to a customer with 500 movements").arg(QString::fromUtf8(t.name)),
+            [&] { c.dm.Tbl_Cari_Liste->locate("ID", 1 + move++ % 2); },
+            [&] {
+                readRows(hareket ? c.dm.Tr_Kayit : c.dm.IBTransaction,
+                         hareket ? c.dm.Tbl_Cari_Hareket->selectSql() : Cari_Hesaplar::statement(t.tab),
+                         {{"id", 1 + move % 2}}, INT_MAX);
+            },
+            7);
+        QTextStream(stderr) << t.name << " rows: " << tabs->grid(t.tab)->visibleRowCount() << "\n";
+    }
+    c.dm.Tbl_Siparisler->close();
+    c.dm.Tbl_Cari_Hareket->close();
+    c.dm.Tr_Kayit.rollbackRetaining();
+    c.dm.IBTransaction.rollbackRetaining();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -146,6 +208,7 @@ int main(int argc, char** argv)
 
     customerList(c);
     containerDebts(c);
+    accountTabs(c);
     for (const auto& r : messages.records())
         QTextStream(stderr) << "message: " << r.text << "\n";
     return 0;

@@ -1,5 +1,6 @@
 #include "customers/Cari_Liste.h"
 
+#include "customers/Cari_Hesaplar.h"
 #include "customers/Notlar.h"
 #include "customers/cari_kart.h"
 #include "data/GroupTree.h"
@@ -71,7 +72,8 @@ Cari_Liste::Cari_Liste(data::TFrm_DataModule& dm, QWidget* parent)
     hesaplar_->setObjectName(QStringLiteral("Cari_Hesaplar"));
     new QVBoxLayout(hesaplar_);
     hesaplar_->layout()->setContentsMargins(0, 0, 0, 0);
-    hesaplar_->hide();
+    hesapSekmeleri_ = new Cari_Hesaplar(dm_, hesaplar_);
+    hesaplar_->layout()->addWidget(hesapSekmeleri_);
 
     auto* middle = new QSplitter(Qt::Vertical, this);
     middle->setObjectName(QStringLiteral("Splitter_Hesaplar"));
@@ -252,6 +254,8 @@ void Cari_Liste::showPage()
         }
         reopenList();
     });
+    // The shown account tab reads the current customer's rows.
+    hesapSekmeleri_->showTab(hesapSekmeleri_->currentIndex());
 }
 
 void Cari_Liste::typedFilter(const QHash<QString, QString>& texts)

@@ -28,6 +28,8 @@ class DatasetTreeModel;
 
 namespace velora::customers {
 
+class Cari_Hesaplar;
+
 class Cari_Liste : public QWidget {
     Q_OBJECT
 public:
@@ -40,9 +42,9 @@ public:
     QMenu* islemlerMenu() const { return islemler_; }
     QMenu* siparisVermeyenlerMenu() const { return siparissiz_; }
     QAction* tumunuGosterAction() const { return tumunuGoster_; }
-    // The place below the list where the account tabs go; empty and hidden
-    // until they are put there.
+    // The place below the list holding the current customer's account tabs.
     QWidget* hesapAlani() const { return hesaplar_; }
+    Cari_Hesaplar* hesapSekmeleri() const { return hesapSekmeleri_; }
     const CariListeGorunum& gorunum() const { return view_; }
     bool isTreeVisible() const { return view_.grouped; }
 
@@ -91,6 +93,7 @@ private:
     ui::DatasetTreeModel* treeModel_ = nullptr;
     grid::DataGrid* grid_ = nullptr;
     QWidget* hesaplar_ = nullptr;
+    Cari_Hesaplar* hesapSekmeleri_ = nullptr;
     std::function<void(QWidget*)> import_;
 };
 
