@@ -278,16 +278,16 @@ private:
     {
         FieldRef ref;
         ref.line = line_;
-        const QString spec = inner.trimmed();
-        if (spec == QLatin1String("#")) {
+        const QString reference = inner.trimmed();
+        if (reference == QLatin1String("#")) {
             if (band().repeat.isEmpty())
                 fail(QStringLiteral("{#} (sıra numarası) yalnız \"@tekrar\" bölümünde kullanılabilir."));
-            ref.field = spec;
+            ref.field = reference;
             return ref;
         }
         static const QRegularExpression re(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)\\.([A-Za-z_][A-Za-z0-9_]*)"
                                                           "(?:\\s*:\\s*([a-z]+))?$"));
-        const QRegularExpressionMatch m = re.match(spec);
+        const QRegularExpressionMatch m = re.match(reference);
         if (!m.hasMatch())
             fail(QStringLiteral("{%1} bir alan değil: alanlar {Kaynak.ALAN} ya da {Kaynak.ALAN:biçim} biçiminde "
                                 "yazılır (süslü parantez yazmak için \"{{\" yazınız).")
