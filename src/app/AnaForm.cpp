@@ -14,6 +14,10 @@
 #include "orders/Gunluk_Siparis.h"
 #include "orders/Siparis_Liste.h"
 #include "stock/Stok_Sayfasi.h"
+#include "app/CanliListeler.h"
+#include "app/IstasyonAyarlari.h"
+#include "calls/CagriKaydi.h"
+#include "calls/Cagri_Listesi.h"
 #include "calls/CallHandler.h"
 #include "platform/callerid/CallerIdControl.h"
 #include "data/OpenWindows.h"
@@ -94,6 +98,7 @@ TFrm_Ana_Form::TFrm_Ana_Form(std::unique_ptr<Session> session, QWidget* parent)
     });
 
     buildBar();
+    startLiveLists();
 
     setGeometry(desktop::workArea(this));
 
@@ -220,6 +225,7 @@ void TFrm_Ana_Form::buildBar()
     });
     bar_->addSeparator();
     action(QStringLiteral("Caller ID"), picture("internet-telephony"), [this] { openCihazBaglanti(); });
+    action(QStringLiteral("Çağrılar"), picture("call-start"), [this] { openCagriListesi(); });
 
     // Drop-down buttons: a click on the button opens its menu.
     auto dropDown = [this](const QString& text, const QIcon& icon) {
@@ -254,6 +260,8 @@ void TFrm_Ana_Form::buildBar()
     item(tanimlar, QStringLiteral("Ödeme Tipi Tanımla"),
          [this] { ui::execModal<ReferenceGridWindow>(dm(), ReferenceGridWindow::OdemeTipi, this); });
     item(tanimlar, QStringLiteral("Genel Ayarlar"), [this] { openGenelAyarlar(); });
+    item(tanimlar, QStringLiteral("İş İstasyonu Ayarları"),
+         [this] { ui::execModal<TFrm_Istasyon_Ayarlari>(session_->settingsDir, this); });
     tanimlar->addSeparator();
     item(tanimlar, QStringLiteral("Şirketim"), [this] { openSirketim(); });
     item(tanimlar, QStringLiteral("Kullanıcı Tanımları"), [this] { openKullanicilar(); });
@@ -350,12 +358,74 @@ void TFrm_Ana_Form::startCallerId()
     Messages::attempt(this, [this] {
         cid_ = new callerid::CallerIdControl(callerid::CallerIdSettings::read(session_->settingsDir), this);
         callHandler_ = new calls::CallHandler(dm(), this, this);
-        cagriIslemleri_ = std::make_unique<CagriIslemleri>(dm(), this);
+        callHandler_->setCallLog(cagriKaydi_);
+        cagriIslemleri_ = std::make_unique<CagriIslemleri>(dm(), this, cagriKaydi_);
         calls::TMsgForm::actions = cagriIslemleri_.get();
         callHandler_->attach(cid_);
         cid_->Start();
         setDeviceCommand([this](const QString& command) { return cid_->Command(command); });
     });
+}
+
+void TFrm_Ana_Form::startLiveLists()
+{
+    const IstasyonAyarlari ayar = IstasyonAyarlari::read(session_->settingsDir);
+    cagriKaydi_ = new calls::CagriKaydi(dm(), ayar.ad, this);
+    digerCagrilar_ = ayar.digerCagrilar;
+    if (!ayar.canliListeler && !ayar.digerCagrilar)
+        return;
+    try {
+        canli_ = new CanliListeler(dm().Database, this);
+    } catch (const fb::Error& e) {
+        // Without events the lists are read on "Sorgula" as before.
+        qWarning("Olay bildirimleri alınamıyor: %s", qPrintable(e.message()));
+        return;
+    }
+    if (ayar.canliListeler) {
+        const QStringList orders {QStringLiteral("SIPARIS"), QStringLiteral("SIPARIS_STOK"), QStringLiteral("KASA")};
+        canli_->watch(orders, page(Siparis), grdCagri_);
+        canli_->watch(orders, page(Gunluk_Siparis), grdGSiparis_);
+        canli_->watch(orders + QStringList {QStringLiteral("CARI")}, page(Cariler), cariListe_->grid());
+        canli_->watch({QStringLiteral("STOK"), QStringLiteral("SIPARIS_STOK")}, page(Stoklar), stokSayfasi_->grid());
+        canli_->watch({QStringLiteral("KASA")}, page(Kasa), kasaListe_->grid());
+    }
+    if (digerCagrilar_) {
+        Messages::attempt(this, [this] { lastCallElsewhere_ = cagriKaydi_->lastId(); });
+        connect(canli_, &CanliListeler::changed, this, [this](const QStringList& tables) {
+            if (tables.contains(QStringLiteral("CAGRI")))
+                showCallsElsewhere();
+        });
+    }
+}
+
+void TFrm_Ana_Form::showCallsElsewhere()
+{
+    if (!callHandler_)
+        return;
+    try {
+        for (const calls::CallRecord& c : cagriKaydi_->elsewhereAfter(lastCallElsewhere_)) {
+            lastCallElsewhere_ = c.id;
+            callHandler_->receive(c.line, c.number, true);
+        }
+    } catch (const fb::Error& e) {
+        qWarning("Çağrı kaydı okunamadı: %s", qPrintable(e.message()));
+    }
+}
+
+calls::TFrm_Cagri_Listesi* TFrm_Ana_Form::openCagriListesi()
+{
+    if (!cagriListesi_) {
+        cagriListesi_ = new calls::TFrm_Cagri_Listesi(dm(), *cagriKaydi_, this);
+        cagriListesi_->setAttribute(Qt::WA_DeleteOnClose);
+        if (canli_)
+            canli_->watch({QStringLiteral("CAGRI")}, cagriListesi_, cagriListesi_->grid());
+    } else {
+        cagriListesi_->yenile();
+    }
+    cagriListesi_->show();
+    cagriListesi_->raise();
+    cagriListesi_->activateWindow();
+    return cagriListesi_;
 }
 
 void TFrm_Ana_Form::updateDeviceStatus()

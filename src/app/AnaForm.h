@@ -7,6 +7,7 @@
 #include "data/Sorgu_Kasa.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -23,6 +24,8 @@ class CallerIdControl;
 }
 namespace velora::calls {
 class CallHandler;
+class CagriKaydi;
+class TFrm_Cagri_Listesi;
 }
 namespace velora::cash {
 class Kasa_Liste;
@@ -76,6 +79,12 @@ public:
     void setDeviceCommand(DeviceCommand command) { deviceCommand_ = std::move(command); }
     QLabel* deviceStatusLine() const { return deviceStatus_; }
 
+    // Lists following the other workstations (null when turned off or when
+    // the database cannot deliver events), the call log and its list.
+    class CanliListeler* canliListeler() const { return canli_; }
+    calls::CagriKaydi* cagriKaydi() const { return cagriKaydi_; }
+    calls::CallHandler* callHandler() const { return callHandler_; }
+    calls::TFrm_Cagri_Listesi* openCagriListesi();
     // "Programdan Çıkış": asks, then closes the window.
     void exitProgram();
     // The system asked the program to end (SIGTERM, SIGINT): every open
@@ -97,6 +106,8 @@ private:
     QWidget* buildCashPage();
     void firstShow();
     void startCallerId();
+    void startLiveLists();
+    void showCallsElsewhere();
     template <typename OrderPage>
     void showOrderPage(OrderPage* page);
     void updateDeviceStatus();
@@ -130,6 +141,11 @@ private:
     callerid::CallerIdControl* cid_ = nullptr;
     calls::CallHandler* callHandler_ = nullptr;
     std::unique_ptr<class CagriIslemleri> cagriIslemleri_;
+    class CanliListeler* canli_ = nullptr;
+    calls::CagriKaydi* cagriKaydi_ = nullptr;
+    QPointer<calls::TFrm_Cagri_Listesi> cagriListesi_;
+    bool digerCagrilar_ = false;
+    qint64 lastCallElsewhere_ = 0;
     bool firstShown_ = false;
     bool systemRequest_ = false;
     bool ended_ = false;

@@ -1,14 +1,16 @@
 #include "app/CagriIslemleri.h"
 
+#include "calls/CagriKaydi.h"
 #include "customers/cari_kart.h"
 #include "data/OpenWindows.h"
 #include "orders/Siparis_Kart.h"
 
 namespace velora::app {
 
-CagriIslemleri::CagriIslemleri(data::TFrm_DataModule& dm, QWidget* mainWindow)
+CagriIslemleri::CagriIslemleri(data::TFrm_DataModule& dm, QWidget* mainWindow, calls::CagriKaydi* log)
     : dm_(dm)
     , main_(mainWindow)
+    , log_(log)
 {
 }
 
@@ -16,7 +18,10 @@ bool CagriIslemleri::isOrderCardOpen() const { return orders::isOrderCardOpen();
 
 void CagriIslemleri::openNewOrder(const QString& line, const QString& number, int customerId)
 {
-    orders::newOrderFromCall(dm_, main_, line, number, customerId);
+    orders::TFrm_Siparis_Kart* card = orders::newOrderFromCall(dm_, main_, line, number, customerId);
+    // The order saved from the notice answers the latest call from that line and number.
+    if (card && log_)
+        log_->expectOrder(card->orderId(), 0, line, number);
 }
 
 bool CagriIslemleri::isCustomerCardOpen() const { return data::OpenWindows::customerCard() != nullptr; }

@@ -11,11 +11,15 @@ namespace velora::data {
 class TFrm_DataModule;
 }
 
+namespace velora::calls {
+class CagriKaydi;
+}
+
 namespace velora::app {
 
 class CagriIslemleri : public calls::CallActions {
 public:
-    CagriIslemleri(data::TFrm_DataModule& dm, QWidget* mainWindow);
+    CagriIslemleri(data::TFrm_DataModule& dm, QWidget* mainWindow, calls::CagriKaydi* log = nullptr);
     bool isOrderCardOpen() const override;
     void openNewOrder(const QString& line, const QString& number, int customerId) override;
     bool isCustomerCardOpen() const override;
@@ -25,6 +29,7 @@ public:
 private:
     data::TFrm_DataModule& dm_;
     QPointer<QWidget> main_;
+    QPointer<calls::CagriKaydi> log_;
 };
 
 }  // namespace velora::app

@@ -1,5 +1,6 @@
 #include "calls/CallHandler.h"
 
+#include "calls/CagriKaydi.h"
 #include "calls/MsgFrm.h"
 #include "data/datamodul.h"
 #include "platform/callerid/CallerIdControl.h"
@@ -135,7 +136,7 @@ void CallHandler::onCallerID(const QString& line, const QString& phoneNumber)
     handle({Pending {line, phoneNumber, keyOf(line, phoneNumber), 1}});
 }
 
-void CallHandler::receive(const QString& line, const QString& phoneNumber)
+void CallHandler::receive(const QString& line, const QString& phoneNumber, bool recorded)
 {
     lastLine_ = line;
     lastNumber_ = phoneNumber;
@@ -156,9 +157,10 @@ void CallHandler::receive(const QString& line, const QString& phoneNumber)
         // its oldest call is counted as not shown right away.
         if (queue_.size() >= kQueueLimit) {
             const Pending oldest = queue_.takeFirst();
+            record({oldest});
             addFolded(oldest.calls, oldest.line, oldest.number);
         }
-        queue_.append(Pending {line, phoneNumber, key, 1});
+        queue_.append(Pending {line, phoneNumber, key, 1, recorded});
     }
     // A call after a quiet spell is handled on the next turn of the event
     // loop; during a burst the batches follow each other at kBatchMs.
@@ -236,10 +238,13 @@ void CallHandler::handle(QList<Pending> batch)
         }
     }
     // Of more new calls than notices may be open, the older ones are not shown.
+    QList<Pending> notShown;
     while (fresh.size() > limit_) {
         const Pending p = fresh.takeFirst();
+        notShown.append(p);
         addFolded(p.calls, p.line, p.number);
     }
+    record(notShown);
     if (!fresh.isEmpty()) {
         QHash<QString, Caller> callers;
         const bool looked = ui::Messages::attempt(mainWindow_, [&] {
@@ -252,6 +257,7 @@ void CallHandler::handle(QList<Pending> batch)
                 callers = lookupMany(numbers);
             }
         });
+        record(fresh, callers);
         if (looked) {
             for (const Pending& p : fresh) {
                 if (!makeRoom()) {
@@ -270,6 +276,26 @@ void CallHandler::handle(QList<Pending> batch)
     if (foldChanged_ && fold_) {
         foldChanged_ = false;
         fold_->present();
+    }
+}
+
+void CallHandler::record(const QList<Pending>& calls, const QHash<QString, Caller>& callers)
+{
+    if (!log_)
+        return;
+    QList<CagriKaydi::Incoming> in;
+    for (const Pending& p : calls) {
+        if (p.recorded)
+            continue;
+        const auto c = callers.constFind(p.number.trimmed());
+        in.append({p.line, p.number, c == callers.constEnd() ? -2 : c->id.toInt()});
+    }
+    // A call log that cannot be written does not keep the notice from the
+    // operator; the calls are only missing from the log.
+    try {
+        log_->record(in);
+    } catch (const fb::Error& e) {
+        qWarning("Çağrı kaydı yazılamadı: %s", qPrintable(e.message()));
     }
 }
 

@@ -37,6 +37,7 @@ class CallerIdControl;
 namespace velora::calls {
 
 class TMsgForm;
+class CagriKaydi;
 
 struct Caller {
     QString id = QStringLiteral("-1");  // CARI.ID as text, "-1" when unknown
@@ -60,8 +61,12 @@ public:
     void attach(callerid::CallerIdControl* control);
     // Handles one call at once (the repeat and the limit rules apply).
     void onCallerID(const QString& line, const QString& phoneNumber);
-    // Queues one call for the next batch.
-    void receive(const QString& line, const QString& phoneNumber);
+    // Queues one call for the next batch. A call already recorded in the
+    // call log (received at another workstation) is only shown.
+    void receive(const QString& line, const QString& phoneNumber, bool recorded = false);
+    // Every call received here is recorded in the call log, once per batch
+    // and line and number (a repeat updating an open notice is the same call).
+    void setCallLog(CagriKaydi* log) { log_ = log; }
     bool isIdle() const { return queue_.isEmpty() && !draining_; }
 
     // The customer whose stored telephone text equals the trimmed number
@@ -97,6 +102,7 @@ private:
         QString number;  // as received, of the latest call
         QString key;     // line and trimmed number
         int calls = 1;
+        bool recorded = false;  // already in the call log
     };
     struct Shown {
         QString key;
@@ -110,6 +116,7 @@ private:
     bool makeRoom();
     void addFolded(int calls, const QString& line, const QString& number);
     void bringToFront();
+    void record(const QList<Pending>& calls, const QHash<QString, Caller>& callers = {});
 
     data::TFrm_DataModule& dm_;
     QPointer<QWidget> mainWindow_;
@@ -127,6 +134,7 @@ private:
     int folded_ = 0;
     bool foldChanged_ = false;
     QPointer<FoldNotice> fold_;
+    CagriKaydi* log_ = nullptr;  // outlives the handler
 };
 
 }  // namespace velora::calls

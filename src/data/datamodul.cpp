@@ -186,12 +186,16 @@ void TFrm_DataModule::connectTo(const QString& file, const QString& user, const 
     Database.attach(fb::ConnectParams {file, user, password});
     // A company database made before the stock totals sums the movement
     // rows themselves: right, only slower.
+    // One made before the call log works on without it.
     fb::Transaction probe(Database, fb::Transaction::Mode::ReadOnly);
-    stockTotals_ = fb::selectValue(probe, QStringLiteral("select count(*) from rdb$relations "
-                                                         "where rdb$relation_name = 'STOK_OZET'"))
-                       .toInt()
-                   > 0;
+    const auto tables = fb::selectRows(probe, QStringLiteral("select trim(rdb$relation_name) from rdb$relations "
+                                                             "where rdb$relation_name in ('STOK_OZET', 'CAGRI')"));
     probe.commit();
+    stockTotals_ = callLog_ = false;
+    for (const auto& row : tables) {
+        stockTotals_ = stockTotals_ || row.value(0).toString() == QLatin1String("STOK_OZET");
+        callLog_ = callLog_ || row.value(0).toString() == QLatin1String("CAGRI");
+    }
     Tbl_Stok_Liste->setSelectSql(stockListHead() + lines({"WHERE stok_GRUP_ID=:PR_ID", "ORDER BY ID "}));
     Tbl_StokToplam->setSelectSql(stockPlacesSql());
 }

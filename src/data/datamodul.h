@@ -28,6 +28,9 @@ public:
     QString stockPlacesSql() const;
     // Merges the stock totals into one row per product and place.
     void mergeStockTotals();
+    // Whether the company database keeps the call log (CAGRI); one made
+    // before it works on without logging calls.
+    bool hasCallLog() const { return callLog_; }
 
     // Applies TANIMLAR.PARA_ONDALIK / MIKTAR_ONDALIK of the current settings
     // row to the money / quantity format (null reads as 0; a value out of
@@ -100,6 +103,7 @@ private:
     QList<dataset::Dataset*> datasets_;
     QString pendingCode_;
     bool stockTotals_ = false;  // the company database keeps STOK_OZET
+    bool callLog_ = false;      // and CAGRI
 };
 
 }  // namespace velora::data

@@ -1,9 +1,11 @@
 // The whole road of a call through the real windows: a call from an unknown
 // number, "Cari Ekle" with the customer card saved, "Sipariş Ekle", a line,
 // "Kaydet", and the order in the database with source 1, the new customer,
-// the line and the number.
+// the line and the number; the call log holds the call, answered by that
+// order.
 
 #include "app/CagriIslemleri.h"
+#include "calls/CagriKaydi.h"
 #include "calls/CallHandler.h"
 #include "calls/MsgFrm.h"
 #include "customers/cari_kart.h"
@@ -31,13 +33,18 @@ void TestCagriYolu::unknownCallerToSavedOrder()
                                "values (gen_id(GEN_STOK_ID, 1), 1, 'TÜP 12 KG', 20, 'True', 600) returning ID")
                            .toLongLong();
     QWidget main;
-    app::CagriIslemleri actions(c.dm, &main);
+    calls::CagriKaydi log(c.dm, QStringLiteral("TEZGAH"));
+    app::CagriIslemleri actions(c.dm, &main, &log);
     calls::TMsgForm::actions = &actions;
     calls::TMsgForm::workAreaOverride = QRect(0, 0, 1280, 1000);
     ui::Messages::Capture capture;
 
     calls::CallHandler handler(c.dm, &main);
+    handler.setCallLog(&log);
     handler.onCallerID("2", "05329998877");
+    QCOMPARE(c.count("CAGRI", "HAT = '2' and TELEFON = '05329998877' and CARI_ID = -1 and SIPARIS_ID is null "
+                               "and ISTASYON = 'TEZGAH'"),
+             1);
     calls::TMsgForm* notice = handler.lastNotice();
     QVERIFY(notice);
     QCOMPARE(notice->customerId(), QStringLiteral("-1"));
@@ -77,6 +84,7 @@ void TestCagriYolu::unknownCallerToSavedOrder()
                          {{"s", order[0][0]}, {"p", stok}})
                  .toInt(),
              1);
+    QCOMPARE(c.committed("select SIPARIS_ID from CAGRI").toLongLong(), order[0][0].toLongLong());
     calls::TMsgForm::actions = nullptr;
     qDeleteAll(calls::TMsgForm::openNotices());
 }

@@ -93,6 +93,7 @@ CREATE GENERATOR GEN_TANIMLAR_ID;
 CREATE GENERATOR GEN_SIPARIS_ID;
 CREATE GENERATOR GEN_SIPARIS_STOK_ID;
 CREATE GENERATOR GEN_KASA_ID;
+CREATE GENERATOR GEN_CAGRI_ID;
 
 /* ---------------------------------------------------------------- tables */
 
@@ -319,6 +320,23 @@ CREATE TABLE KASA_OZET (
     TOPLAMA         BIGINT
 );
 
+/* Incoming calls, as the caller-ID device reported them at the workstation
+   it is attached to: the moment, the line, the number as received, the
+   customer found for it (-1 when none), the order taken from it (empty while
+   none) and the workstation that received it. Every workstation reads it:
+   today's calls with the missed ones first, and the notices of calls
+   received elsewhere. */
+CREATE TABLE CAGRI (
+    ID              INTEGER NOT NULL,
+    TARIH           TIMESTAMP,
+    HAT             VARCHAR(20),
+    TELEFON         VARCHAR(50),
+    CARI_ID         INTEGER,
+    SIPARIS_ID      INTEGER,
+    ISTASYON        VARCHAR(100),
+    CONSTRAINT PK_CAGRI PRIMARY KEY (ID)
+);
+
 /* --------------------------------------------------------------- indexes */
 
 /* Caller lookup by any of the six numbers. */
@@ -374,6 +392,8 @@ CREATE INDEX KASA_OZET_TARIH ON KASA_OZET (TARIH);
 CREATE INDEX KASA_OZET_TOPLAMA ON KASA_OZET (TOPLAMA);
 CREATE INDEX STOK_OZET_STOK ON STOK_OZET (STOK_ID);
 CREATE INDEX STOK_OZET_TOPLAMA ON STOK_OZET (TOPLAMA);
+CREATE INDEX CAGRI_TARIH ON CAGRI (TARIH);
+CREATE INDEX CAGRI_SIPARIS_ID ON CAGRI (SIPARIS_ID);
 
 COMMIT;
 
@@ -850,6 +870,62 @@ BEGIN
         IF (OLD.SIPARIS_ID IS NOT NULL AND OLD.SIPARIS_ID IS DISTINCT FROM NEW.SIPARIS_ID) THEN
             UPDATE SIPARIS SET TAHSILAT = NULL WHERE ID = OLD.SIPARIS_ID;
     END
+END^
+
+/* Calls inserted without a key or a moment take the next key and now. */
+CREATE TRIGGER CAGRI_BI0 FOR CAGRI
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+    IF (NEW.ID IS NULL) THEN
+        NEW.ID = GEN_ID(GEN_CAGRI_ID, 1);
+    IF (NEW.TARIH IS NULL) THEN
+        NEW.TARIH = CURRENT_TIMESTAMP;
+END^
+
+/* Every change of the listed tables posts the table's name as an event. The
+   engine delivers it to the other workstations when the change commits, once
+   per transaction and name, and their open lists re-read themselves. */
+CREATE TRIGGER SIPARIS_OLAY FOR SIPARIS
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 90
+AS
+BEGIN
+    POST_EVENT 'SIPARIS';
+END^
+
+CREATE TRIGGER SIPARIS_STOK_OLAY FOR SIPARIS_STOK
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 90
+AS
+BEGIN
+    POST_EVENT 'SIPARIS_STOK';
+END^
+
+CREATE TRIGGER KASA_OLAY FOR KASA
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 90
+AS
+BEGIN
+    POST_EVENT 'KASA';
+END^
+
+CREATE TRIGGER CARI_OLAY FOR CARI
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 90
+AS
+BEGIN
+    POST_EVENT 'CARI';
+END^
+
+CREATE TRIGGER STOK_OLAY FOR STOK
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 90
+AS
+BEGIN
+    POST_EVENT 'STOK';
+END^
+
+CREATE TRIGGER CAGRI_OLAY FOR CAGRI
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 90
+AS
+BEGIN
+    POST_EVENT 'CAGRI';
 END^
 
 SET TERM ; ^

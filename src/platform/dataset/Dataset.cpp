@@ -1,5 +1,6 @@
 #include "platform/dataset/Dataset.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -497,12 +498,13 @@ QString Dataset::insertSql(const Row& row, QVariantMap* params) const
     return QStringLiteral("insert into %1 (%2) values (%3)").arg(table_, cols.join(','), vals.join(','));
 }
 
-QString Dataset::updateSql(const Row& row, QVariantMap* params) const
+QString Dataset::updateSql(const Row& row, QVariantMap* params, QVector<int>* written) const
 {
     QStringList sets;
     for (int i : writableIndexes()) {
         if (sameValue(row.values[i], row.original[i]) && row.values[i].typeId() == row.original[i].typeId())
             continue;
+        written->append(i);
         const QString name = columns_[i].name;
         sets << name + QStringLiteral("=:") + name;
         params->insert(name, row.values[i]);
@@ -522,16 +524,76 @@ fb::Statement& Dataset::statement(const QString& sql)
     return **it;
 }
 
-void Dataset::writeRow(const Row& row, RowStatus how)
+namespace {
+
+QString shownValue(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QStringLiteral("(boş)");
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    if (v.typeId() == QMetaType::QByteArray)
+        return QStringLiteral("(%1 bayt)").arg(v.toByteArray().size());
+    return v.toString();
+}
+
+}  // namespace
+
+// The columns about to be written are read again, locked, and compared with
+// the values they had when this dataset read them. Another workstation's
+// change saved meanwhile refuses the write; the row keeps the user's entries
+// and remembers the current values as read, so that saving again writes the
+// entries knowingly. A change still uncommitted elsewhere makes the lock
+// fail at once with the engine's conflict error.
+void Dataset::checkUnchanged(Row& row, const QVector<int>& written)
+{
+    QStringList cols;
+    for (int i : written)
+        cols << columns_[i].name;
+    fb::Statement& st = statement(QStringLiteral("select %1 from %2 where %3=:OLD_KEY__ with lock")
+                                      .arg(cols.join(','), table_, keyField_));
+    st.clearBindings();
+    st.bind(QStringLiteral("OLD_KEY__"), row.original.value(fieldIndex(keyField_)));
+    st.execute();
+    if (!st.next()) {
+        st.close();
+        throw datasetError(QStringLiteral("Bu kayıt siz okuduktan sonra başka bir iş istasyonunda silinmiş; "
+                                          "değişikliğiniz yazılmadı.\n\nListeyi yeniden okuyunuz."));
+    }
+    QStringList changes;
+    for (int n = 0; n < written.size(); ++n) {
+        const int i = written[n];
+        const QVariant now = st.value(n);
+        if (sameValue(now, row.original[i]))
+            continue;
+        changes << QStringLiteral("%1: şimdi %2 (siz okuduğunuzda %3, sizin girdiğiniz %4)")
+                       .arg(columns_[i].name, shownValue(now), shownValue(row.original[i]),
+                            shownValue(row.values[i]));
+        row.original[i] = now;
+    }
+    st.close();
+    if (!changes.isEmpty())
+        throw fb::Error(QStringLiteral("Bu kayıt siz okuduktan sonra başka bir iş istasyonunda değiştirilmiş; "
+                                       "değişikliğiniz yazılmadı.\n\nGüncel değerler ayrıntıdadır. Girdiklerinizi "
+                                       "yine de yazmak için yeniden kaydediniz, vazgeçmek için İptal ediniz."))
+            .withDetail(changes.join(QLatin1Char('\n')));
+}
+
+void Dataset::writeRow(Row& row, RowStatus how)
 {
     QVariantMap params;
     QString sql;
+    QVector<int> written;
     switch (how) {
     case RowStatus::Inserted:
         sql = insertSql(row, &params);
         break;
     case RowStatus::Modified:
-        sql = updateSql(row, &params);
+        sql = updateSql(row, &params, &written);
+        if (!sql.isEmpty())
+            checkUnchanged(row, written);
         break;
     case RowStatus::Deleted:
         sql = QStringLiteral("delete from %1 where %2=:OLD_KEY__").arg(table_, keyField_);
@@ -786,12 +848,12 @@ void Dataset::applyUpdates()
         return;
     struct Pending {
         quint64 seq;
-        const Row* row;
+        Row* row;
     };
     QVector<Pending> pending;
-    for (const Row& r : deleted_)
+    for (Row& r : deleted_)
         pending.append({r.changeSeq, &r});
-    for (const Row& r : rows_)
+    for (Row& r : rows_)
         if (r.status != RowStatus::Unmodified)
             pending.append({r.changeSeq, &r});
     std::sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) { return a.seq < b.seq; });

@@ -9,7 +9,9 @@
 // to another row it re-reads itself with the master's value as a parameter.
 //
 // Without cached updates a post writes the row at once within the
-// transaction. With cached updates posts, inserts and deletions stay in the
+// transaction. A changed row is written only when the columns it changes
+// still hold, in the database, the values they had when read: a row another
+// workstation changed meanwhile is refused, never overwritten. With cached updates posts, inserts and deletions stay in the
 // dataset until applyUpdates() writes them in one go (all or nothing, under a
 // savepoint) or cancelUpdates() discards them.
 
@@ -153,9 +155,10 @@ private:
     void setState(State s);
     void bindParams(fb::Statement& st) const;
     void beginRow(int at);
-    void writeRow(const Row& row, RowStatus how);
+    void writeRow(Row& row, RowStatus how);
     QString insertSql(const Row& row, QVariantMap* params) const;
-    QString updateSql(const Row& row, QVariantMap* params) const;
+    QString updateSql(const Row& row, QVariantMap* params, QVector<int>* written) const;
+    void checkUnchanged(Row& row, const QVector<int>& written);
     fb::Statement& statement(const QString& sql);
     bool readRow(const QString& sql, const QVariant& key, QVector<QVariant>* values);
     void masterMoved();

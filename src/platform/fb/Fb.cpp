@@ -7,7 +7,9 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <cmath>
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -417,6 +419,146 @@ qint64 Transaction::generatorValue(const QString& generator, int step)
                             .arg(generator.toUpper())
                             .arg(step);
     return selectValue(*this, sql).toLongLong();
+}
+
+// ---------------------------------------------------------------- events
+
+// The engine's callback may come at any moment on another thread, also while
+// the watcher goes away: it reaches the watcher only through this shared
+// part, whose target the watcher clears under the lock before it dies.
+struct EventWatcher::Shared {
+    std::mutex lock;
+    EventWatcher* target = nullptr;
+};
+
+class EventWatcher::Callback : public IEventCallbackImpl<EventWatcher::Callback, CheckStatusWrapper> {
+public:
+    explicit Callback(std::shared_ptr<Shared> shared)
+        : shared_(std::move(shared))
+    {
+    }
+    void addRef() override { ++refs_; }
+    int release() override
+    {
+        if (--refs_ == 0) {
+            delete this;
+            return 0;
+        }
+        return 1;
+    }
+    void eventCallbackFunction(unsigned length, const ISC_UCHAR* events) override
+    {
+        const QByteArray counts(reinterpret_cast<const char*>(events), int(length));
+        std::lock_guard<std::mutex> guard(shared_->lock);
+        if (EventWatcher* w = shared_->target)
+            QMetaObject::invokeMethod(w, [w, counts] { w->delivered(counts); }, Qt::QueuedConnection);
+    }
+
+private:
+    std::shared_ptr<Shared> shared_;
+    std::atomic<int> refs_{1};
+};
+
+namespace {
+
+// The event parameter block: a version byte, then per name its length, the
+// name and a 32-bit little-endian count.
+QByteArray eventBlock(const QStringList& names)
+{
+    QByteArray b(1, char(1));  // version 1, the only one
+    for (const QString& n : names) {
+        const QByteArray name = n.toUtf8().left(255);
+        b.append(char(name.size()));
+        b.append(name);
+        b.append(4, '\0');
+    }
+    return b;
+}
+
+// The names whose counts differ between two blocks of the same names.
+QStringList changedEvents(const QByteArray& before, const QByteArray& after)
+{
+    QStringList names;
+    for (int at = 1; at < before.size() && at < after.size();) {
+        const int len = quint8(before[at]);
+        const int count = at + 1 + len;
+        if (count + 4 > before.size() || count + 4 > after.size())
+            break;
+        if (std::memcmp(before.constData() + count, after.constData() + count, 4) != 0)
+            names << QString::fromUtf8(before.constData() + at + 1, len);
+        at = count + 4;
+    }
+    return names;
+}
+
+}  // namespace
+
+EventWatcher::EventWatcher(Attachment& attachment, const QStringList& names, QObject* parent)
+    : QObject(parent)
+    , att_(attachment)
+    , names_(names)
+    , block_(eventBlock(names))
+    , shared_(std::make_shared<Shared>())
+{
+    if (!att_.isAttached())
+        throw Error(QStringLiteral("Veritabanına bağlı değil."));
+    shared_->target = this;
+    callback_ = new Callback(shared_);
+    try {
+        queue();
+    } catch (...) {
+        {
+            std::lock_guard<std::mutex> guard(shared_->lock);
+            shared_->target = nullptr;
+        }
+        callback_->release();
+        throw;
+    }
+}
+
+EventWatcher::~EventWatcher()
+{
+    {
+        std::lock_guard<std::mutex> guard(shared_->lock);
+        shared_->target = nullptr;
+    }
+    if (auto* ev = static_cast<IEvents*>(events_)) {
+        Status st;
+        ev->cancel(&st);
+        if (st.failed())
+            ev->release();
+    }
+    callback_->release();
+}
+
+void EventWatcher::queue()
+{
+    Status st;
+    IEvents* ev = att_.handle()->queEvents(&st, callback_, unsigned(block_.size()),
+                                           reinterpret_cast<const unsigned char*>(block_.constData()));
+    st.check();
+    if (auto* old = static_cast<IEvents*>(events_))
+        old->release();
+    events_ = ev;
+}
+
+void EventWatcher::delivered(const QByteArray& counts)
+{
+    // Counts start at zero, so the engine's first report of counts that
+    // already stand may name events posted before the watcher began: at
+    // worst one needless refresh.
+    const QStringList names = changedEvents(block_, counts);
+    if (counts.size() == block_.size())
+        block_ = counts;
+    if (att_.isAttached()) {
+        try {
+            queue();
+        } catch (const Error&) {
+            // The connection is gone: no more news until a new watcher.
+        }
+    }
+    if (!names.isEmpty())
+        emit fired(names);
 }
 
 // ---------------------------------------------------------------- named parameters

@@ -12,6 +12,7 @@
 // must outlive its transactions, and a Transaction its statements.
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -42,9 +43,18 @@ public:
     bool hasCode(long code) const { return gdsCode_ == code || codes_.contains(code); }
     // Another transaction holds the row (update conflict, lock conflict, deadlock).
     bool isConflict() const;
+    // Further text for the detail of the message shown to the user (the
+    // engine's own text goes there for engine errors).
+    QString detail() const { return detail_; }
+    Error& withDetail(const QString& detail)
+    {
+        detail_ = detail;
+        return *this;
+    }
 
 private:
     QString message_;
+    QString detail_;
     long gdsCode_;
     int sqlCode_;
     QVector<long> codes_;
@@ -182,6 +192,35 @@ private:
     QVector<Column> columns_;
     QVector<QVariant> values_;
     int rowsAffected_ = 0;
+};
+
+// Watches events the database posts (POST_EVENT in triggers). The engine
+// delivers an event when the transaction that posted it commits, once per
+// name however many rows posted it, on a thread of its own; the watcher hands
+// the news over to the thread that made it as the signal fired(), with the
+// names posted since the last signal. The attachment must outlive the watcher.
+class EventWatcher : public QObject {
+    Q_OBJECT
+public:
+    EventWatcher(Attachment& attachment, const QStringList& names, QObject* parent = nullptr);
+    ~EventWatcher() override;
+    const QStringList& names() const { return names_; }
+
+signals:
+    void fired(const QStringList& names);
+
+private:
+    struct Shared;
+    class Callback;
+    void queue();
+    void delivered(const QByteArray& counts);
+
+    Attachment& att_;
+    QStringList names_;
+    QByteArray block_;  // the names with the counts last seen
+    std::shared_ptr<Shared> shared_;
+    Callback* callback_ = nullptr;
+    void* events_ = nullptr;  // Firebird::IEvents of the queued request
 };
 
 // One-shot helpers for short statements.

@@ -135,7 +135,7 @@ bool Messages::attempt(QWidget* parent, const std::function<void()>& step)
     } catch (const fb::Error& e) {
         // Errors of our own (no engine code) already speak the user's language.
         if (e.gdsCode() == 0)
-            standardError(parent, e.message());
+            standardError(parent, e.message(), e.detail());
         else
             standardError(parent, engineErrorText(e), e.message());
     } catch (const std::exception& e) {

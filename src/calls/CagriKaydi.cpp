@@ -1,0 +1,117 @@
+#include "calls/CagriKaydi.h"
+
+#include "data/datamodul.h"
+#include "orders/OrderEvents.h"
+#include "platform/fb/Fb.h"
+
+namespace velora::calls {
+
+CagriKaydi::CagriKaydi(data::TFrm_DataModule& dm, const QString& station, QObject* parent)
+    : QObject(parent)
+    , dm_(dm)
+    , station_(station.left(100))
+{
+    connect(&orders::OrderEvents::instance(), &orders::OrderEvents::saved, this, &CagriKaydi::orderSaved);
+    connect(&orders::OrderEvents::instance(), &orders::OrderEvents::cancelled, this,
+            [this](qint64 orderId) { expected_.remove(orderId); });
+}
+
+bool CagriKaydi::isAvailable() const { return dm_.Database.isAttached() && dm_.hasCallLog(); }
+
+QList<qint64> CagriKaydi::record(const QList<Incoming>& calls)
+{
+    QList<qint64> ids;
+    if (!isAvailable() || calls.isEmpty())
+        return ids;
+    fb::Transaction tr(dm_.Database);
+    // The customer as the call notice finds it: a stored number equal to the
+    // trimmed one.
+    fb::Statement st(tr, QStringLiteral("insert into CAGRI (HAT, TELEFON, CARI_ID, ISTASYON) values (:HAT, :TELEFON, "
+                                        "coalesce(:CARI_ID, (select first 1 ID from CARI where TELEFON_1 = :TELEFON "
+                                        "or TELEFON_2 = :TELEFON or TELEFON_3 = :TELEFON or TELEFON_4 = :TELEFON "
+                                        "or TELEFON_5 = :TELEFON or TELEFON_6 = :TELEFON), -1), :ISTASYON) "
+                                        "returning ID"));
+    for (const Incoming& c : calls) {
+        st.bind(QStringLiteral("HAT"), c.line.left(20));
+        st.bind(QStringLiteral("TELEFON"), c.number.trimmed().left(50));
+        st.bind(QStringLiteral("CARI_ID"), c.customerId == -2 ? QVariant() : QVariant(c.customerId));
+        st.bind(QStringLiteral("ISTASYON"), station_);
+        st.execute();
+        ids.append(st.value(0).toLongLong());
+    }
+    tr.commit();
+    return ids;
+}
+
+void CagriKaydi::expectOrder(qint64 orderId, qint64 callId, const QString& line, const QString& number)
+{
+    if (orderId > 0 && isAvailable())
+        expected_.insert(orderId, {callId, line, number.trimmed()});
+}
+
+void CagriKaydi::linkOrder(qint64 callId, qint64 orderId)
+{
+    if (!isAvailable())
+        return;
+    fb::Transaction tr(dm_.Database);
+    fb::exec(tr, QStringLiteral("update CAGRI set SIPARIS_ID = :SIPARIS_ID where ID = :ID"),
+             {{QStringLiteral("SIPARIS_ID"), orderId}, {QStringLiteral("ID"), callId}});
+    tr.commit();
+}
+
+void CagriKaydi::orderSaved(qint64 orderId)
+{
+    const auto it = expected_.constFind(orderId);
+    if (it == expected_.constEnd())
+        return;
+    const Expected e = *it;
+    expected_.erase(it);
+    try {
+        qint64 callId = e.callId;
+        if (callId <= 0) {
+            fb::Transaction tr(dm_.Database, fb::Transaction::Mode::ReadOnly);
+            callId = fb::selectValue(tr,
+                                     QStringLiteral("select max(ID) from CAGRI where HAT = :HAT and TELEFON = :TELEFON "
+                                                    "and SIPARIS_ID is null and TARIH >= dateadd(-1 day to "
+                                                    "current_timestamp)"),
+                                     {{QStringLiteral("HAT"), e.line}, {QStringLiteral("TELEFON"), e.number}})
+                         .toLongLong();
+            tr.commit();
+        }
+        if (callId > 0)
+            linkOrder(callId, orderId);
+    } catch (const fb::Error&) {
+        // The order is saved; only the call log misses the link.
+    }
+}
+
+QList<CallRecord> CagriKaydi::elsewhereAfter(qint64 callId)
+{
+    QList<CallRecord> calls;
+    if (!isAvailable())
+        return calls;
+    fb::Transaction tr(dm_.Database, fb::Transaction::Mode::ReadOnly);
+    const auto rows = fb::selectRows(
+        tr,
+        QStringLiteral("select ID, TARIH, HAT, TELEFON, CARI_ID, ISTASYON from CAGRI where ID > :ID "
+                       "and ISTASYON is distinct from :ISTASYON and TARIH >= dateadd(-1 minute to current_timestamp) "
+                       "order by ID"),
+        {{QStringLiteral("ID"), callId}, {QStringLiteral("ISTASYON"), station_}});
+    tr.commit();
+    for (const auto& r : rows)
+        calls.append({r[0].toLongLong(), r[1].toDateTime(), r[2].toString(), r[3].toString(),
+                      r[4].isNull() ? -1 : r[4].toInt(), r[5].toString()});
+    return calls;
+}
+
+qint64 CagriKaydi::lastId()
+{
+    if (!isAvailable())
+        return 0;
+    fb::Transaction tr(dm_.Database, fb::Transaction::Mode::ReadOnly);
+    const qint64 id = fb::selectValue(tr, QStringLiteral("select coalesce(max(ID), 0) from CAGRI")).toLongLong();
+    tr.commit();
+    return id;
+}
+
+}  // namespace velora::calls

@@ -1,0 +1,73 @@
+#pragma once
+// The call log: every incoming call recorded in CAGRI by the workstation the
+// caller-ID device is attached to, the order taken from a call linked to
+// it, and the calls recorded elsewhere for the workstations that show them
+// too. Each write is a short transaction of its own, committed at once, so
+// the other workstations see it; nothing here waits on a lock.
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+namespace velora::data {
+class TFrm_DataModule;
+}
+
+namespace velora::calls {
+
+struct CallRecord {
+    qint64 id = 0;
+    QDateTime moment;
+    QString line;
+    QString number;
+    int customerId = -1;
+    QString station;
+};
+
+class CagriKaydi : public QObject {
+    Q_OBJECT
+public:
+    CagriKaydi(data::TFrm_DataModule& dm, const QString& station, QObject* parent = nullptr);
+
+    // False for a company database made before the call log: nothing is
+    // recorded and nothing is read.
+    bool isAvailable() const;
+    const QString& station() const { return station_; }
+
+    // Records calls in one transaction; a customer not given (-2) is looked
+    // up by the number (-1: none found). Returns the calls' keys, empty when
+    // the database keeps no call log.
+    struct Incoming {
+        QString line;
+        QString number;
+        int customerId = -2;
+    };
+    QList<qint64> record(const QList<Incoming>& calls);
+
+    // The order card opened for a call: when that order is saved, it is
+    // linked to the call (by its key, or when 0 to the latest call from the
+    // line and number that has no order yet).
+    void expectOrder(qint64 orderId, qint64 callId, const QString& line, const QString& number);
+    void linkOrder(qint64 callId, qint64 orderId);
+
+    // Calls recorded at other workstations after the key, and not older
+    // than a minute (a workstation started late shows no old calls).
+    QList<CallRecord> elsewhereAfter(qint64 callId);
+    qint64 lastId();
+
+private:
+    struct Expected {
+        qint64 callId;
+        QString line;
+        QString number;
+    };
+    void orderSaved(qint64 orderId);
+
+    data::TFrm_DataModule& dm_;
+    QString station_;
+    QHash<qint64, Expected> expected_;
+};
+
+}  // namespace velora::calls
