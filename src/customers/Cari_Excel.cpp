@@ -72,10 +72,14 @@ void TFrm_Cari_Excel::writeRows(const QVariant& groupId, const QVector<data::Imp
     // While the rows are written the import is the open customer card: the
     // call popup does not open another one meanwhile.
     data::OpenWindows::CustomerCardReference asCard(this);
+    // The rows go to the database as they are posted, in a transaction of
+    // the import's own that commits once at the end; a failure on the way
+    // ends it rolled back, so nothing of the import stays. (Holding the rows
+    // back for one apply under a savepoint would give the same result at
+    // several times the engine's cost for a large sheet.)
     fb::Transaction tr(dm_.Database);
     dataset::Dataset card(&tr, QStringLiteral("select * from CARI where 1=0"));
     card.setUpdateTable(QStringLiteral("CARI"), QStringLiteral("ID"), QStringLiteral("GEN_CARI_ID"));
-    card.setCachedUpdates(true);
     card.open();
     QString code;
     for (int r = 0; r < rows.size(); ++r) {
@@ -106,7 +110,6 @@ void TFrm_Cari_Excel::writeRows(const QVariant& groupId, const QVector<data::Imp
     // it leaves a gap in the codes, never a code twice.
     if (drawCodes)
         dm_.advanceCustomerCounter(code);
-    card.applyUpdates();
     tr.commit();
 }
 

@@ -132,6 +132,7 @@ private slots:
     void codes();
     void refusalsWriteNothing_data();
     void refusalsWriteNothing();
+    void databaseRefusalMidwayLeavesNothing();
     void longFileShowsProgress();
 };
 
@@ -369,6 +370,33 @@ void TestCariExcel::refusalsWriteNothing()
     QCOMPARE(t.c.count(QStringLiteral("cari")), 0);
     QVERIFY(t.counter().isNull());
     QVERIFY(t.w.isVisible());  // the window stays for another try
+}
+
+void TestCariExcel::databaseRefusalMidwayLeavesNothing()
+{
+    Import t;
+    // Each part fits the name, the third row's joined name does not: the
+    // database refuses that row after two were written.
+    QList<QVariantList> rows = Sheet;
+    rows[4][0] = QString(150, u'Ş');
+    rows[4][1] = QString(60, u'ğ');
+    t.column("CARI_ADI", 1);
+    t.column("ADI", 2);
+    t.range(2, 5);
+    Messages::Capture messages;
+    t.w.importFile(t.file(rows));
+
+    QCOMPARE(messages.records().size(), 1);
+    QCOMPARE(messages.last().kind, Messages::Kind::StandardError);
+    QCOMPARE(t.c.count(QStringLiteral("cari")), 0);
+    QVERIFY(t.counter().isNull());
+    QVERIFY(t.w.isVisible());
+
+    // The sheet corrected, the same window imports every row.
+    t.column("ADI", -1);
+    t.w.importFile(t.file(rows));
+    QCOMPARE(messages.last().text, QStringLiteral("Aktarım İşlemi Tamamlandı."));
+    QCOMPARE(t.c.count(QStringLiteral("cari")), 4);
 }
 
 void TestCariExcel::longFileShowsProgress()

@@ -177,17 +177,18 @@ void readXls(const QString& file, Workbook& book)
     }
 }
 
-void readXlsx(const QString& file, Workbook& book)
+std::shared_ptr<const XlsxReader> readXlsx(const QString& file)
 {
     try {
-        if (!ZipReader(file).contains(QStringLiteral("xl/workbook.xml")))
-            throw WorkbookError(Kind::NotSpreadsheet, QStringLiteral("xl/workbook.xml yok (%1)").arg(describe(file)));
-        const XlsxReader reader(file);
-        reader.forEachCell([&book](int row, int column, const QVariant& v) { WorkbookFiller::set(book, row, column, v); });
-    } catch (const WorkbookError&) {
-        throw;
+        return std::make_shared<const XlsxReader>(file);
     } catch (const std::exception& e) {
-        throw WorkbookError(Kind::Damaged, QString::fromUtf8(e.what()));
+        // A zip that holds no workbook is some other kind of file.
+        bool workbook = true;
+        try {
+            workbook = ZipReader(file).contains(QStringLiteral("xl/workbook.xml"));
+        } catch (const std::exception&) {
+        }
+        throw WorkbookError(workbook ? Kind::Damaged : Kind::NotSpreadsheet, QString::fromUtf8(e.what()));
     }
 }
 
@@ -202,7 +203,7 @@ Workbook Workbook::open(const QString& file)
     Workbook book;
     if (head.startsWith(ZipSignature) || head.startsWith(EmptyZipSignature)) {
         f.close();
-        readXlsx(file, book);
+        book.xlsx_ = readXlsx(file);
     } else if (head == CompoundSignature) {
         if (holdsEncryptedPackage(f.readAll()))
             throw WorkbookError(Kind::Protected, QStringLiteral("EncryptedPackage (%1)").arg(describe(file)));
@@ -223,6 +224,15 @@ void Workbook::set(int row, int column, const QVariant& value)
     cells_.insert(key(row, column), value);
     rows_ = std::max(rows_, row + 1);
     columns_ = std::max(columns_, column + 1);
+}
+
+int Workbook::rowCount() const { return xlsx_ ? xlsx_->rowCount() : rows_; }
+
+int Workbook::columnCount() const { return xlsx_ ? xlsx_->columnCount() : columns_; }
+
+QVariant Workbook::value(int row, int column) const
+{
+    return xlsx_ ? xlsx_->value(row, column) : cells_.value(key(row, column));
 }
 
 QString Workbook::text(int row, int column) const { return textOf(value(row, column)); }

@@ -14,6 +14,8 @@
 
 namespace velora::sheet {
 
+class XlsxReader;
+
 class WorkbookError : public std::runtime_error {
 public:
     enum class Kind {
@@ -42,12 +44,12 @@ public:
     static Workbook open(const QString& file);
 
     // Rows and columns count from 0; the counts reach the last cell with a value.
-    int rowCount() const { return rows_; }
-    int columnCount() const { return columns_; }
+    int rowCount() const;
+    int columnCount() const;
     // Null for an empty cell; otherwise a number (double), a text, a
     // boolean, or a QDate / QTime / QDateTime for cells formatted as dates
     // and times.
-    QVariant value(int row, int column) const { return cells_.value(key(row, column)); }
+    QVariant value(int row, int column) const;
     // The cell as text: a text as it stands, whole numbers without decimals,
     // other numbers with up to 15 significant digits, dates as dd.MM.yyyy,
     // an empty cell as an empty text.
@@ -60,6 +62,8 @@ private:
     static quint64 key(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
     void set(int row, int column, const QVariant& value);
 
+    // An .xlsx workbook keeps its reader's cells; an .xls one is read into cells_.
+    std::shared_ptr<const XlsxReader> xlsx_;
     QHash<quint64, QVariant> cells_;
     int rows_ = 0;
     int columns_ = 0;

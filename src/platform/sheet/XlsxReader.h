@@ -24,13 +24,6 @@ public:
     // The value as text: numbers without exponent or trailing zeros, dates
     // as dd.MM.yyyy.
     QString text(int row, int column) const;
-    // Calls f(row, column, value) for every cell with a value, in no order.
-    template <class F>
-    void forEachCell(F f) const
-    {
-        for (auto it = cells_.cbegin(); it != cells_.cend(); ++it)
-            f(int(it.key() >> 32), int(quint32(it.key())), it.value());
-    }
 
 private:
     static quint64 key(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
