@@ -4,6 +4,8 @@
 #include "data/OpenWindows.h"
 #include "platform/dataset/Saving.h"
 
+#include <optional>
+
 namespace velora::customers {
 
 namespace {
@@ -70,8 +72,11 @@ void TFrm_Cari_Excel::writeRows(const QVariant& groupId, const QVector<data::Imp
     const bool drawCodes = !rows.isEmpty() && !rows.first()[codeAt].isValid();
 
     // While the rows are written the import is the open customer card: the
-    // call popup does not open another one meanwhile.
-    data::OpenWindows::CustomerCardReference asCard(this);
+    // call popup does not open another one meanwhile. A card open already
+    // keeps its reference (taking it over would clear it at the end).
+    std::optional<data::OpenWindows::CustomerCardReference> asCard;
+    if (!data::OpenWindows::customerCard())
+        asCard.emplace(this);
     // The rows go to the database as they are posted, in a transaction of
     // the import's own that commits once at the end; a failure on the way
     // ends it rolled back, so nothing of the import stays. (Holding the rows

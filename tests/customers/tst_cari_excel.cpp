@@ -9,6 +9,7 @@
 #include "app/ShellFixture.h"
 #include "customers/Cari_Excel.h"
 #include "customers/Cari_Liste.h"
+#include "data/OpenWindows.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/DatasetTree.h"
@@ -413,6 +414,7 @@ void TestCariExcel::longFileShowsProgress()
     int maximum = 0;
     QString label;
     bool busy = false;
+    bool asCard = false;
     QTimer watch;
     watch.setInterval(0);
     connect(&watch, &QTimer::timeout, [&] {
@@ -420,6 +422,8 @@ void TestCariExcel::longFileShowsProgress()
             maximum = p->maximum();
             label = p->labelText();
             busy = busy || (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+            // Meanwhile the call popup finds a customer card open.
+            asCard = asCard || data::OpenWindows::customerCard() == &t.w;
         }
     });
     watch.start();
@@ -431,6 +435,8 @@ void TestCariExcel::longFileShowsProgress()
     QCOMPARE(maximum, 450);
     QVERIFY2(label.endsWith(QStringLiteral("/ 450 satır aktarılıyor...")), qPrintable(label));
     QVERIFY(busy);
+    QVERIFY(asCard);
+    QVERIFY(!data::OpenWindows::customerCard());
     QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(t.c.count(QStringLiteral("cari")), 450);
     QCOMPARE(t.c.committed(QStringLiteral("select TELEFON_1 from cari where CARI_ADI = 'Müşteri 450'")).toString(),
