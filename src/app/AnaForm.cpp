@@ -7,6 +7,7 @@
 #include "app/CagriIslemleri.h"
 #include "app/cihaz_baglanti.h"
 #include "calls/MsgFrm.h"
+#include "customers/Cari_Excel.h"
 #include "customers/Cari_Liste.h"
 #include "customers/Zimmet_Liste.h"
 #include "app/Kolon_Ayarla.h"
@@ -155,6 +156,7 @@ QWidget* TFrm_Ana_Form::buildCustomerPage()
     auto* box = new QVBoxLayout(page);
     box->setContentsMargins(0, 0, 0, 0);
     cariListe_ = new customers::Cari_Liste(dm(), page);
+    cariListe_->setImportCommand([this](QWidget* parent) { customers::TFrm_Cari_Excel::execute(dm(), parent); });
     box->addWidget(cariListe_);
     return page;
 }

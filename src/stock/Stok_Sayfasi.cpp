@@ -6,6 +6,7 @@
 #include "platform/ui/DatasetTree.h"
 #include "platform/ui/Messages.h"
 #include "stock/StokFisi.h"
+#include "stock/Stok_Excel.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -161,10 +162,9 @@ QWidget* Stok_Sayfasi::buildProducts()
     QAction* grup = islemler_->addAction(QStringLiteral("Grup Düzenle"));
     grup->setObjectName(QStringLiteral("Grup Düzenle"));
     connect(grup, &QAction::triggered, this, &Stok_Sayfasi::grupDuzenle);
-    // The product import has its own window, not yet part of the program.
     QAction* import = islemler_->addAction(QStringLiteral("Excel'den Aktar"));
     import->setObjectName(QStringLiteral("Excel'den Aktar"));
-    import->setEnabled(false);
+    connect(import, &QAction::triggered, this, [this] { TFrm_Stok_Excel::execute(dm_, window()); });
     islemler_->addSeparator();
     tumunuGoster_ = islemler_->addAction(QStringLiteral("Tümünü Göster"));
     tumunuGoster_->setObjectName(QStringLiteral("Tümünü Göster"));

@@ -1,0 +1,123 @@
+#include "customers/Cari_Excel.h"
+
+#include "data/CustomerCode.h"
+#include "data/OpenWindows.h"
+#include "platform/dataset/Saving.h"
+
+#include <optional>
+
+namespace velora::customers {
+
+namespace {
+
+const QString CARI_KODU = QStringLiteral("CARI_KODU");
+const QString CARI_ADI = QStringLiteral("CARI_ADI");
+// The first name and the surname are no columns of their own: they join
+// the name.
+const QString ADI = QStringLiteral("ADI");
+const QString SOYADI = QStringLiteral("SOYADI");
+
+QList<data::ImportField> customerFields()
+{
+    QList<data::ImportField> f {
+        {QStringLiteral("Müşteri Kodu Kolon No :"), CARI_KODU, false, 50},
+        {QStringLiteral("Ünvanı Kolon No :"), CARI_ADI, false, 200},
+        {QStringLiteral("Adı Kolon No :"), ADI, false, 200},
+        {QStringLiteral("Soyadı Kolon No :"), SOYADI, false, 200},
+    };
+    for (int i = 1; i <= 6; ++i)
+        f.append({QStringLiteral("Telefon %1 Kolon No :").arg(i), QStringLiteral("TELEFON_%1").arg(i), false, 50});
+    f.append({
+        {QStringLiteral("Açık Adres Kolon No :"), QStringLiteral("ACIK_ADRES"), false, 0},
+        {QStringLiteral("Adres Tarifi Kolon No :"), QStringLiteral("ADRES_TARIFI"), false, 0},
+        {QStringLiteral("E-Posta Kolon No :"), QStringLiteral("EMAIL"), false, 200},
+        {QStringLiteral("Fatura Ünvan Kolon No :"), QStringLiteral("FATURA_UNVANI"), false, 200},
+        {QStringLiteral("Fatura Adres Kolon No :"), QStringLiteral("FATURA_ADRES"), false, 0},
+        {QStringLiteral("Vergi Dairesi Kolon No :"), QStringLiteral("VERGI_DAIRESI"), false, 100},
+        {QStringLiteral("Vergi No Kolon No :"), QStringLiteral("VERGI_NO"), false, 50},
+        {QStringLiteral("Notlar Kolon No :"), QStringLiteral("NOTLAR"), false, 0},
+    });
+    return f;
+}
+
+}  // namespace
+
+TFrm_Cari_Excel::TFrm_Cari_Excel(data::TFrm_DataModule& dm, QWidget* parent)
+    : SheetImportWindow(dm.Tbl_Cari_Grup, QStringLiteral("Aktarım yapılacak grup seçiniz."),
+                        QStringLiteral("Aktarım yapılacak alanların Excel'deki  Kolon numaralarını giriniz :"),
+                        customerFields(), parent)
+    , dm_(dm)
+{
+    setObjectName(QStringLiteral("Frm_Cari_Excel"));
+}
+
+void TFrm_Cari_Excel::execute(data::TFrm_DataModule& dm, QWidget* parent)
+{
+    TFrm_Cari_Excel window(dm, parent);
+    window.exec();
+}
+
+void TFrm_Cari_Excel::writeRows(const QVariant& groupId, const QVector<data::ImportRow>& rows,
+                                const std::function<void(int)>& progress)
+{
+    const QList<data::ImportField>& f = fields();
+    int codeAt = -1;
+    QVector<int> nameParts;
+    for (int i = 0; i < f.size(); ++i) {
+        if (f[i].field == CARI_KODU)
+            codeAt = i;
+        else if (f[i].field == CARI_ADI || f[i].field == ADI || f[i].field == SOYADI)
+            nameParts << i;
+    }
+    const bool drawCodes = !rows.isEmpty() && !rows.first()[codeAt].isValid();
+
+    // While the rows are written the import is the open customer card: the
+    // call popup does not open another one meanwhile. A card open already
+    // keeps its reference (taking it over would clear it at the end).
+    std::optional<data::OpenWindows::CustomerCardReference> asCard;
+    if (!data::OpenWindows::customerCard())
+        asCard.emplace(this);
+    // The rows go to the database as they are posted, in a transaction of
+    // the import's own that commits once at the end; a failure on the way
+    // ends it rolled back, so nothing of the import stays. (Holding the rows
+    // back for one apply under a savepoint would give the same result at
+    // several times the engine's cost for a large sheet.)
+    fb::Transaction tr(dm_.Database);
+    dataset::Dataset card(&tr, QStringLiteral("select * from CARI where 1=0"));
+    card.setUpdateTable(QStringLiteral("CARI"), QStringLiteral("ID"), QStringLiteral("GEN_CARI_ID"));
+    card.open();
+    QString code;
+    for (int r = 0; r < rows.size(); ++r) {
+        const data::ImportRow& row = rows[r];
+        card.insert();
+        card.setValue(QStringLiteral("CARI_GRUP_ID"), groupId);
+        if (drawCodes) {
+            code = r == 0 ? dm_.Fis_No() : data::nextCustomerCode(code);
+            card.setValue(CARI_KODU, code);
+        }
+        QStringList name;
+        for (int i = 0; i < f.size(); ++i) {
+            if (!row[i].isValid())
+                continue;
+            if (nameParts.contains(i)) {
+                if (!row[i].isNull())
+                    name << row[i].toString();
+            } else {
+                card.setValue(f[i].field, row[i]);
+            }
+        }
+        if (!name.isEmpty())
+            card.setValue(CARI_ADI, name.join(u' '));
+        card.post();
+        progress(r + 1);
+    }
+    // The counter moves first, as a card's does: an import that fails after
+    // it leaves a gap in the codes, never a code twice.
+    if (drawCodes)
+        dm_.advanceCustomerCounter(code);
+    tr.commit();
+}
+
+void TFrm_Cari_Excel::rereadLists() { dataset::reread({dm_.Tbl_Cari_Liste, dm_.Tbl_Cari_Arama}); }
+
+}  // namespace velora::customers

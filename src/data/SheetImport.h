@@ -1,0 +1,106 @@
+#pragma once
+// The window shared by the spreadsheet imports of customers and products
+// ("Excel'den Veri Al"): a group tree on the left, the column number of each
+// field and the first and last row to take on the right, "Excel'den Aktar"
+// and "Kapat" below. The command asks for a workbook (.xls or .xlsx), reads
+// the chosen rows of its first sheet and hands them, checked, to the window
+// that writes them: every row or none.
+//
+// Rows and columns are numbered from 1 as in the spreadsheet; a column
+// number of -1 (or 0) leaves the field out. Cell texts are data only: they
+// are stored as they stand, whatever quotes, "%" or "=" they hold.
+
+#include <QDialog>
+#include <QList>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QProgressDialog;
+class QPushButton;
+class QSpinBox;
+class QTreeView;
+
+namespace velora::dataset {
+class Dataset;
+}
+namespace velora::ui {
+class DatasetTreeModel;
+}
+
+namespace velora::data {
+
+// One field an import may fill.
+struct ImportField {
+    QString label;      // the setting's label, "Ürün Adı Kolon No :"
+    QString field;      // the column it fills (or a name the window combines)
+    bool number = false;  // read as a number: a numeric cell, or a text in Turkish or plain notation
+    int maxLength = 0;  // characters the column holds; 0: no limit
+};
+
+// One sheet row, a value per field in the order given: invalid when the
+// field's column is not imported, null (of the field's type) for an empty
+// cell, otherwise the cell's text or, for number fields, its number.
+using ImportRow = QVector<QVariant>;
+
+// Reads a number typed in a cell: Turkish notation first ("1.234,5"), then
+// plain notation ("1234.5", "1,234.5"); blanks around it are allowed.
+std::optional<double> parseCellNumber(const QString& text);
+
+class SheetImportWindow : public QDialog {
+    Q_OBJECT
+public:
+    // groups: the group list shown as the tree (PR_ID, PR_PARENT, PR_NAME),
+    // opened here when it is closed.
+    SheetImportWindow(dataset::Dataset* groups, const QString& treeHeader, const QString& heading,
+                      const QList<ImportField>& fields, QWidget* parent);
+
+    QTreeView* tree() const { return tree_; }
+    ui::DatasetTreeModel* treeModel() const { return treeModel_; }
+    QSpinBox* columnEdit(const QString& field) const;
+    QSpinBox* firstRowEdit() const { return firstRow_; }
+    QSpinBox* lastRowEdit() const { return lastRow_; }
+    QPushButton* importButton() const { return import_; }
+    QPushButton* closeButton() const { return close_; }
+    const QList<ImportField>& fields() const { return fields_; }
+
+    // "Excel'den Aktar".
+    void excelDenAktar();
+    // The same without the file dialog, on the file given (also what the
+    // command runs once a file is chosen).
+    void importFile(const QString& file);
+
+    // Reads rows first..last (from 1) of the workbook's first sheet with the
+    // column numbers set in the window. A problem is shown to the user and
+    // gives false, with nothing read.
+    bool readRows(const QString& file, QVector<ImportRow>* rows);
+
+protected:
+    // Writes the rows into the group, all or none, and commits. Throws on a
+    // database error, having undone what it began. progress(n) tells that n
+    // rows are prepared.
+    virtual void writeRows(const QVariant& groupId, const QVector<ImportRow>& rows,
+                           const std::function<void(int)>& progress) = 0;
+    // Re-reads the lists that show the new rows (after the completion message).
+    virtual void rereadLists() = 0;
+
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QVariant focusedGroup() const;
+
+    dataset::Dataset* groups_;
+    QList<ImportField> fields_;
+    QList<QSpinBox*> columns_;
+    QTreeView* tree_;
+    ui::DatasetTreeModel* treeModel_;
+    QSpinBox* firstRow_;
+    QSpinBox* lastRow_;
+    QPushButton* import_;
+    QPushButton* close_;
+};
+
+}  // namespace velora::data
