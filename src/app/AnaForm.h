@@ -104,6 +104,7 @@ private:
     void openGenelAyarlar();
     void openSirketim();
     void openKullanicilar();
+    void openYedek();
     void openCihazBaglanti();
     void openHakkinda();
     void showProgramFolder();
