@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -45,6 +46,7 @@ TFrm_Yedek::TFrm_Yedek(Session& session, QWidget* parent)
         edit = new QLineEdit(this);
         edit->setObjectName(name);
         auto* pick = ui::commandButton(QStringLiteral("..."), this, name + QStringLiteral(" Seç"));
+        pick->setFixedWidth(pick->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
         // On a server the file is one of the server's: typed, not browsed.
         pick->setVisible(local);
         connect(pick, &QPushButton::clicked, this, [this, edit, forSaving] {
@@ -53,7 +55,13 @@ TFrm_Yedek::TFrm_Yedek(Session& session, QWidget* parent)
                 edit->setText(QDir::toNativeSeparators(file));
         });
         buttons_ << pick << command;
-        return ui::fieldRow({new QLabel(QStringLiteral("Yedek Dosyası"), this), edit, pick, command});
+        edit->setMinimumWidth(380);
+        auto* row = new QHBoxLayout;
+        row->addWidget(new QLabel(QStringLiteral("Yedek Dosyası"), this));
+        row->addWidget(edit, 1);
+        row->addWidget(pick);
+        row->addWidget(command);
+        return row;
     };
 
     auto* yedekle = ui::commandButton(QStringLiteral("&Yedekle"), this, QStringLiteral("Yedekle"));
@@ -112,7 +120,10 @@ TFrm_Yedek::TFrm_Yedek(Session& session, QWidget* parent)
     box->addWidget(restoreBox);
     box->addWidget(careBox);
     box->addWidget(lblAdim_);
-    box->addLayout(ui::fieldRow({progress_, lblSatir_}));
+    auto* progressRow = new QHBoxLayout;
+    progressRow->addWidget(progress_, 1);
+    progressRow->addWidget(lblSatir_);
+    box->addLayout(progressRow);
     box->addLayout(ui::buttonRow({}, {kapat}));
 
     connect(yedekle, &QPushButton::clicked, this, &TFrm_Yedek::backUp);
@@ -328,7 +339,9 @@ bool TFrm_Yedek::restoreInto(const QString& source)
     const QString target = data::companyDatabaseFile(folder, name);
     try {
         run(QStringLiteral("Yedek geri yükleniyor"), tables,
-            [&](const fb::ServiceLine& line) { fb::restoreDatabase(databaseParams(target), source, line); });
+            [&](const fb::ServiceLine& line) {
+                fb::restoreDatabase(databaseParams(target), pathOnServer(source), line);
+            });
     } catch (const fb::Error& e) {
         dropQuietly(target);
         Messages::error(this,

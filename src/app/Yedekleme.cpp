@@ -110,11 +110,21 @@ void logBackup(const QString& settingsDir, const QString& text)
                       << QString(text).replace(QLatin1Char('\n'), QStringLiteral(" | ")) << '\n';
 }
 
+QString pathOnServer(const QString& file)
+{
+    if (!data::isServerFolder(file))
+        return file;
+    // "host:", "host/port:" or "[v6 address]:" before the path.
+    const int start = file.startsWith(QLatin1Char('[')) ? file.indexOf(QLatin1Char(']')) : 0;
+    const int colon = file.indexOf(QLatin1Char(':'), qMax(start, 0));
+    return colon < 0 ? file : file.mid(colon + 1);
+}
+
 void backupTo(const fb::ConnectParams& params, const QString& target, const fb::ServiceLine& onLine,
               const std::atomic_bool* cancel)
 {
     if (data::isServerFolder(target)) {
-        fb::backupDatabase(params, target, onLine, cancel);
+        fb::backupDatabase(params, pathOnServer(target), onLine, cancel);
         return;
     }
     const QString partial = target + QStringLiteral(".tmp");
@@ -127,6 +137,11 @@ void backupTo(const fb::ConnectParams& params, const QString& target, const fb::
         QFile::remove(partial);
         throw;
     }
+    // The engine makes the file readable by everyone; it holds what the
+    // database holds, so it gets the database file's permissions.
+    const QFileInfo database(params.database);
+    if (database.isAbsolute() && database.exists())
+        QFile::setPermissions(partial, database.permissions());
     // rename() replaces an older file of the name in one step.
     if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));

@@ -39,11 +39,15 @@ bool setAutoBackupEnabled(const QString& settingsDir, bool on, QString* error = 
 // Adds a dated line to Ayarlar/Yedek.log (what the automatic backup did).
 void logBackup(const QString& settingsDir, const QString& text);
 
+// A file in a server's folder ("host:/path/x.fbk") as the server's engine
+// names it ("/path/x.fbk"); any other name as it is.
+QString pathOnServer(const QString& file);
+
 // The engine's backup of the database into target. In a local folder (made
 // when missing) the engine writes "<target>.tmp", which replaces target only
 // once complete, so a failed run never leaves a broken file under the
 // backup's name nor touches an older one. On a server the engine writes
-// target itself.
+// target itself, in a folder that has to exist there.
 void backupTo(const fb::ConnectParams& params, const QString& target, const fb::ServiceLine& onLine = {},
               const std::atomic_bool* cancel = nullptr);
 

@@ -10,6 +10,7 @@
 #include "support/Fingerprint.h"
 #include "support/Modal.h"
 #include "support/SmallDisk.h"
+#include "support/TestServer.h"
 #include "platform/ui/Messages.h"
 
 #include <QAction>
@@ -89,6 +90,9 @@ class TestYedek : public QObject {
     Q_OBJECT
 private slots:
     void backupThenRestoreThroughTheWindow();
+    void backupThenRestoreThroughAServer();
+    void pathOnServer_data();
+    void pathOnServer();
     void restoreRefused_data();
     void restoreRefused();
     void indexStatisticsFromTheWindow();
@@ -123,6 +127,8 @@ void TestYedek::backupThenRestoreThroughTheWindow()
     });
     QVERIFY(QFileInfo(backup).size() > 0);
     QVERIFY(!QFile::exists(backup + QStringLiteral(".tmp")));
+    // It holds what the database holds: no more readable than the database.
+    QCOMPARE(QFileInfo(backup).permissions(), QFileInfo(companyFile).permissions());
 
     // Work done after the backup, which the restore takes back.
     seedOrders(inst, 3);
@@ -163,6 +169,78 @@ void TestYedek::backupThenRestoreThroughTheWindow()
     auto again = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
     QVERIFY(again);
     QCOMPARE(again->dm().Database.params().database, restored);
+}
+
+// The same road on a server's data folder: the engine writes the backups
+// into the server's "Yedek" folder, the restored file is made there and the
+// old one is left to the server, closed to everyone.
+void TestYedek::backupThenRestoreThroughAServer()
+{
+    test::TestServer server;
+    QVERIFY2(server.error().isEmpty(), qPrintable(server.error()));
+    Installation inst;
+    inst.standard();
+    seedOrders(inst, 12);
+    const QStringList atBackup = test::fingerprint(test::TempDataFolder::params(inst.companyFile));
+    const QString folder = server.address() + QLatin1Char(':') + inst.folder.path();
+    QVERIFY(data::writeDbSettings(inst.settingsDir(), {folder, QStringLiteral("SYSDBA"), server.adminPassword()}));
+    QVERIFY(QDir().mkpath(inst.folder.path() + QStringLiteral("/Yedek")));  // as the server's set-up makes it
+    auto w = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
+    QVERIFY(w);
+    Messages::Capture capture;
+    QString backup;
+    capture.answer(true);
+    withBackupWindow(*w, [&](TFrm_Yedek* y) {
+        // Typed, not browsed: the file is one of the server's.
+        QVERIFY(!y->findChild<QPushButton*>(QStringLiteral("Yedek Dosyası Seç"))->isVisibleTo(y));
+        backup = QDir::fromNativeSeparators(y->findChild<QLineEdit*>(QStringLiteral("Yedek Dosyası"))->text());
+        QVERIFY(backup.startsWith(folder + QStringLiteral("/Yedek/01_")));
+        click(y, "Yedekle");
+        QCOMPARE(capture.last().kind, Messages::Kind::Information);
+        setText(y, "Geri Yüklenecek Dosya", backup);
+        click(y, "Geri Yükle");
+        QVERIFY2(y->restored(), qPrintable(capture.last().text + capture.last().detail));
+    });
+    QVERIFY(!w->isVisible());
+    const QString local = app::pathOnServer(backup);
+    QVERIFY(QFileInfo(local).size() > 0);
+    // The server holds the files now: read them through it.
+    QString dataYol;
+    {
+        fb::Attachment firma;
+        firma.attach(server.params(data::firmaDatabaseFile(folder), "SYSDBA", server.adminPassword()));
+        fb::Transaction tr(firma, fb::Transaction::Mode::ReadOnly);
+        dataYol = fb::selectValue(tr, QStringLiteral("select DATA_YOL from FIRMA_TANIM where FIRMA_KODU = '01'"))
+                      .toString();
+    }
+    QVERIFY(dataYol != QLatin1String(Installation::kCompanyFile));
+    QCOMPARE(test::fingerprint(
+                 server.params(data::companyDatabaseFile(folder, dataYol), "SYSDBA", server.adminPassword())),
+             atBackup);
+    // The old file stays on the server, shut down: nobody writes into it.
+    QVERIFY(QFile::exists(inst.companyFile));
+    fb::Attachment old;
+    QVERIFY_THROWS_EXCEPTION(fb::Error, old.attach(server.params(folder + QLatin1Char('/')
+                                                                     + QString::fromLatin1(Installation::kCompanyFile)
+                                                                     + QStringLiteral(".FDB"),
+                                                                 "SYSDBA", server.adminPassword())));
+}
+
+void TestYedek::pathOnServer_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("onServer");
+    QTest::newRow("host") << "sunucu:/srv/veri/Yedek/01.fbk" << "/srv/veri/Yedek/01.fbk";
+    QTest::newRow("host and port") << "127.0.0.1/3051:/srv/veri/a.fbk" << "/srv/veri/a.fbk";
+    QTest::newRow("v6 address") << "[::1]:/srv/a.fbk" << "/srv/a.fbk";
+    QTest::newRow("local path") << "/home/bayi/Yedek/01.fbk" << "/home/bayi/Yedek/01.fbk";
+}
+
+void TestYedek::pathOnServer()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, onServer);
+    QCOMPARE(app::pathOnServer(file), onServer);
 }
 
 void TestYedek::restoreRefused_data()
