@@ -95,8 +95,8 @@ TFrm_Gunluk_Yedek::Result TFrm_Gunluk_Yedek::run(const fb::ConnectParams& params
         // Shown for a few seconds, then the exit goes on.
         lblAdim_->setText(cancel_ ? QStringLiteral("Günlük yedek zamanında bitmedi ve durduruldu.")
                                   : backupFailureText(target));
-        progress_->setRange(0, 1);
-        progress_->setValue(0);
+        progress_->hide();
+        adjustSize();  // the longer text shown whole
         disconnect(btnVazgec_, nullptr, this, nullptr);
         btnVazgec_->setText(QStringLiteral("Tamam"));
         btnVazgec_->setObjectName(QStringLiteral("Tamam"));

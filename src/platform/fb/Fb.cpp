@@ -1238,6 +1238,7 @@ int refreshIndexStatistics(Attachment& attachment, const std::function<void(int,
         Transaction tr(attachment, Transaction::Mode::ReadOnly);
         for (const auto& r : selectRows(tr, QStringLiteral("select trim(RDB$INDEX_NAME) from RDB$INDICES "
                                                            "where coalesce(RDB$INDEX_INACTIVE, 0) = 0 "
+                                                           "and coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
                                                            "order by RDB$RELATION_NAME, RDB$INDEX_NAME")))
             names << r.value(0).toString();
         tr.commit();

@@ -38,9 +38,10 @@ void bringDatabaseOnline(const ConnectParams& params);
 // sees every connection; any other user sees its own.
 QStringList otherAttachments(Attachment& attachment);
 
-// Recounts the selectivity of every active index of the database, the one
-// the optimizer chooses plans by (it ages as the tables grow). progress gets
-// (done, total, index name) before each index; returns the number of indexes.
+// Recounts the selectivity of every active index of the application's
+// tables (the engine's own catalogue left alone): the figure the optimizer
+// chooses plans by, which ages as the tables grow. progress gets (done,
+// total, index name) before each index; returns the number of indexes.
 int refreshIndexStatistics(Attachment& attachment,
                            const std::function<void(int, int, const QString&)>& progress = {});
 
