@@ -43,6 +43,12 @@ TFrm_Gunluk_Yedek::TFrm_Gunluk_Yedek(QWidget* parent)
     box->addLayout(ui::buttonRow({}, {btnVazgec_}));
 }
 
+void TFrm_Gunluk_Yedek::reject()
+{
+    if (btnVazgec_->isEnabled())
+        btnVazgec_->click();
+}
+
 TFrm_Gunluk_Yedek::Result TFrm_Gunluk_Yedek::runIfDue(const fb::ConnectParams& params, const QString& dataFolder,
                                                       const QString& companyCode, const QString& settingsDir,
                                                       QWidget* parent)

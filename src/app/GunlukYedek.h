@@ -32,6 +32,10 @@ public:
     static int timeLimitMs;
     static int failureShownMs;
 
+protected:
+    // Escape stops the backup as "Vazgeç" does, or ends the failure's showing.
+    void reject() override;
+
 private:
     explicit TFrm_Gunluk_Yedek(QWidget* parent);
     Result run(const fb::ConnectParams& params, const QString& target, const QString& settingsDir);

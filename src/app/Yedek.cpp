@@ -181,6 +181,7 @@ void TFrm_Yedek::run(const QString& step, int expected, const std::function<void
     for (QPushButton* b : std::as_const(buttons_))
         b->setEnabled(false);
     chkOtomatik_->setEnabled(false);
+    running_ = true;
     progress_->setRange(0, expected);
     progress_->setValue(0);
     lblAdim_->setText(step);
@@ -192,7 +193,9 @@ void TFrm_Yedek::run(const QString& step, int expected, const std::function<void
         for (QPushButton* b : std::as_const(buttons_))
             b->setEnabled(true);
         chkOtomatik_->setEnabled(true);
-        progress_->setRange(0, 1);
+        running_ = false;
+        if (progress_->maximum() == 0)
+            progress_->setRange(0, 1);  // a busy bar stops
     });
     runAside(work, [&](const QString& line) {
         ++lines;
@@ -214,6 +217,12 @@ void TFrm_Yedek::run(const QString& step, int expected, const std::function<void
     progress_->setRange(0, 1);
     progress_->setValue(1);
     lblAdim_->setText(step + QStringLiteral(": tamamlandı."));
+}
+
+void TFrm_Yedek::reject()
+{
+    if (!running_)
+        QDialog::reject();
 }
 
 void TFrm_Yedek::backUp()

@@ -37,6 +37,10 @@ public:
     void restore();
     void refreshStatistics();
 
+protected:
+    // Escape does not close the window while a step runs.
+    void reject() override;
+
 private:
     QString companyTitle();
     QString databaseFile() const;
@@ -59,6 +63,7 @@ private:
     QList<QPushButton*> buttons_;
     bool restored_ = false;
     bool sessionClosed_ = false;
+    bool running_ = false;
 };
 
 }  // namespace velora::app
