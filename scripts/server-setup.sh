@@ -97,7 +97,7 @@ fi
 install -d -m 0700 "$STATE_DIR"
 (umask 077; printf 'VELORA_DB_USER=%s\nVELORA_DB_PASSWORD=%s\nVELORA_DATA=%s\n' "$DB_USER" "$DB_PASSWORD" "$DATA" >"$STATE")
 
-install -d -o firebird -g firebird -m 0770 "$DATA" "$DATA/Bos_Data"
+install -d -o firebird -g firebird -m 0770 "$DATA" "$DATA/Bos_Data" "$DATA/Yedek"
 
 if [ -f "$DATA/FIRMA.FDB" ]; then
   echo "Veri klasörü zaten hazır / data folder already prepared: $DATA"

@@ -1,11 +1,13 @@
 #include "app/AnaForm.h"
 
 #include "app/Firma.h"
+#include "app/GunlukYedek.h"
 #include "app/Hakkinda.h"
 #include "app/Kullanici.h"
 #include "app/AppInfo.h"
 #include "app/CagriIslemleri.h"
 #include "app/cihaz_baglanti.h"
+#include "app/Yedek.h"
 #include "calls/MsgFrm.h"
 #include "customers/Cari_Excel.h"
 #include "customers/Cari_Liste.h"
@@ -267,6 +269,8 @@ void TFrm_Ana_Form::buildBar()
     tanimlar->addSeparator();
     item(tanimlar, QStringLiteral("Şirketim"), [this] { openSirketim(); });
     item(tanimlar, QStringLiteral("Kullanıcı Tanımları"), [this] { openKullanicilar(); });
+    tanimlar->addSeparator();
+    item(tanimlar, QStringLiteral("Yedekle / Geri Yükle"), [this] { openYedek(); });
 
     QMenu* yardim =
         dropDown(QStringLiteral("Yardım"), picture("help-contents", st->standardIcon(QStyle::SP_DialogHelpButton)));
@@ -528,8 +532,15 @@ void TFrm_Ana_Form::endSession()
     // Every card has ended its transaction by now. A connection the engine
     // refuses to close is given up all the same (the engine rolls back what
     // it still holds): the program ends, no window stays on it.
+    const bool connected = dm().isConnected();
+    const fb::ConnectParams database = dm().Database.params();
     Messages::attempt(this, [this] { dm().disconnectDb(); });
     ended_ = true;
+    // The day's backup once the connection's work is over; not when the
+    // system asks the program to end (it will not wait for it).
+    if (connected && !systemRequest_)
+        TFrm_Gunluk_Yedek::runIfDue(database, session_->db.dataFolder, session_->companyCode, session_->settingsDir,
+                                    this);
 }
 
 bool TFrm_Ana_Form::requireAdministrator()
@@ -557,6 +568,18 @@ void TFrm_Ana_Form::openKullanicilar()
     if (!requireAdministrator())
         return;
     Messages::attempt(this, [this] { ui::execModal<TFrm_Kullanici>(firma(), this); });
+}
+
+void TFrm_Ana_Form::openYedek()
+{
+    if (!requireAdministrator())
+        return;
+    TFrm_Yedek window(*session_, this);
+    window.exec();
+    // A restore closed the company's connection (the window said so): the
+    // program ends as on the system's request, nothing left to ask about.
+    if (window.sessionClosed())
+        endOnSystemRequest();
 }
 
 void TFrm_Ana_Form::openCihazBaglanti()

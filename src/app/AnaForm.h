@@ -115,6 +115,7 @@ private:
     void openGenelAyarlar();
     void openSirketim();
     void openKullanicilar();
+    void openYedek();
     void openCihazBaglanti();
     void openHakkinda();
     void showProgramFolder();

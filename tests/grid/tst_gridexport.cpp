@@ -8,9 +8,11 @@
 #include "platform/sheet/XlsxReader.h"
 #include "platform/sheet/XlsxWriter.h"
 #include "platform/ui/Messages.h"
+#include "support/SmallDisk.h"
 
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -80,6 +82,7 @@ private slots:
     void plainListInShownOrderWithProgress();
     void replacesFileAndRefusesUnwritablePath();
     void saveDialog();
+    void fullDiskKeepsTheOlderFile();
     void readsWorkbooksOfOtherPrograms();
 };
 
@@ -228,8 +231,43 @@ void TestGridExport::saveDialog()
     QCOMPARE(messages.records().size(), 1);
     QCOMPARE(messages.last().kind, ui::Messages::Kind::StandardError);
     QVERIFY(messages.last().text.contains(QStringLiteral("yazılamadı")));
+    // The system's reason goes behind the details button.
+    QVERIFY(!messages.last().detail.isEmpty());
     QCOMPARE(XlsxReader(written).rowCount(), 1 + 6 + 1);
     QCOMPARE(other.visibleRowCount(), 6);
+}
+
+// On a full disk the export fails with the Turkish message and the file of
+// that name keeps what it held, with no half-written file beside it.
+void TestGridExport::fullDiskKeepsTheOlderFile()
+{
+    test::SmallDisk disk(64);
+    if (!disk.error().isEmpty())
+        QSKIP(qPrintable(disk.error()));
+    const QString file = disk.path() + "/liste.xlsx";
+    auto writeFile = [](const QString& name, qint64 size) {
+        QFile f(name);
+        return f.open(QIODevice::WriteOnly) && f.write(QByteArray(size, 'e')) == size && f.flush();
+    };
+    QVERIFY(writeFile(file, 4000));
+    // The rest of the disk is taken but for less than a workbook needs.
+    QVERIFY(writeFile(disk.path() + "/dolgu", QStorageInfo(disk.path()).bytesAvailable() - 1024));
+    const QByteArray before = contentOf(file);
+    QCOMPARE(before.size(), 4000);
+    DataGrid grid;
+    grid.setSourceModel(test::orderModel(&grid));
+    grid.setColumns(test::orderColumns());
+    ui::Messages::Capture messages;
+    DialogAnswer answer;
+    answer.file = file;
+    answer.arm();
+    grid.exportWithDialog(&grid);
+    QCOMPARE(messages.records().size(), 1);
+    QVERIFY2(messages.last().text.startsWith(QStringLiteral("Excel dosyası yazılamadı")),
+             qPrintable(messages.last().text));
+    QVERIFY(!messages.last().detail.isEmpty());
+    QCOMPARE(contentOf(file), before);
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files, QDir::Name), (QStringList {"dolgu", "liste.xlsx"}));
 }
 
 void TestGridExport::readsWorkbooksOfOtherPrograms()

@@ -1,8 +1,11 @@
 #include "platform/ui/Messages.h"
+#include "support/SmallDisk.h"
 #include "support/TestDb.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -101,6 +104,7 @@ private slots:
     void standardErrorTitle();
     void engineErrorsInTurkish_data();
     void engineErrorsInTurkish();
+    void fullDiskDuringSave();
 
     void realYesNoBox_data();
     void realYesNoBox();
@@ -322,6 +326,47 @@ void TestMessages::engineErrorsInTurkish()
     QCOMPARE(capture.last().kind, Kind::StandardError);
     QVERIFY2(capture.last().text.contains(text), qPrintable(capture.last().text));
     QCOMPARE(!capture.last().detail.isEmpty(), engineDetail);
+}
+
+// A save that meets a full disk says so in Turkish, and what was saved
+// before stays.
+void TestMessages::fullDiskDuringSave()
+{
+    const QString source = QStringLiteral(VELORA_TEMPLATE_DIR "/Bos_Data/DATA.FDB");
+    velora::test::SmallDisk disk(int(QFileInfo(source).size() / 1024) + 256);
+    if (!disk.error().isEmpty())
+        QSKIP(qPrintable(disk.error()));
+    const QString file = disk.path() + QStringLiteral("/DATA.FDB");
+    QVERIFY(QFile::copy(source, file));
+    const auto params = velora::test::TempDataFolder::params(file);
+    int saved = 0;
+    {
+        velora::fb::Attachment att;
+        att.attach(params);
+        velora::fb::Transaction tr(att);
+        Messages::Capture capture;
+        const QString note(16 * 1024, QLatin1Char('n'));
+        while (saved < 100 && Messages::attempt(nullptr, [&] {
+                   velora::fb::exec(tr, QStringLiteral("insert into CARI (CARI_ADI, NOTLAR) values ('DOLU', :N)"),
+                                    {{QStringLiteral("N"), note}});
+                   tr.commit();
+               }))
+            ++saved;
+        QVERIFY(saved < 100);
+        QCOMPARE(capture.records().size(), 1);
+        QVERIFY2(capture.last().text.startsWith(QStringLiteral("Veritabanı dosyasına yazılamadı")),
+                 qPrintable(capture.last().text));
+        QVERIFY(!capture.last().detail.isEmpty());
+        try {
+            tr.rollback();
+        } catch (const velora::fb::Error&) {
+        }
+    }
+    velora::fb::Attachment again;
+    again.attach(params);
+    velora::fb::Transaction tr(again, velora::fb::Transaction::Mode::ReadOnly);
+    QCOMPARE(velora::fb::selectValue(tr, QStringLiteral("select count(*) from CARI where CARI_ADI = 'DOLU'")).toInt(),
+             saved);
 }
 
 QTEST_MAIN(TestMessages)

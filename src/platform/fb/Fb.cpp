@@ -1,4 +1,5 @@
 #include "platform/fb/Fb.h"
+#include "platform/fb/Services.h"
 
 #include <firebird/Interface.h>
 #include <ibase.h>
@@ -105,6 +106,12 @@ public:
     {
         Status st;
         b_->insertInt(&st, tag, value);
+        st.check();
+    }
+    void byte(unsigned char tag, unsigned char value)
+    {
+        Status st;
+        b_->insertBytes(&st, tag, &value, 1);
         st.check();
     }
     void tag(unsigned char tag)
@@ -1207,33 +1214,52 @@ public:
         st.check();
     }
 
-    // The service's output, line by line, until it has finished.
-    QStringList lines()
+    // The service's output, line by line, until it has finished. With a
+    // cancel flag the engine is asked for a line at most a second at a time,
+    // so that a set flag ends the wait: the service is then detached (the
+    // engine stops it) and Error thrown.
+    QStringList lines(const ServiceLine& onLine = {}, const std::atomic_bool* cancel = nullptr)
     {
         QStringList out;
+        unsigned char send[7] = {isc_info_svc_timeout, 4, 0, 1, 0, 0, 0};
         const unsigned char items[] = {isc_info_svc_line};
         std::vector<unsigned char> buf(32 * 1024);
         for (;;) {
+            if (cancel && cancel->load()) {
+                closeOrRelease(svc_, [](IService* s, CheckStatusWrapper* w) { s->detach(w); });
+                throw Error(QStringLiteral("İşlem kullanıcı isteğiyle durduruldu."));
+            }
             Status st;
-            svc_->query(&st, 0, nullptr, sizeof items, items, unsigned(buf.size()), buf.data());
+            svc_->query(&st, cancel ? sizeof send : 0, cancel ? send : nullptr, sizeof items, items,
+                        unsigned(buf.size()), buf.data());
             st.check();
             const unsigned char* p = buf.data();
             const unsigned char* end = p + buf.size();
-            bool finished = false;
+            bool emptyLine = false;
+            bool timedOut = false;
             while (p < end && *p != isc_info_end) {
                 const unsigned char item = *p++;
+                if (item == isc_info_svc_timeout || item == isc_info_data_not_ready) {
+                    timedOut = true;
+                    continue;
+                }
                 if (item != isc_info_svc_line || end - p < 2)
                     break;  // not ready or truncated: ask again
                 const int len = p[0] | (p[1] << 8);
                 p += 2;
-                if (len == 0 || end - p < len) {
-                    finished = len == 0;
+                if (end - p < len)
                     break;
+                if (len == 0) {
+                    emptyLine = true;
+                    continue;
                 }
-                out << QString::fromUtf8(reinterpret_cast<const char*>(p), len);
+                const QString line = QString::fromUtf8(reinterpret_cast<const char*>(p), len);
+                out << line;
+                if (onLine)
+                    onLine(line);
                 p += len;
             }
-            if (finished)
+            if (emptyLine && !timedOut)
                 return out;
         }
     }
@@ -1261,6 +1287,115 @@ QStringList validateDatabase(const ConnectParams& params, int lockTimeoutSeconds
             faults << line.trimmed();
     }
     return faults;
+}
+
+namespace {
+
+// gbak reports a failure on lines of its own; the run's status may not say it.
+void raiseServiceFailure(const QStringList& lines)
+{
+    QStringList errors;
+    for (const QString& line : lines)
+        if (line.contains(QLatin1String("ERROR:")) || !errors.isEmpty())
+            errors << line.trimmed();
+    if (!errors.isEmpty())
+        throw Error(errors.join(QLatin1Char('\n')));
+}
+
+void runGbak(const ConnectParams& params, unsigned char action, const QString& backupFile, int options,
+             const ServiceLine& onLine, const std::atomic_bool* cancel)
+{
+    const auto [server, path] = splitServer(params.database);
+    ServiceManager svc(server, params);
+    Xpb request(IXpbBuilder::SPB_START);
+    request.tag(action);
+    request.string(isc_spb_dbname, path);
+    request.string(isc_spb_bkp_file, backupFile);
+    request.integer(isc_spb_options, options);
+    request.tag(isc_spb_verbose);
+    svc.start(request);
+    raiseServiceFailure(svc.lines(onLine, cancel));
+}
+
+void setShutdown(const ConnectParams& params, bool shutDown)
+{
+    const auto [server, path] = splitServer(params.database);
+    ServiceManager svc(server, params);
+    Xpb request(IXpbBuilder::SPB_START);
+    request.tag(isc_action_svc_properties);
+    request.string(isc_spb_dbname, path);
+    if (shutDown) {
+        request.byte(isc_spb_prp_shutdown_mode, isc_spb_prp_sm_full);
+        // Waits for no one: fails at once while another connection is open.
+        request.integer(isc_spb_prp_attachments_shutdown, 0);
+    } else {
+        request.byte(isc_spb_prp_online_mode, isc_spb_prp_sm_normal);
+    }
+    svc.start(request);
+    raiseServiceFailure(svc.lines());
+}
+
+}  // namespace
+
+void backupDatabase(const ConnectParams& params, const QString& backupFile, const ServiceLine& onLine,
+                    const std::atomic_bool* cancel)
+{
+    runGbak(params, isc_action_svc_backup, backupFile, 0, onLine, cancel);
+}
+
+void restoreDatabase(const ConnectParams& params, const QString& backupFile, const ServiceLine& onLine,
+                     const std::atomic_bool* cancel)
+{
+    runGbak(params, isc_action_svc_restore, backupFile, isc_spb_res_create, onLine, cancel);
+}
+
+void shutDownDatabase(const ConnectParams& params) { setShutdown(params, true); }
+
+void bringDatabaseOnline(const ConnectParams& params) { setShutdown(params, false); }
+
+QStringList otherAttachments(Attachment& attachment)
+{
+    Transaction tr(attachment, Transaction::Mode::ReadOnly);
+    const auto rows = selectRows(tr, QStringLiteral("select trim(MON$USER), trim(coalesce(MON$REMOTE_ADDRESS, '')), "
+                                                    "trim(coalesce(MON$REMOTE_PROCESS, '')) from MON$ATTACHMENTS "
+                                                    "where MON$ATTACHMENT_ID <> current_connection "
+                                                    "and MON$SYSTEM_FLAG = 0"));
+    tr.commit();
+    QStringList out;
+    for (const auto& r : rows) {
+        QString line = r.value(0).toString();
+        if (!r.value(1).toString().isEmpty())
+            line += QLatin1Char('@') + r.value(1).toString();
+        if (!r.value(2).toString().isEmpty())
+            line += QStringLiteral(" (") + r.value(2).toString() + QLatin1Char(')');
+        out << line;
+    }
+    return out;
+}
+
+int refreshIndexStatistics(Attachment& attachment, const std::function<void(int, int, const QString&)>& progress)
+{
+    QStringList names;
+    {
+        Transaction tr(attachment, Transaction::Mode::ReadOnly);
+        for (const auto& r : selectRows(tr, QStringLiteral("select trim(RDB$INDEX_NAME) from RDB$INDICES "
+                                                           "where coalesce(RDB$INDEX_INACTIVE, 0) = 0 "
+                                                           "and coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
+                                                           "order by RDB$RELATION_NAME, RDB$INDEX_NAME")))
+            names << r.value(0).toString();
+        tr.commit();
+    }
+    for (int i = 0; i < names.size(); ++i) {
+        if (progress)
+            progress(i, int(names.size()), names[i]);
+        // The name comes from the catalogue; quoted, any spelling is taken as it is.
+        QString quoted = names[i];
+        quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        attachment.executeDdl(QStringLiteral("SET STATISTICS INDEX \"%1\"").arg(quoted));
+    }
+    if (progress)
+        progress(int(names.size()), int(names.size()), QString());
+    return int(names.size());
 }
 
 bool isReadOnlyDatabase(Attachment& attachment)

@@ -9,10 +9,12 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <QTime>
+#include <optional>
 
 namespace velora::grid {
 
@@ -193,12 +195,27 @@ void DataGrid::exportWithDialog(QWidget* dialogParent)
     wait.setWindowModality(Qt::WindowModal);
     wait.setMinimumDuration(500);
     wait.setValue(0);
+    std::optional<sheet::WriteError> writeFailure;
     const bool exported = ui::Messages::attempt(parent, [&] {
-        exportToFile(file, [&wait](int done, int total) {
-            wait.setMaximum(total);
-            wait.setValue(done);
-        });
+        try {
+            exportToFile(file, [&wait](int done, int total) {
+                wait.setMaximum(total);
+                wait.setValue(done);
+            });
+        } catch (const sheet::WriteError& e) {
+            writeFailure = e;
+        }
     });
+    if (writeFailure) {
+        wait.reset();
+        ui::Messages::standardError(parent,
+                                    QStringLiteral("Excel dosyası yazılamadı: \"%1\".\n\nDiskte yer kalmamış, klasör "
+                                                   "salt okunur ya da erişilemez olabilir. Aynı adla var olan "
+                                                   "dosya değişmedi.")
+                                        .arg(QDir::toNativeSeparators(writeFailure->file())),
+                                    writeFailure->reason());
+        return;
+    }
     if (!exported)
         wait.reset();
 }

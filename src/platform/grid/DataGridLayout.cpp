@@ -122,7 +122,9 @@ bool DataGrid::saveLayout(const QString& file, QString* error) const
     if (!QDir().mkpath(folder))
         return failed(QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(folder)));
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a full disk fails the write instead of the
+    // unchecked flush inside commit().
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return failed(out.errorString());
     out.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
     if (!out.commit())

@@ -99,7 +99,9 @@ bool IniFile::save() const
         return false;
     }
     QSaveFile f(path_);
-    if (!f.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that a full disk fails the write instead of the
+    // unchecked flush inside commit() (which would keep a cut file).
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         error_ = f.errorString();
         return false;
     }

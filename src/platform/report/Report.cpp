@@ -52,7 +52,9 @@ QString timeText(const QTime& t) { return t.isValid() ? t.toString(QStringLitera
 void writeFile(const QString& file, const QByteArray& bytes)
 {
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    // Unbuffered, so that a full disk fails the write instead of the
+    // unchecked flush inside commit().
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || out.write(bytes) != bytes.size() || !out.commit())
         throw TemplateError(0, QStringLiteral("Dosya yazılamadı: %1\n%2").arg(QDir::toNativeSeparators(file),
                                                                             out.errorString()));
 }

@@ -43,6 +43,15 @@ lxw_datetime toLxw(const QDate& d, const QTime& t)
 
 }  // namespace
 
+WriteError::WriteError(const QString& file, const QString& reason)
+    : std::runtime_error(QStringLiteral("\"%1\" dosyası yazılamadı: %2")
+                             .arg(QDir::toNativeSeparators(file), reason)
+                             .toStdString())
+    , file_(file)
+    , reason_(reason)
+{
+}
+
 XlsxWriter::XlsxWriter(const QString& file, const QString& sheetName)
     : file_(file)
     , temp_(std::make_unique<QTemporaryDir>())
@@ -143,22 +152,27 @@ void XlsxWriter::close()
     const lxw_error err = workbook_close(book_);
     book_ = nullptr;
     sheet_ = nullptr;
+    // The workbook is built in the temporary folder first (a full one fails here).
     if (err != LXW_NO_ERROR)
-        fail(QStringLiteral("Çalışma kitabı yazılamadı: %1").arg(QString::fromUtf8(lxw_strerror(err))));
+        throw WriteError(file_, QString::fromUtf8(lxw_strerror(err)));
 
     QFile built(tempFile_);
     if (!built.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("Çalışma kitabı okunamadı: %1").arg(built.errorString()));
+        throw WriteError(file_, built.errorString());
+    // Written beside the file and put in its place only when complete.
     QSaveFile out(file_);
-    if (!out.open(QIODevice::WriteOnly))
-        fail(QStringLiteral("\"%1\" dosyası yazılamadı: %2").arg(QDir::toNativeSeparators(file_), out.errorString()));
+    // Unbuffered: each write reports its own failure. Buffered, a full disk
+    // met while commit() flushes goes unreported and the file is replaced
+    // by a cut one.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw WriteError(file_, out.errorString());
     while (!built.atEnd()) {
         const QByteArray chunk = built.read(1 << 20);
         if (out.write(chunk) != chunk.size())
-            fail(QStringLiteral("\"%1\" dosyası yazılamadı: %2").arg(QDir::toNativeSeparators(file_), out.errorString()));
+            throw WriteError(file_, out.errorString());
     }
     if (!out.commit())
-        fail(QStringLiteral("\"%1\" dosyası yazılamadı: %2").arg(QDir::toNativeSeparators(file_), out.errorString()));
+        throw WriteError(file_, out.errorString());
 }
 
 }  // namespace velora::sheet

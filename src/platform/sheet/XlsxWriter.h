@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QString>
 #include <memory>
+#include <stdexcept>
 
 class QDate;
 class QDateTime;
@@ -22,6 +23,19 @@ struct lxw_worksheet;
 struct lxw_format;
 
 namespace velora::sheet {
+
+// The workbook could not be written to its file (a full disk, a folder that
+// is read-only or missing): which file, and the system's reason.
+class WriteError : public std::runtime_error {
+public:
+    WriteError(const QString& file, const QString& reason);
+    QString file() const { return file_; }
+    QString reason() const { return reason_; }
+
+private:
+    QString file_;
+    QString reason_;
+};
 
 class XlsxWriter {
 public:
@@ -43,7 +57,7 @@ public:
     void freezeRows(int rows);
 
     // Finishes the workbook and writes it to the file, replacing an existing
-    // one. Throws std::runtime_error with a readable message when it cannot.
+    // one. Throws WriteError when it cannot.
     void close();
 
 private:

@@ -108,6 +108,11 @@ void Messages::standardError(QWidget* parent, const QString& message, const QStr
 namespace {
 
 constexpr long EngineException = 335544517L;  // an exception raised by the schema with its own text
+// The engine could not read or write its file (a full disk, a read-only
+// folder or file); the system's reason follows in the status.
+constexpr long IoError = 335544344L;
+constexpr long IoWriteError = 335544737L;
+constexpr long ReadOnlyDatabase = 335544765L;
 
 // The Turkish message of an engine error; the engine's text is its detail.
 QString engineErrorText(const fb::Error& e)
@@ -115,6 +120,10 @@ QString engineErrorText(const fb::Error& e)
     if (e.isConflict())
         return QStringLiteral("Bu kayıt şu anda başka bir iş istasyonunda değiştiriliyor; değişikliğiniz "
                               "yazılmadı.\n\nBiraz sonra yeniden deneyiniz ya da vazgeçiniz.");
+    if (e.hasCode(IoError) || e.hasCode(IoWriteError) || e.hasCode(ReadOnlyDatabase))
+        return QStringLiteral("Veritabanı dosyasına yazılamadı; değişikliğiniz kaydedilmedi.\n\nDiskte yer "
+                              "kalmamış ya da veri klasörü salt okunur olabilir. Diskte yer açıp ya da yazma "
+                              "iznini düzeltip yeniden deneyiniz.");
     if (e.hasCode(EngineException)) {
         // "exception N", "-NAME", "-the text", "-At trigger ...".
         const QStringList lines = e.message().split(QLatin1Char('\n'));

@@ -1,0 +1,452 @@
+// Backups from the running program: "Yedekle / Geri Yükle" reached from the
+// "Tanımlar" menu (backup, restore with its confirmation and refusals, the
+// index statistics), the day's backup at exit with its 14 days, and the
+// faults of a disk that is full or a folder that cannot be written.
+
+#include "app/GunlukYedek.h"
+#include "app/ShellFixture.h"
+#include "app/Yedek.h"
+#include "app/Yedekleme.h"
+#include "support/Fingerprint.h"
+#include "support/Modal.h"
+#include "support/SmallDisk.h"
+#include "support/TestServer.h"
+#include "platform/ui/Messages.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCryptographicHash>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTest>
+
+using namespace velora;
+using app::TFrm_Ana_Form;
+using app::TFrm_Gunluk_Yedek;
+using app::TFrm_Yedek;
+using test::Installation;
+using ui::Messages;
+
+namespace {
+
+QByteArray digest(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+void seedOrders(Installation& inst, int count)
+{
+    // A PSQL block runs as it is written (its ":name" are its own variables).
+    fb::Attachment att;
+    att.attach(test::TempDataFolder::params(inst.companyFile));
+    att.executeDdl(QStringLiteral(
+        "execute block as declare i int = 0; declare c int; declare s int; declare o int; begin "
+        "insert into CARI (CARI_GRUP_ID, CARI_KODU, CARI_ADI) values (1, '000001', 'AYŞE') returning ID into c; "
+        "insert into STOK (STOK_KODU, STOK_ADI) values ('T12', 'TÜP') returning ID into s; "
+        "while (i < %1) do begin "
+        "  insert into SIPARIS (KAYNAK, DURUM, TARIH, CARI_ID) values (1, 0, current_date, :c) returning ID into o; "
+        "  insert into SIPARIS_STOK (SIPARIS_ID, STOK_ID, MIKTAR, BIRIM_FIYAT, ISLEM_YERI, CARI_ID, TARIH, "
+        "    TESLIM_YERI) values (:o, :s, 2, 125.5, 1, :c, current_date, 1); "
+        "  insert into KASA (SIPARIS_ID, TUTAR, GELIR_GIDER, ISLEM_YERI, TARIH) "
+        "    values (:o, 100, 1, 2, current_date); "
+        "  i = i + 1; end end")
+                         .arg(count));
+}
+
+// Opens "Yedekle / Geri Yükle" from the menu and runs act on it.
+void withBackupWindow(TFrm_Ana_Form& w, const std::function<void(TFrm_Yedek*)>& act)
+{
+    auto ran = test::whenModal<TFrm_Yedek>([&](TFrm_Yedek* y) {
+        act(y);
+        if (y->isVisible())
+            y->findChild<QPushButton*>(QStringLiteral("Kapat"))->click();
+    });
+    QAction* item = w.findChild<QAction*>(QStringLiteral("Yedekle / Geri Yükle"));
+    QVERIFY(item);
+    item->trigger();
+    QVERIFY(*ran);
+}
+
+void click(QWidget* window, const char* name)
+{
+    auto* b = window->findChild<QPushButton*>(QString::fromUtf8(name));
+    QVERIFY2(b, name);
+    b->click();
+}
+
+void setText(QWidget* window, const char* name, const QString& text)
+{
+    auto* e = window->findChild<QLineEdit*>(QString::fromUtf8(name));
+    QVERIFY2(e, name);
+    e->setText(text);
+}
+
+}  // namespace
+
+class TestYedek : public QObject {
+    Q_OBJECT
+private slots:
+    void backupThenRestoreThroughTheWindow();
+    void backupThenRestoreThroughAServer();
+    void pathOnServer_data();
+    void pathOnServer();
+    void restoreRefused_data();
+    void restoreRefused();
+    void indexStatisticsFromTheWindow();
+    void dailyBackupAtExitKeepsFourteenDays();
+    void dailyBackupOnlyWhenDue_data();
+    void dailyBackupOnlyWhenDue();
+    void dailyBackupFailureIsLoggedAndEndsTheExit();
+    void backupOnAFullDiskKeepsTheOlderFile();
+};
+
+void TestYedek::backupThenRestoreThroughTheWindow()
+{
+    Installation inst;
+    inst.standard();
+    seedOrders(inst, 25);
+    const QString companyFile = inst.companyFile;
+    const QStringList atBackup = test::fingerprint(test::TempDataFolder::params(companyFile));
+    auto w = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
+    QVERIFY(w);
+    Messages::Capture capture;
+    const QString backup = inst.folder.path() + QStringLiteral("/elle/yedek.fbk");
+
+    withBackupWindow(*w, [&](TFrm_Yedek* y) {
+        // The proposed file is in "Yedek" in the data folder.
+        QVERIFY(y->findChild<QLineEdit*>(QStringLiteral("Yedek Dosyası"))->text().startsWith(
+            QDir::toNativeSeparators(inst.folder.path() + QStringLiteral("/Yedek/01_"))));
+        setText(y, "Yedek Dosyası", backup);
+        click(y, "Yedekle");
+        QCOMPARE(capture.last().kind, Messages::Kind::Information);
+        QCOMPARE(y->findChild<QLabel*>(QStringLiteral("Adım"))->text(), QStringLiteral("Yedek alınıyor: tamamlandı."));
+        QVERIFY(y->findChild<QLabel*>(QStringLiteral("Satır"))->text().endsWith(QStringLiteral(" satır")));
+    });
+    QVERIFY(QFileInfo(backup).size() > 0);
+    QVERIFY(!QFile::exists(backup + QStringLiteral(".tmp")));
+    // It holds what the database holds: no more readable than the database.
+    QCOMPARE(QFileInfo(backup).permissions(), QFileInfo(companyFile).permissions());
+
+    // Work done after the backup, which the restore takes back.
+    seedOrders(inst, 3);
+    const QStringList beforeRestore = test::fingerprint(test::TempDataFolder::params(companyFile));
+    QVERIFY(beforeRestore != atBackup);
+
+    capture.clear();
+    capture.answer(true);
+    withBackupWindow(*w, [&](TFrm_Yedek* y) {
+        setText(y, "Geri Yüklenecek Dosya", backup);
+        click(y, "Geri Yükle");
+        QVERIFY(y->restored());
+    });
+    // The confirmation named the company; the end was announced and happened.
+    QCOMPARE(capture.records().first().kind, Messages::Kind::Confirm);
+    QVERIFY(capture.records().first().text.contains(QStringLiteral("\"FİRMA 01\" firmasının (01)")));
+    QCOMPARE(capture.last().kind, Messages::Kind::Information);
+    QVERIFY(!w->isVisible());
+    QVERIFY(!w->dm().isConnected());
+
+    // The company now opens the restored file, which holds what the backup held.
+    const QString dataYol = inst.firmaValue(QStringLiteral("select DATA_YOL from FIRMA_TANIM where FIRMA_KODU = '01'"))
+                                .toString();
+    QVERIFY(dataYol != QLatin1String(Installation::kCompanyFile));
+    const QString restored = data::companyDatabaseFile(inst.folder.path(), dataYol);
+    QCOMPARE(test::fingerprint(test::TempDataFolder::params(restored)), atBackup);
+    QVERIFY(!QFile::exists(companyFile));
+
+    // The live database was backed up first: that backup gives it back.
+    const QStringList before =
+        QDir(inst.folder.path() + QStringLiteral("/Yedek")).entryList({QStringLiteral("01_geri_yukleme_oncesi_*.fbk")});
+    QCOMPARE(before.size(), 1);
+    const QString check = inst.folder.path() + QStringLiteral("/KONTROL.FDB");
+    fb::restoreDatabase(test::TempDataFolder::params(check), inst.folder.path() + QStringLiteral("/Yedek/") + before[0]);
+    QCOMPARE(test::fingerprint(test::TempDataFolder::params(check)), beforeRestore);
+
+    // And the next login works on it.
+    auto again = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
+    QVERIFY(again);
+    QCOMPARE(again->dm().Database.params().database, restored);
+}
+
+// The same road on a server's data folder: the engine writes the backups
+// into the server's "Yedek" folder, the restored file is made there and the
+// old one is left to the server, closed to everyone.
+void TestYedek::backupThenRestoreThroughAServer()
+{
+    test::TestServer server;
+    QVERIFY2(server.error().isEmpty(), qPrintable(server.error()));
+    Installation inst;
+    inst.standard();
+    seedOrders(inst, 12);
+    const QStringList atBackup = test::fingerprint(test::TempDataFolder::params(inst.companyFile));
+    const QString folder = server.address() + QLatin1Char(':') + inst.folder.path();
+    QVERIFY(data::writeDbSettings(inst.settingsDir(), {folder, QStringLiteral("SYSDBA"), server.adminPassword()}));
+    QVERIFY(QDir().mkpath(inst.folder.path() + QStringLiteral("/Yedek")));  // as the server's set-up makes it
+    auto w = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
+    QVERIFY(w);
+    Messages::Capture capture;
+    QString backup;
+    capture.answer(true);
+    withBackupWindow(*w, [&](TFrm_Yedek* y) {
+        // Typed, not browsed: the file is one of the server's.
+        QVERIFY(!y->findChild<QPushButton*>(QStringLiteral("Yedek Dosyası Seç"))->isVisibleTo(y));
+        backup = QDir::fromNativeSeparators(y->findChild<QLineEdit*>(QStringLiteral("Yedek Dosyası"))->text());
+        QVERIFY(backup.startsWith(folder + QStringLiteral("/Yedek/01_")));
+        click(y, "Yedekle");
+        QCOMPARE(capture.last().kind, Messages::Kind::Information);
+        setText(y, "Geri Yüklenecek Dosya", backup);
+        click(y, "Geri Yükle");
+        QVERIFY2(y->restored(), qPrintable(capture.last().text + capture.last().detail));
+    });
+    QVERIFY(!w->isVisible());
+    const QString local = app::pathOnServer(backup);
+    QVERIFY(QFileInfo(local).size() > 0);
+    // The server holds the files now: read them through it.
+    QString dataYol;
+    {
+        fb::Attachment firma;
+        firma.attach(server.params(data::firmaDatabaseFile(folder), "SYSDBA", server.adminPassword()));
+        fb::Transaction tr(firma, fb::Transaction::Mode::ReadOnly);
+        dataYol = fb::selectValue(tr, QStringLiteral("select DATA_YOL from FIRMA_TANIM where FIRMA_KODU = '01'"))
+                      .toString();
+    }
+    QVERIFY(dataYol != QLatin1String(Installation::kCompanyFile));
+    QCOMPARE(test::fingerprint(
+                 server.params(data::companyDatabaseFile(folder, dataYol), "SYSDBA", server.adminPassword())),
+             atBackup);
+    // The old file stays on the server, shut down: nobody writes into it.
+    QVERIFY(QFile::exists(inst.companyFile));
+    fb::Attachment old;
+    QVERIFY_THROWS_EXCEPTION(fb::Error, old.attach(server.params(folder + QLatin1Char('/')
+                                                                     + QString::fromLatin1(Installation::kCompanyFile)
+                                                                     + QStringLiteral(".FDB"),
+                                                                 "SYSDBA", server.adminPassword())));
+}
+
+void TestYedek::pathOnServer_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("onServer");
+    QTest::newRow("host") << "sunucu:/srv/veri/Yedek/01.fbk" << "/srv/veri/Yedek/01.fbk";
+    QTest::newRow("host and port") << "127.0.0.1/3051:/srv/veri/a.fbk" << "/srv/veri/a.fbk";
+    QTest::newRow("v6 address") << "[::1]:/srv/a.fbk" << "/srv/a.fbk";
+    QTest::newRow("local path") << "/home/bayi/Yedek/01.fbk" << "/home/bayi/Yedek/01.fbk";
+}
+
+void TestYedek::pathOnServer()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, onServer);
+    QCOMPARE(app::pathOnServer(file), onServer);
+}
+
+void TestYedek::restoreRefused_data()
+{
+    QTest::addColumn<bool>("otherWorkstation");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("not confirmed") << false << int(Messages::Kind::Confirm);
+    QTest::newRow("open elsewhere") << true << int(Messages::Kind::Warning);
+}
+
+void TestYedek::restoreRefused()
+{
+    QFETCH(bool, otherWorkstation);
+    QFETCH(int, kind);
+    Installation inst;
+    inst.standard();
+    seedOrders(inst, 5);
+    const QString backup = inst.folder.path() + QStringLiteral("/eski.fbk");
+    fb::backupDatabase(test::TempDataFolder::params(inst.companyFile), backup);
+    seedOrders(inst, 2);
+    auto w = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
+    QVERIFY(w);
+    // Another workstation on the company: one more connection to its file.
+    fb::Attachment other;
+    if (otherWorkstation)
+        other.attach(test::TempDataFolder::params(inst.companyFile));
+    const QStringList live = test::fingerprint(test::TempDataFolder::params(inst.companyFile));
+
+    Messages::Capture capture;
+    capture.answer(false);
+    withBackupWindow(*w, [&](TFrm_Yedek* y) {
+        setText(y, "Geri Yüklenecek Dosya", backup);
+        click(y, "Geri Yükle");
+        QVERIFY(!y->restored());
+        QVERIFY(!y->sessionClosed());
+    });
+    QCOMPARE(capture.records().size(), 1);
+    QCOMPARE(int(capture.last().kind), kind);
+    if (otherWorkstation) {
+        QVERIFY(capture.last().text.contains(QStringLiteral("başka bilgisayarlarda")));
+        QVERIFY(!capture.last().detail.isEmpty());
+    }
+    // Nothing changed: the same file with the same rows, no backup taken,
+    // and the program goes on with its connection.
+    QCOMPARE(inst.firmaValue(QStringLiteral("select DATA_YOL from FIRMA_TANIM where FIRMA_KODU = '01'")).toString(),
+             QString::fromLatin1(Installation::kCompanyFile));
+    QCOMPARE(test::fingerprint(test::TempDataFolder::params(inst.companyFile)), live);
+    QVERIFY(!QDir(inst.folder.path() + QStringLiteral("/Yedek")).exists());
+    QVERIFY(w->isVisible());
+    QVERIFY(w->dm().isConnected());
+}
+
+void TestYedek::indexStatisticsFromTheWindow()
+{
+    Installation inst;
+    inst.standard();
+    seedOrders(inst, 40);
+    auto selectivity = [&] {
+        return inst.companyValue(QStringLiteral("select RDB$STATISTICS from RDB$INDICES "
+                                                "where RDB$INDEX_NAME = 'PK_SIPARIS'"))
+            .toDouble();
+    };
+    QCOMPARE(selectivity(), 0.0);
+    auto w = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
+    QVERIFY(w);
+    Messages::Capture capture;
+    withBackupWindow(*w, [&](TFrm_Yedek* y) {
+        click(y, "İndeks İstatistiklerini Güncelle");
+        QCOMPARE(capture.last().text, QStringLiteral("İndeks istatistikleri güncellendi."));
+    });
+    QVERIFY(qAbs(selectivity() - 1.0 / 40) < 1e-6);
+}
+
+void TestYedek::dailyBackupAtExitKeepsFourteenDays()
+{
+    Installation inst;
+    inst.standard();
+    const QString folder = inst.folder.path() + QStringLiteral("/Yedek");
+    QVERIFY(QDir().mkpath(folder));
+    const QDate today = QDate::currentDate();
+    auto touch = [&](const QString& name) {
+        QFile f(folder + QLatin1Char('/') + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    };
+    // Daily backups of the last 20 days, an unfinished one of yesterday,
+    // and files that are not daily backups of this company.
+    for (int d = 1; d <= 20; ++d)
+        touch(app::dailyBackupName(QStringLiteral("01"), today.addDays(-d)));
+    touch(app::dailyBackupName(QStringLiteral("01"), today.addDays(-1)) + QStringLiteral(".tmp"));
+    const QStringList others = {app::dailyBackupName(QStringLiteral("02"), today.addDays(-30)),
+                                app::manualBackupName(QStringLiteral("01"), QDateTime(today.addDays(-40), {})),
+                                app::beforeRestoreBackupName(QStringLiteral("01"), QDateTime(today.addDays(-40), {})),
+                                QStringLiteral("notlar.txt")};
+    for (const QString& name : others)
+        touch(name);
+
+    auto w = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
+    QVERIFY(w);
+    w->close();
+    QVERIFY(!w->isVisible());
+
+    QStringList expected = others;
+    for (int d = 0; d <= 13; ++d)
+        expected << app::dailyBackupName(QStringLiteral("01"), today.addDays(-d));
+    expected.sort();
+    QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name), expected);
+    // Today's is a real backup of the company.
+    const QString todays = folder + QLatin1Char('/') + app::dailyBackupName(QStringLiteral("01"), today);
+    fb::restoreDatabase(test::TempDataFolder::params(inst.folder.path() + QStringLiteral("/K.FDB")), todays);
+    QFile log(QDir(inst.settingsDir()).filePath(QStringLiteral("Yedek.log")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("günlük yedek alındı")));
+}
+
+void TestYedek::dailyBackupOnlyWhenDue_data()
+{
+    QTest::addColumn<bool>("turnedOff");
+    QTest::addColumn<bool>("madeToday");
+    QTest::newRow("turned off in the window") << true << false;
+    QTest::newRow("already made today") << false << true;
+}
+
+void TestYedek::dailyBackupOnlyWhenDue()
+{
+    QFETCH(bool, turnedOff);
+    QFETCH(bool, madeToday);
+    Installation inst;
+    inst.standard();
+    const QString todays =
+        inst.folder.path() + QStringLiteral("/Yedek/") + app::dailyBackupName(QStringLiteral("01"), QDate::currentDate());
+    if (madeToday) {
+        QDir().mkpath(QFileInfo(todays).path());
+        QFile f(todays);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("earlier");
+    }
+    auto w = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
+    QVERIFY(w);
+    if (turnedOff) {
+        withBackupWindow(*w, [&](TFrm_Yedek* y) {
+            auto* box = y->findChild<QCheckBox*>(QStringLiteral("Otomatik Yedek"));
+            QVERIFY(box->isChecked());
+            box->setChecked(false);
+        });
+        QVERIFY(!app::autoBackupEnabled(inst.settingsDir()));
+    }
+    w->close();
+    if (madeToday) {
+        QFile f(todays);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("earlier"));
+    } else {
+        QVERIFY(!QFile::exists(todays));
+    }
+}
+
+void TestYedek::dailyBackupFailureIsLoggedAndEndsTheExit()
+{
+    test::TempDataFolder folder;
+    const QString live = folder.addCompanyFile(QStringLiteral("CANLI"));
+    // "Yedek" is a file here: no backup can be written below it.
+    {
+        QFile blocker(folder.path() + QStringLiteral("/Yedek"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    QTemporaryDir settings;
+    TFrm_Gunluk_Yedek::failureShownMs = 100;
+    const auto result = TFrm_Gunluk_Yedek::runIfDue(test::TempDataFolder::params(live), folder.path(),
+                                                    QStringLiteral("01"), settings.path());
+    QCOMPARE(result, TFrm_Gunluk_Yedek::Failed);
+    QFile log(QDir(settings.path()).filePath(QStringLiteral("Yedek.log")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("günlük yedek alınamadı")));
+}
+
+void TestYedek::backupOnAFullDiskKeepsTheOlderFile()
+{
+    test::SmallDisk disk(48);
+    if (!disk.error().isEmpty())
+        QSKIP(qPrintable(disk.error()));
+    Installation inst;
+    inst.standard();
+    seedOrders(inst, 200);
+    const QString target = disk.path() + QStringLiteral("/yedek.fbk");
+    {
+        QFile older(target);
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        older.write(QByteArray(4096, 'y'));
+    }
+    const QByteArray olderDigest = digest(target);
+    auto w = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
+    QVERIFY(w);
+    Messages::Capture capture;
+    withBackupWindow(*w, [&](TFrm_Yedek* y) {
+        setText(y, "Yedek Dosyası", target);
+        click(y, "Yedekle");
+    });
+    QCOMPARE(capture.last().kind, Messages::Kind::Error);
+    QVERIFY(capture.last().text.startsWith(QStringLiteral("Yedek alınamadı:")));
+    // The engine's words, for whoever helps: the disk was full.
+    QVERIFY2(capture.last().detail.contains(QStringLiteral("free disk space exhausted")),
+             qPrintable(capture.last().detail));
+    QCOMPARE(digest(target), olderDigest);
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files), QStringList {QStringLiteral("yedek.fbk")});
+}
+
+QTEST_MAIN(TestYedek)
+#include "tst_yedek.moc"
