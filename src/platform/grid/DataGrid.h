@@ -62,6 +62,10 @@ struct GridColumn {
     QString groupFooterPattern;
 
     QIcon icon;  // drawn before the text of every data cell (e.g. customer names)
+
+    // A value computed for a source row instead of read from the field (e.g.
+    // a running balance over the rows before it); `field` names the column.
+    std::function<QVariant(int sourceRow)> compute;
 };
 
 // A column showing a field as it is.

@@ -30,6 +30,8 @@ QString columnCaption(const GridColumn& c) { return c.caption.isEmpty() ? c.fiel
 
 QVariant GridModel::raw(int sourceRow, int column) const
 {
+    if (column >= 0 && column < columns_.size() && columns_[column].compute)
+        return columns_[column].compute(sourceRow);
     if (dsModel_) {
         const int f = dsField_.value(column, -1);
         const dataset::Dataset* ds = dsModel_->dataset();
