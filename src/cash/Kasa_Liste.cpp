@@ -1,10 +1,10 @@
 #include "cash/Kasa_Liste.h"
 
-#include "cash/KasaKodlari.h"
-#include "cash/KasaSatiri.h"
 #include "cash/Kasa_Emanet.h"
 #include "cash/Kasa_Fis.h"
 #include "cash/Kasa_Sorgu.h"
+#include "data/KasaKodlari.h"
+#include "data/KasaSatiri.h"
 #include "data/Sorgu_Kasa.h"
 #include "data/datamodul.h"
 #include "orders/Siparis_Kart.h"
@@ -24,6 +24,9 @@
 #include <utility>
 
 namespace velora::cash {
+
+// The cash codes and the cash-row writer, shared with the customer accounts.
+using namespace data;
 
 using dataset::Dataset;
 using grid::Block;

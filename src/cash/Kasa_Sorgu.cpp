@@ -1,6 +1,6 @@
 #include "cash/Kasa_Sorgu.h"
 
-#include "cash/KasaKodlari.h"
+#include "data/KasaKodlari.h"
 #include "data/Sorgu_Kasa.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/ui/DateTimeEdit.h"
@@ -18,6 +18,9 @@
 #include <QStylePainter>
 
 namespace velora::cash {
+
+// The cash codes and the cash-row writer, shared with the customer accounts.
+using namespace data;
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "customers/Cari_Hesaplar.h"
 
-#include "cash/KasaKodlari.h"
-#include "cash/KasaSatiri.h"
 #include "cash/Kasa_Fis.h"
 #include "customers/Cari_Fis.h"
 #include "customers/Depozito.h"
+#include "data/KasaKodlari.h"
+#include "data/KasaSatiri.h"
 #include "data/datamodul.h"
 #include "orders/Siparis_Kart.h"
 #include "platform/dataset/DatasetModel.h"
@@ -354,7 +354,7 @@ void Cari_Hesaplar::tahsilat()
     const QVariant cari = currentCustomer();
     if (cari.isNull())
         return;
-    cash::yeniKasaFisi(dm_, window(), {cari, int(cash::Gelir), 1});
+    cash::yeniKasaFisi(dm_, window(), {cari, int(data::Gelir), 1});
 }
 
 void Cari_Hesaplar::odeme()
@@ -362,7 +362,7 @@ void Cari_Hesaplar::odeme()
     const QVariant cari = currentCustomer();
     if (cari.isNull())
         return;
-    cash::yeniKasaFisi(dm_, window(), {cari, int(cash::Gider), 2});
+    cash::yeniKasaFisi(dm_, window(), {cari, int(data::Gider), 2});
 }
 
 void Cari_Hesaplar::hareketDuzenle()
@@ -370,10 +370,10 @@ void Cari_Hesaplar::hareketDuzenle()
     if (!dm_.Tbl_Cari_Hareket->isActive() || grids_[Hareketler]->currentSourceRow() < 0)
         return;
     const int yer = currentValue(Hareketler, ISLEM_YERI).toInt();
-    if (yer == SiparisSatiri || yer == cash::SiparisTahsilat) {
+    if (yer == SiparisSatiri || yer == data::SiparisTahsilat) {
         if (orders::editOrderModal(dm_, window(), currentValue(Hareketler, QStringLiteral("SIPARIS_ID"))))
             rereadAfterVoucher();
-    } else if (yer == cash::KasaFisi || yer == cash::CariFis) {
+    } else if (yer == data::KasaFisi || yer == data::CariFis) {
         cash::kasaFisiDuzenle(dm_, window(), currentValue(Hareketler, QStringLiteral("KASA_ID")));
     }
 }
@@ -395,7 +395,7 @@ void Cari_Hesaplar::hareketSil()
     const QVariant id = currentValue(Hareketler, QStringLiteral("KASA_ID"));
     Dataset& fis = *dm_.Tbl_Kasa_Fis;
     Messages::attempt(this, [&] {
-        if (cash::openOn(fis, id))
+        if (data::openOn(fis, id))
             // The customer's balances change with the row: the list is read too.
             dataset::deleteCurrent(dm_.Tr_Kayit, fis, {dm_.Tbl_Cari_Hareket, dm_.Tbl_Cari_Liste});
     });
