@@ -1,8 +1,9 @@
 // The cash book on a large company: "Sorgula" on the cash page for one
-// month (the daily cash totals merged before the month, the balance carried
-// over from them, then the month's rows, all read for the footers and the
-// period figures), against the engine running the same two statements alone
-// and reading every row; then each statement apart.
+// month (the daily cash totals merged, the balance carried over and the
+// month's income and expense summed from them, then the first screen of the
+// month's rows), against the engine running the same three statements alone
+// and reading as many rows; then the parts apart, and reading the month to
+// its last row as scrolling to the end does.
 
 #include "cash/Kasa_Liste.h"
 #include "cash/Kasa_Sorgu.h"
@@ -62,12 +63,13 @@ struct Context {
     data::TFrm_DataModule dm;
 };
 
-void readAll(fb::Transaction& tr, const QString& sql, const QVariantMap& params)
+// Reads the rows of a statement (at most `limit`, -1: every row).
+void readRows(fb::Transaction& tr, const QString& sql, const QVariantMap& params, int limit = -1)
 {
     fb::Statement st(tr, sql);
     st.bind(params);
     st.execute();
-    while (st.next())
+    for (int n = 0; n != limit && st.next(); ++n)
         st.row();
     st.close();
 }
@@ -87,39 +89,59 @@ void sorgulaOneMonth(Context& c)
     const cash::KasaSorgusu q = cash::kasaSorgusu(record, QStringLiteral(" "));
 
     fb::Transaction tr(c.dm.Database, fb::Transaction::Mode::ReadOnly);
+    const int screen = page.Tbl_Rapor_Kasa->fetchChunk();
     bench::runScenario("Sorgula one month (cash page, with carry-over)", [&] { page.sorgula(); },
                        [&] {
-                           readAll(tr, q.devirSql, q.params);
-                           readAll(tr, q.listeSql, q.params);
+                           readRows(tr, q.devirSql, q.params);
+                           readRows(tr, q.toplamSql, q.params);
+                           readRows(tr, q.listeSql, q.params, screen);
                        },
                        11);
-    // The two statements apart, to show where the time goes.
-    bench::runScenario("carry-over alone (every row before the month)",
+    // The parts apart, to show where the time goes.
+    bench::runScenario("carry-over and period sums alone",
                        [&] {
-                           page.Tbl_KasaDevir->close();
-                           page.Tbl_KasaDevir->open();
+                           for (dataset::Dataset* d : {page.Tbl_KasaDevir, page.Tbl_KasaToplam}) {
+                               d->close();
+                               d->open();
+                           }
                        },
-                       [&] { readAll(tr, q.devirSql, q.params); }, 11);
-    bench::runScenario("the month's rows alone (all read)",
+                       [&] {
+                           readRows(tr, q.devirSql, q.params);
+                           readRows(tr, q.toplamSql, q.params);
+                       },
+                       11);
+    bench::runScenario("the month's rows to the last (scrolled to the end)",
                        [&] {
                            page.Tbl_Rapor_Kasa->close();
                            page.Tbl_Rapor_Kasa->open();
                            page.Tbl_Rapor_Kasa->fetchAll();
                        },
-                       [&] { readAll(tr, q.listeSql, q.params); }, 11);
+                       [&] { readRows(tr, q.listeSql, q.params); }, 5);
+    page.sorgula();
     if (!messages.records().isEmpty())
         qFatal("Sorgula failed: %s", qPrintable(messages.last().text));
-    // The totals give the carry-over the rows themselves give.
+    // The totals give the figures the rows themselves give.
+    const QVariantMap period {{QStringLiteral("FTARIH"), record.value("ftarih")},
+                              {QStringLiteral("ETARIH"), record.value("etarih")}};
     const double rows = fb::selectValue(tr, QStringLiteral("select coalesce(sum(GELIR-GIDER),0) from kasa where "
                                                            "islem_yeri<>4 and tarih < :FTARIH"),
-                                        {{QStringLiteral("FTARIH"), q.firstDay}})
+                                        period)
                             .toDouble();
     if (std::abs(rows - page.kasaDevir()) > 0.005)
         qFatal("the carry-over %f differs from the rows' %f", page.kasaDevir(), rows);
+    const double net = fb::selectValue(tr, QStringLiteral("select coalesce(sum(GELIR-GIDER),0) from kasa where "
+                                                          "islem_yeri<>4 and tarih between :FTARIH and :ETARIH"),
+                                       period)
+                           .toDouble();
+    if (std::abs(net - page.gunlukKasa()) > 0.005)
+        qFatal("the period's net %f differs from the rows' %f", page.gunlukKasa(), net);
     QTextStream(stderr) << QStringLiteral("Sorgula %1 - %2: %3 cash rows, carry-over %4, period %5")
                                .arg(record.value("ftarih").toDate().toString("dd.MM.yyyy"),
                                     record.value("etarih").toDate().toString("dd.MM.yyyy"))
-                               .arg(page.grid()->visibleRowCount())
+                               .arg(fb::selectValue(tr, QStringLiteral("select count(*) from kasa where islem_yeri<>4 "
+                                                                       "and tarih between :FTARIH and :ETARIH"),
+                                                    period)
+                                        .toInt())
                                .arg(page.kasaDevir(), 0, 'f', 2)
                                .arg(page.gunlukKasa(), 0, 'f', 2)
                         << Qt::endl;

@@ -1,7 +1,7 @@
 #include "cash/Kasa_Fis.h"
 
-#include "cash/KasaKodlari.h"
-#include "cash/KasaSatiri.h"
+#include "data/KasaKodlari.h"
+#include "data/KasaSatiri.h"
 #include "data/datamodul.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/ui/DateTimeEdit.h"
@@ -19,6 +19,9 @@
 #include <QVBoxLayout>
 
 namespace velora::cash {
+
+// The cash codes and the cash-row writer, shared with the customer accounts.
+using namespace data;
 
 using dataset::Dataset;
 using ui::Messages;

@@ -1,10 +1,10 @@
 #include "cash/Kasa_Liste.h"
 
-#include "cash/KasaKodlari.h"
-#include "cash/KasaSatiri.h"
 #include "cash/Kasa_Emanet.h"
 #include "cash/Kasa_Fis.h"
 #include "cash/Kasa_Sorgu.h"
+#include "data/KasaKodlari.h"
+#include "data/KasaSatiri.h"
 #include "data/Sorgu_Kasa.h"
 #include "data/datamodul.h"
 #include "orders/Siparis_Kart.h"
@@ -21,7 +21,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace velora::cash {
+
+// The cash codes and the cash-row writer, shared with the customer accounts.
+using namespace data;
 
 using dataset::Dataset;
 using grid::Block;
@@ -58,6 +63,7 @@ Dataset* list(fb::Transaction& tr, const QString& sql, const char* name, QObject
 Kasa_Liste::Kasa_Liste(data::TFrm_DataModule& dm, data::Sorgu_Kasa& record, QWidget* parent)
     : QWidget(parent)
     , Tbl_KasaDevir(list(dm.IBTransaction, QString(), "Tbl_KasaDevir", this))
+    , Tbl_KasaToplam(list(dm.IBTransaction, QString(), "Tbl_KasaToplam", this))
     , Tbl_Rapor_Kasa(list(dm.IBTransaction, QString(), "Tbl_Rapor_Kasa", this))
     , Tbl_Personel(list(dm.IBTransaction, QStringLiteral("select *\nfrom personel\nORDER BY personel "), "Tbl_Personel",
                         this))
@@ -68,6 +74,8 @@ Kasa_Liste::Kasa_Liste(data::TFrm_DataModule& dm, data::Sorgu_Kasa& record, QWid
 {
     setObjectName(QStringLiteral("Kasa_Liste"));
     Tbl_Rapor_Kasa->setUpdateTable(QStringLiteral("KASA"), ID);
+    // A screen of rows at a time: a month holds thousands.
+    Tbl_Rapor_Kasa->setFetchChunk(64);
 
     panel_ = new KasaSorgu(record_, Tbl_IslemYeri, Tbl_Personel, Tbl_Odeme, this);
     grid_ = new grid::DataGrid(this);
@@ -88,22 +96,15 @@ Kasa_Liste::Kasa_Liste(data::TFrm_DataModule& dm, data::Sorgu_Kasa& record, QWid
     connect(panel_, &KasaSorgu::tiplerClosed, this,
             [this] { tipListesi_ = cash::tipListesi(panel_->tipler->checked()); });
     connect(grid_, &grid::DataGrid::openRow, this, [this] { duzenle(); });
-    // The figures follow what the grid shows: after a query, a filter or a
-    // grouping.
-    QAbstractItemModel* shown = grid_->viewModel();
-    connect(shown, &QAbstractItemModel::modelReset, this, &Kasa_Liste::updateFigures);
-    connect(shown, &QAbstractItemModel::layoutChanged, this, &Kasa_Liste::updateFigures);
-    connect(shown, &QAbstractItemModel::rowsInserted, this, &Kasa_Liste::updateFigures);
-    connect(shown, &QAbstractItemModel::rowsRemoved, this, &Kasa_Liste::updateFigures);
+    // A voucher saved or a row deleted re-reads the list: the sums follow.
+    connect(Tbl_Rapor_Kasa, &Dataset::reset, this, [this] {
+        if (!querying_ && Tbl_Rapor_Kasa->isActive())
+            Messages::attempt(this, [this] { readFigures(); });
+    });
     showFigures();
 }
 
-Kasa_Liste::~Kasa_Liste()
-{
-    // The lists go before the grid that shows them: the figures stop
-    // following it first.
-    disconnect(grid_->viewModel(), nullptr, this, nullptr);
-}
+Kasa_Liste::~Kasa_Liste() = default;
 
 QWidget* Kasa_Liste::buildFigures()
 {
@@ -232,21 +233,24 @@ void Kasa_Liste::sorgula()
         });
     const KasaSorgusu q = kasaSorgusu(record_, tipListesi_, withTotals_ > 0);
     if (q.fromTotals)
-        mergeTotals(q.firstDay);
+        mergeTotals(q.mergeBefore);
+    const bool querying = std::exchange(querying_, true);
     Messages::attempt(this, [&] {
         Tbl_KasaDevir->close();
         Tbl_KasaDevir->setSelectSql(q.devirSql);
+        Tbl_KasaToplam->close();
+        Tbl_KasaToplam->setSelectSql(q.toplamSql);
         Tbl_Rapor_Kasa->close();
         Tbl_Rapor_Kasa->setSelectSql(q.listeSql);
-        for (auto it = q.params.cbegin(); it != q.params.cend(); ++it) {
-            Tbl_KasaDevir->setParam(it.key(), it.value());
-            Tbl_Rapor_Kasa->setParam(it.key(), it.value());
-        }
-        Tbl_KasaDevir->open();
-        devir_ = Tbl_KasaDevir->isEmpty() ? 0 : Tbl_KasaDevir->value(0, 0).toDouble();
+        for (auto it = q.params.cbegin(); it != q.params.cend(); ++it)
+            for (Dataset* d : {Tbl_KasaDevir, Tbl_KasaToplam, Tbl_Rapor_Kasa})
+                d->setParam(it.key(), it.value());
+        // The footer has its sums before the rows come, so the grid reads
+        // only the first screen of them.
+        readFigures();
         Tbl_Rapor_Kasa->open();
     });
-    updateFigures();
+    querying_ = querying;
 }
 
 void Kasa_Liste::mergeTotals(const QDate& before)
@@ -261,26 +265,33 @@ void Kasa_Liste::mergeTotals(const QDate& before)
     }
 }
 
-void Kasa_Liste::updateFigures()
+void Kasa_Liste::readFigures()
 {
-    double sum = 0;
-    if (Tbl_Rapor_Kasa->isActive()) {
-        const int gelir = Tbl_Rapor_Kasa->fieldIndex(QStringLiteral("GELIR"));
-        const int gider = Tbl_Rapor_Kasa->fieldIndex(QStringLiteral("GIDER"));
-        for (int i = 0, n = grid_->visibleRowCount(); i < n; ++i) {
-            const int row = grid_->sourceRowAt(i);
-            if (row >= 0 && row < Tbl_Rapor_Kasa->rowCount())
-                sum += Tbl_Rapor_Kasa->value(row, gelir).toDouble() - Tbl_Rapor_Kasa->value(row, gider).toDouble();
-        }
+    devir_ = gelir_ = gider_ = 0;
+    // Shown even when a statement fails: the figures never keep another
+    // query's values.
+    struct Show {
+        Kasa_Liste* page;
+        ~Show() { page->showFigures(); }
+    } show {this};
+    if (Tbl_KasaDevir->selectSql().isEmpty())
+        return;
+    for (Dataset* d : {Tbl_KasaDevir, Tbl_KasaToplam}) {
+        d->close();
+        d->open();
     }
-    gunluk_ = sum;
-    showFigures();
+    devir_ = Tbl_KasaDevir->isEmpty() ? 0 : Tbl_KasaDevir->value(0, 0).toDouble();
+    if (!Tbl_KasaToplam->isEmpty()) {
+        gelir_ = Tbl_KasaToplam->value(0, 0).toDouble();
+        gider_ = Tbl_KasaToplam->value(0, 1).toDouble();
+    }
 }
 
 void Kasa_Liste::showFigures()
 {
+    grid_->setFooterTotals({{QStringLiteral("GELIR"), gelir_}, {QStringLiteral("GIDER"), gider_}});
     lblDevir_->setText(ui::formatFloat(FigurePattern, devir_));
-    lblGunluk_->setText(ui::formatFloat(FigurePattern, gunluk_));
+    lblGunluk_->setText(ui::formatFloat(FigurePattern, gunlukKasa()));
     lblGenel_->setText(ui::formatFloat(FigurePattern, genelKasa()));
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 // The cash page ("Kasa" of the main window): the filter panel on the shared
 // query record, the three figures (the balance carried over from before the
-// period, the net of the rows shown and their sum), the commands and the
-// grid of the period's cash rows. Rows of customer account vouchers are
-// never shown.
+// period, the net of the period and their sum), the commands and the grid of
+// the period's cash rows. Rows of customer account vouchers are never shown.
+//
+// The grid reads its rows a screen at a time. The figures and the footer
+// sums of the grid come from aggregate statements over the same criteria,
+// so neither waits for every row of a long period; the grid's own filter
+// row narrows the rows and their footer sums, not the figures.
 
 #include <QWidget>
 
@@ -37,8 +41,11 @@ public:
     const QString& tipListesi() const { return tipListesi_; }
 
     double kasaDevir() const { return devir_; }
-    double gunlukKasa() const { return gunluk_; }
-    double genelKasa() const { return devir_ + gunluk_; }
+    double gunlukKasa() const { return gelir_ - gider_; }
+    double genelKasa() const { return devir_ + gunlukKasa(); }
+    // The income and expense of the period.
+    double donemGelir() const { return gelir_; }
+    double donemGider() const { return gider_; }
 
     // Showing the page: the look-up lists open, the period becomes today and
     // the list is queried. Leaving it: the grid's filter is cleared and the
@@ -57,6 +64,7 @@ public:
     void emanetGeriAl();
 
     dataset::Dataset* Tbl_KasaDevir;
+    dataset::Dataset* Tbl_KasaToplam;  // the period's income and expense
     dataset::Dataset* Tbl_Rapor_Kasa;
     dataset::Dataset* Tbl_Personel;
     dataset::Dataset* Tbl_IslemYeri;
@@ -68,11 +76,12 @@ private:
     void setupGrid();
     // The row a command acts on; -1 when the grid shows none.
     int commandRow() const;
-    // Merges the daily cash totals before the day, so the carry-over reads
-    // one row per day and value combination.
+    // Merges the daily cash totals before the day, so the sums read one row
+    // per day and value combination.
     void mergeTotals(const QDate& before);
-    // Recomputes "Günlük Kasa" and "Genel Kasa" from the rows the grid shows.
-    void updateFigures();
+    // Reads the carry-over and the period's sums for the statements of the
+    // last query and shows them in the figures and the grid's footer.
+    void readFigures();
     void showFigures();
 
     data::TFrm_DataModule& dm_;
@@ -84,8 +93,10 @@ private:
     QLabel* lblGenel_ = nullptr;
     QString tipListesi_ = QStringLiteral(" ");
     int withTotals_ = -1;  // whether the database keeps the daily totals; -1: not asked yet
+    bool querying_ = false;
     double devir_ = 0;
-    double gunluk_ = 0;
+    double gelir_ = 0;
+    double gider_ = 0;
 };
 
 }  // namespace velora::cash

@@ -1,6 +1,6 @@
 #include "cash/Kasa_Sorgu.h"
 
-#include "cash/KasaKodlari.h"
+#include "data/KasaKodlari.h"
 #include "data/Sorgu_Kasa.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/ui/DateTimeEdit.h"
@@ -18,6 +18,9 @@
 #include <QStylePainter>
 
 namespace velora::cash {
+
+// The cash codes and the cash-row writer, shared with the customer accounts.
+using namespace data;
 
 namespace {
 
@@ -148,24 +151,31 @@ KasaSorgusu kasaSorgusu(const data::Sorgu_Kasa& record, const QString& tipler, b
     like(ACIKLAMA, "kasa.aciklama", "ACIKLAMA", 250);
     equals(ODEME_TIPI, "KASA.odeme_tipi", "ODEME_TIPI");
 
-    q.fromTotals = withTotals && period && !byText;
-    q.firstDay = from;
-    QStringList devir {QStringLiteral("SELECT coalesce(sum(GELIR-GIDER),0)as kasadevir ")};
+    q.fromTotals = withTotals && !byText;
+    // Every day the sums read is merged, the period's own days included.
+    q.mergeBefore = (period ? to : QDate::currentDate()).addDays(1);
     // The daily totals carry every column the value filters name, under the
-    // same names; the rows themselves are read only for a text filter.
-    if (q.fromTotals)
-        devir << QStringLiteral("from kasa_ozet kasa ");
-    else
-        devir << QStringLiteral("from kasa ");
-    // The customer's name is read only when it is asked for.
-    if (byCustomer)
-        devir << QStringLiteral("left outer join cari on (kasa.cari_id = cari.id) ");
-    devir << QStringLiteral("where 1=1 and islem_yeri<>4  ") << conditions;
+    // same names; the rows themselves are read only for a text filter. The
+    // customer's name is read only when it is asked for.
+    const QStringList source {q.fromTotals ? QStringLiteral("from kasa_ozet kasa ") : QStringLiteral("from kasa "),
+                            byCustomer ? QStringLiteral("left outer join cari on (kasa.cari_id = cari.id) ")
+                                       : QString(),
+                            QStringLiteral("where 1=1 and islem_yeri<>4  ")};
+    QStringList devir {QStringLiteral("SELECT coalesce(sum(GELIR-GIDER),0)as kasadevir ")};
+    devir << source << conditions;
     if (period)
         devir << QStringLiteral("and kasa.tarih < :FTARIH ");
     else
         devir << QStringLiteral("and 1=0 ");  // the list shows every matching row
+    devir.removeAll(QString());
     q.devirSql = devir.join(u'\n');
+
+    QStringList toplam {QStringLiteral("SELECT coalesce(sum(GELIR),0) as gelir, coalesce(sum(GIDER),0) as gider ")};
+    toplam << source << conditions;
+    if (period)
+        toplam << QStringLiteral("and kasa.tarih between :FTARIH and :ETARIH ");
+    toplam.removeAll(QString());
+    q.toplamSql = toplam.join(u'\n');
 
     QStringList liste {
         QStringLiteral("SELECT kasa.*, "),

@@ -28,27 +28,29 @@ class LookupCombo;
 namespace velora::cash {
 
 struct KasaSorgusu {
-    QString devirSql;  // one value: kasadevir
+    QString devirSql;   // one value: kasadevir
+    QString toplamSql;  // the period's sums: gelir, gider
     QString listeSql;
-    QVariantMap params;  // the same parameters serve both statements
-    // The carry-over is read from the daily cash totals (no text filter is
-    // set): they are merged before the first day first.
+    QVariantMap params;  // the same parameters serve every statement
+    // The sums are read from the daily cash totals (no text filter is set):
+    // they are merged up to the day before mergeBefore first.
     bool fromTotals = false;
-    QDate firstDay;
+    QDate mergeBefore;
 };
 
 // The type list as the page keeps it: the checked codes joined by commas
 // after a leading space (" 1,3,5"), or a single space when none is checked.
 QString tipListesi(const QList<int>& checked);
 
-// The two statements for the record's criteria and the type list. With a
-// complete period the carry-over sums the matching rows before it: from the
-// daily cash totals when every filter set is one of their columns (place,
-// types, direction, staff, payment type), else from the cash rows; with a
-// period missing either end the list has no date condition and shows every
-// matching row, so nothing lies before it and the carry-over is 0.
-// A company database made before the daily totals (withTotals false) has
-// its carry-over summed from the rows.
+// The statements for the record's criteria and the type list: the balance
+// carried over from before the period, the income and expense of the period
+// and the period's rows. The two sums are read from the daily cash totals
+// when every filter set is one of their columns (place, types, direction,
+// staff, payment type), else from the cash rows. With a period missing
+// either end the list has no date condition and shows every matching row,
+// so nothing lies before it and the carry-over is 0. A company database
+// made before the daily totals (withTotals false) has its sums read from
+// the rows.
 KasaSorgusu kasaSorgusu(const data::Sorgu_Kasa& record, const QString& tipListesi, bool withTotals = true);
 
 // The LIKE pattern of a typed text: the letters a to z upper-cased (other

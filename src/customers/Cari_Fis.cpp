@@ -1,7 +1,7 @@
 #include "customers/Cari_Fis.h"
 
-#include "cash/KasaKodlari.h"
-#include "cash/KasaSatiri.h"
+#include "data/KasaKodlari.h"
+#include "data/KasaSatiri.h"
 #include "data/datamodul.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/ui/DateTimeEdit.h"
@@ -40,9 +40,9 @@ bool cariFisi(data::TFrm_DataModule& dm, QWidget* parent, const QVariant& cariId
     Dataset& fis = *dm.Tbl_Kasa_Fis;
     const bool borc = tur == CariFisTuru::Borclandir;
     if (!Messages::attempt(parent, [&] {
-            cash::openOn(fis, QVariant());
-            cash::startRow(fis, {{QStringLiteral("ISLEM_YERI"), int(cash::CariFis)},
-                                 {QStringLiteral("GELIR_GIDER"), int(borc ? cash::Gider : cash::Gelir)},
+            data::openOn(fis, QVariant());
+            data::startRow(fis, {{QStringLiteral("ISLEM_YERI"), int(data::CariFis)},
+                                 {QStringLiteral("GELIR_GIDER"), int(borc ? data::Gider : data::Gelir)},
                                  {QStringLiteral("HAREKET_TIPI"), int(borc ? TipBorclandir : TipAlacaklandir)},
                                  {CARI_ID, cariId}});
         })) {
@@ -105,14 +105,14 @@ TFrm_Cari_Fis::TFrm_Cari_Fis(data::TFrm_DataModule& dm, QWidget* parent)
         return false;
     });
     saving().check([this] {
-        if (cash::hasValue(link_->value(CARI_ID)))
+        if (data::hasValue(link_->value(CARI_ID)))
             return true;
         Messages::warning(this, QStringLiteral("Cari seçiniz !"));
         ui::focusEditor(cmbCari);
         return false;
     });
     saving().check([this] {
-        if (cash::isPositiveAmount(link_->value(TUTAR)))
+        if (data::isPositiveAmount(link_->value(TUTAR)))
             return true;
         Messages::warning(this, QStringLiteral("İşlem tutarı sıfırdan büyük olmalıdır !"));
         ui::focusEditor(edtTutar);

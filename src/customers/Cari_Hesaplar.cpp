@@ -1,10 +1,10 @@
 #include "customers/Cari_Hesaplar.h"
 
-#include "cash/KasaKodlari.h"
-#include "cash/KasaSatiri.h"
 #include "cash/Kasa_Fis.h"
 #include "customers/Cari_Fis.h"
 #include "customers/Depozito.h"
+#include "data/KasaKodlari.h"
+#include "data/KasaSatiri.h"
 #include "data/datamodul.h"
 #include "orders/Siparis_Kart.h"
 #include "platform/dataset/DatasetModel.h"
@@ -115,6 +115,9 @@ Cari_Hesaplar::Cari_Hesaplar(data::TFrm_DataModule& dm, QWidget* parent)
                                            {1, {QStringLiteral("Alacak"), {}}}};
         GridColumn tarih = makeColumn(QStringLiteral("TARIH"), QStringLiteral("Tarih"), 90);
         tarih.dateFormat = QStringLiteral("dd.MM.yyyy");
+        // The balance after each movement, summed in the order shown.
+        GridColumn bakiye = numberColumn(QStringLiteral("BAKIYE"), QStringLiteral("Bakiye"), 100, para, false);
+        bakiye.compute = [this](int row) { return bakiyeSonrasi(row); };
         GridColumn saat = makeColumn(QStringLiteral("SAAT"), QStringLiteral("Saat"), 60);
         saat.dateFormat = QStringLiteral("HH:mm");
         grids_[Hareketler]->setColumns({tarih, saat, makeColumn(QStringLiteral("EVRAK_NO"), QStringLiteral("Evrak No"), 90),
@@ -123,11 +126,12 @@ Cari_Hesaplar::Cari_Hesaplar(data::TFrm_DataModule& dm, QWidget* parent)
                                         codeColumn(QStringLiteral("GELIR_GIDER"), QStringLiteral("Borç/Alacak"), 90, yon),
                                         numberColumn(QStringLiteral("GELIR"), QStringLiteral("Alacağı"), 100, para, true),
                                         numberColumn(QStringLiteral("GIDER"), QStringLiteral("Borcu"), 100, para, true),
+                                        bakiye,
                                         makeColumn(QStringLiteral("ACIKLAMA"), QStringLiteral("Açıklama"), 250)});
         grids_[Hareketler]->setSourceModel(new dataset::DatasetModel(dm_.Tbl_Cari_Hareket, grids_[Hareketler]));
-        // The account reads in the order its movements happened.
-        grids_[Hareketler]->setSortingEnabled(true);
-        grids_[Hareketler]->setSortColumn(QStringLiteral("TARIH"));
+        // The account reads in the order its movements happened, the order its
+        // running balance is summed in: a header click does not sort it.
+        grids_[Hareketler]->setSortingEnabled(false);
     }
 
     addTab(page(SiparisHareketleri, QStringLiteral("Sipariş Hareketleri"),
@@ -213,6 +217,12 @@ Cari_Hesaplar::Cari_Hesaplar(data::TFrm_DataModule& dm, QWidget* parent)
                                      numberColumn(QStringLiteral("ZIMMET"), QStringLiteral("Zimmet"), 100, miktar, true)});
     grids_[ZimmetDurum]->setSourceModel(new dataset::DatasetModel(dm_.Tbl_Siparisler, grids_[ZimmetDurum]));
 
+    // The running balance is summed again after any change of the rows.
+    Dataset* hareket = dm_.Tbl_Cari_Hareket;
+    connect(hareket, &Dataset::aboutToReset, this, [this] { bakiyeler_.clear(); });
+    connect(hareket, &Dataset::rowAboutToBeInserted, this, [this] { bakiyeler_.clear(); });
+    connect(hareket, &Dataset::rowAboutToBeRemoved, this, [this] { bakiyeler_.clear(); });
+    connect(hareket, &Dataset::rowChanged, this, [this] { bakiyeler_.clear(); });
     connect(this, &QTabWidget::currentChanged, this, &Cari_Hesaplar::showTab);
     connect(grids_[Hareketler], &grid::DataGrid::openRow, this, &Cari_Hesaplar::hareketDuzenle);
     connect(grids_[SiparisHareketleri], &grid::DataGrid::openRow, this, &Cari_Hesaplar::siparisDuzenle);
@@ -256,22 +266,49 @@ void Cari_Hesaplar::showTab(int index)
     if (index < 0)
         return;
     Messages::attempt(this, [&] {
+        // Only the shown tab follows the customer list: a move to another
+        // customer reads no hidden tab.
+        Dataset* hareket = dm_.Tbl_Cari_Hareket;
+        Dataset* siparisler = dm_.Tbl_Siparisler;
+        hareket->close();
+        hareket->setMaster(nullptr, QString(), QString());
         if (index == Hareketler) {
+            if (siparisler->master() == dm_.Tbl_Cari_Liste) {
+                siparisler->close();
+                siparisler->setMaster(nullptr, QString(), QString());
+            }
             grids_[Hareketler]->clearFilter();
-            Dataset* d = dm_.Tbl_Cari_Hareket;
-            d->close();
+            // Room for the direction icon.
+            grids_[Hareketler]->setRowHeight(style()->pixelMetric(QStyle::PM_SmallIconSize) + 3);
+            hareket->setMaster(dm_.Tbl_Cari_Liste, QStringLiteral("ID"), QStringLiteral("ID"));
             if (dm_.Tbl_Cari_Liste->isActive())
-                d->open();
+                hareket->open();
             return;
         }
         grids_[index == ZimmetDurum ? Zimmet : index]->clearFilter();
-        Dataset* d = dm_.Tbl_Siparisler;
-        d->close();
-        d->setMaster(dm_.Tbl_Cari_Liste, QStringLiteral("ID"), QStringLiteral("ID"));
-        d->setSelectSql(statement(Sekme(index)));
+        siparisler->close();
+        siparisler->setMaster(dm_.Tbl_Cari_Liste, QStringLiteral("ID"), QStringLiteral("ID"));
+        siparisler->setSelectSql(statement(Sekme(index)));
         if (dm_.Tbl_Cari_Liste->isActive())
-            d->open();
+            siparisler->open();
     });
+}
+
+QVariant Cari_Hesaplar::bakiyeSonrasi(int row) const
+{
+    const Dataset* d = dm_.Tbl_Cari_Hareket;
+    if (!d->isActive() || row < 0 || row >= d->rowCount())
+        return {};
+    if (bakiyeler_.size() <= row) {
+        // Debit minus credit, as the customer list counts the balance.
+        const int gelir = d->fieldIndex(QStringLiteral("GELIR")), gider = d->fieldIndex(QStringLiteral("GIDER"));
+        double sum = bakiyeler_.isEmpty() ? 0 : bakiyeler_.constLast();
+        for (int r = int(bakiyeler_.size()); r <= row; ++r) {
+            sum += d->value(r, gider).toDouble() - d->value(r, gelir).toDouble();
+            bakiyeler_.append(sum);
+        }
+    }
+    return bakiyeler_.at(row);
 }
 
 QVariant Cari_Hesaplar::currentCustomer() const
@@ -317,7 +354,7 @@ void Cari_Hesaplar::tahsilat()
     const QVariant cari = currentCustomer();
     if (cari.isNull())
         return;
-    cash::yeniKasaFisi(dm_, window(), {cari, int(cash::Gelir), 1});
+    cash::yeniKasaFisi(dm_, window(), {cari, int(data::Gelir), 1});
 }
 
 void Cari_Hesaplar::odeme()
@@ -325,7 +362,7 @@ void Cari_Hesaplar::odeme()
     const QVariant cari = currentCustomer();
     if (cari.isNull())
         return;
-    cash::yeniKasaFisi(dm_, window(), {cari, int(cash::Gider), 2});
+    cash::yeniKasaFisi(dm_, window(), {cari, int(data::Gider), 2});
 }
 
 void Cari_Hesaplar::hareketDuzenle()
@@ -333,10 +370,10 @@ void Cari_Hesaplar::hareketDuzenle()
     if (!dm_.Tbl_Cari_Hareket->isActive() || grids_[Hareketler]->currentSourceRow() < 0)
         return;
     const int yer = currentValue(Hareketler, ISLEM_YERI).toInt();
-    if (yer == SiparisSatiri || yer == cash::SiparisTahsilat) {
+    if (yer == SiparisSatiri || yer == data::SiparisTahsilat) {
         if (orders::editOrderModal(dm_, window(), currentValue(Hareketler, QStringLiteral("SIPARIS_ID"))))
             rereadAfterVoucher();
-    } else if (yer == cash::KasaFisi || yer == cash::CariFis) {
+    } else if (yer == data::KasaFisi || yer == data::CariFis) {
         cash::kasaFisiDuzenle(dm_, window(), currentValue(Hareketler, QStringLiteral("KASA_ID")));
     }
 }
@@ -358,7 +395,7 @@ void Cari_Hesaplar::hareketSil()
     const QVariant id = currentValue(Hareketler, QStringLiteral("KASA_ID"));
     Dataset& fis = *dm_.Tbl_Kasa_Fis;
     Messages::attempt(this, [&] {
-        if (cash::openOn(fis, id))
+        if (data::openOn(fis, id))
             // The customer's balances change with the row: the list is read too.
             dataset::deleteCurrent(dm_.Tr_Kayit, fis, {dm_.Tbl_Cari_Hareket, dm_.Tbl_Cari_Liste});
     });

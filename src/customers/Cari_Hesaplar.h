@@ -12,6 +12,7 @@
 // card, voucher rows the cash voucher, deposit rows the deposit window.
 
 #include <QTabWidget>
+#include <QVector>
 
 namespace velora::data {
 class TFrm_DataModule;
@@ -56,12 +57,16 @@ public:
 private:
     QWidget* page(Sekme sekme, const QString& caption, const QList<QPair<QString, void (Cari_Hesaplar::*)()>>& commands);
     QVariant currentCustomer() const;
+    // The account's balance after the movement in the row: debit minus
+    // credit over it and every row before it.
+    QVariant bakiyeSonrasi(int row) const;
     QVariant currentValue(Sekme sekme, const QString& field) const;
     void rereadAfterVoucher();
 
     data::TFrm_DataModule& dm_;
     grid::DataGrid* grids_[5] = {};
     int shown_ = -1;
+    mutable QVector<double> bakiyeler_;  // running balances of the movements read so far
 };
 
 }  // namespace velora::customers

@@ -325,7 +325,8 @@ void TFrm_Cari_Kart::refreshCustomerViews(const QVariant& id)
         order->refreshCustomerViews();
     if (dm_.Tbl_Cari_Liste->isActive()) {
         dataset::reopenAt(*dm_.Tbl_Cari_Liste, ID, id);
-        if (!dm_.Tbl_Cari_Hareket->isActive())
+        // The movements are read while their tab shows them (following the list).
+        if (dm_.Tbl_Cari_Hareket->master() && !dm_.Tbl_Cari_Hareket->isActive())
             dm_.Tbl_Cari_Hareket->open();
     }
 }

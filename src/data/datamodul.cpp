@@ -156,6 +156,9 @@ TFrm_DataModule::TFrm_DataModule(QObject* parent)
     Tbl_Stok_Hareket->setMaster(Tbl_Stok_Liste, QStringLiteral("ID"), QStringLiteral("ID"));
     Tbl_StokToplam = make("Tbl_StokToplam", Tr_Kayit, stockPlacesSql());
     Tbl_StokToplam->setMaster(Tbl_Stok_Liste, QStringLiteral("ID"), QStringLiteral("ID"));
+    // Every cash and account row of the customer and one debit row per
+    // order, in the order they happened: by date and time, an order before
+    // the cash rows of the same moment, each kind in the order written.
     Tbl_Cari_Hareket = make("Tbl_Cari_Hareket", Tr_Kayit,
                             lines({"select", "cari_id,", "siparis_id,", "kasa.id as kasa_id,", "Tarih,", "Saat,",
                                    "Evrak_No,", "Gelir_Gider,", "Gelir,", "Gider,", "islem_yeri,", "ozel_alan_1,",
@@ -168,7 +171,8 @@ TFrm_DataModule::TFrm_DataModule(QObject* parent)
                                    "Cast('0' As Integer) AS gelir,", "Toplam as gider,",
                                    "Cast('0' As Integer) AS islem_yeri,", "'' as ozel_alan_1,",
                                    "'' as ozel_alan_2,", "'' as aciklama,", "Cast('0' As Integer) AS hareket_tipi,",
-                                   "'' as teslim_yeri", "from", "siparis", "where siparis.cari_id=:id"}));
+                                   "'' as teslim_yeri", "from", "siparis", "where siparis.cari_id=:id",
+                                   "order by 4, 5, 3, 2"}));
     Tbl_Cari_Hareket->setMaster(Tbl_Cari_Liste, QStringLiteral("ID"), QStringLiteral("ID"));
 }
 

@@ -1,8 +1,9 @@
 // The cash page on a company whose cash book spans three months (February,
 // the queried March, April): the carry-over, period and overall balances
 // under each filter, every typed filter reaching the database as a
-// parameter, the grid's own filter moving the period figures only, and the
-// commands that open and delete rows by their origin.
+// parameter, the figures and footer sums read without reading every row,
+// the grid's own filter narrowing the rows and their footer but not the
+// figures, and the commands that open and delete rows by their origin.
 
 #include "cash/KasaFixture.h"
 #include "cash/Kasa_Emanet.h"
@@ -95,7 +96,8 @@ class TestKasaListe : public QObject {
 private slots:
     void periodFigures_data();
     void periodFigures();
-    void gridFilterMovesThePeriodOnly();
+    void gridFilterLeavesTheFigures();
+    void longPeriodReadsAScreen();
     void carryOverFollowsEveryWrite();
     void columns();
     void deleting_data();
@@ -167,23 +169,78 @@ void TestKasaListe::periodFigures()
         QVERIFY(!m.page.Tbl_Rapor_Kasa->selectSql().contains(value.toString(), Qt::CaseInsensitive));
 }
 
-void TestKasaListe::gridFilterMovesThePeriodOnly()
+void TestKasaListe::gridFilterLeavesTheFigures()
 {
     Mart m;
+    grid::DataGrid& g = *m.page.grid();
+    auto footer = [&](const char* field) { return g.footerText(g.columnIndex(QString::fromLatin1(field))); };
+    auto sum = [](double v) { return ui::formatFloat(QStringLiteral(",0.00"), v); };
     QCOMPARE(m.page.gunlukKasa(), 185.0);
-    m.page.grid()->setFilterText(QStringLiteral("EVRAK_NO"), QStringLiteral("F-101"));
-    QCOMPARE(m.page.grid()->visibleRowCount(), 1);
+    QCOMPARE(footer("GELIR"), sum(250));
+    QCOMPARE(footer("GIDER"), sum(65));
+    // The filter row narrows the rows and their footer sums; the figures stay
+    // those of the query.
+    g.setFilterText(QStringLiteral("EVRAK_NO"), QStringLiteral("F-101"));
+    QCOMPARE(g.visibleRowCount(), 1);
+    QCOMPARE(footer("GELIR"), sum(150));
+    QCOMPARE(footer("GIDER"), sum(0));
     QCOMPARE(m.page.kasaDevir(), 1100.0);
-    QCOMPARE(m.page.gunlukKasa(), 150.0);
-    QCOMPARE(m.page.genelKasa(), 1250.0);
-    m.page.grid()->clearFilter();
-    m.page.grid()->setGroupedBy({QStringLiteral("HAREKET_TIPI")});
+    QCOMPARE(m.page.gunlukKasa(), 185.0);
+    QCOMPARE(m.page.genelKasa(), 1285.0);
+    QCOMPARE(m.page.findChild<QLabel*>(QStringLiteral("Gunluk_Kasa"))->text(),
+             ui::formatFloat(QStringLiteral(",0.00 ;-,0.00 "), 185.0));
+    g.clearFilter();
+    QCOMPARE(footer("GELIR"), sum(250));
+    g.setGroupedBy({QStringLiteral("HAREKET_TIPI")});
     QCOMPARE(m.page.gunlukKasa(), 185.0);
     // "Kayıt Ara" clears the grid's filter.
-    m.page.grid()->setFilterText(QStringLiteral("EVRAK_NO"), QStringLiteral("F-101"));
+    g.setFilterText(QStringLiteral("EVRAK_NO"), QStringLiteral("F-101"));
     press(m.page, QStringLiteral("Kayıt Ara"));
-    QCOMPARE(m.page.grid()->filterText(QStringLiteral("EVRAK_NO")), QString());
-    QCOMPARE(m.page.gunlukKasa(), 185.0);
+    QCOMPARE(g.filterText(QStringLiteral("EVRAK_NO")), QString());
+    QCOMPARE(footer("GIDER"), sum(65));
+}
+
+void TestKasaListe::longPeriodReadsAScreen()
+{
+    Mart m;
+    KasaFirma& f = m.f;
+    // 300 expenses of 1 at box B in March, written by one statement.
+    f.c.seed(QStringLiteral("insert into KASA (TARIH, SAAT, ISLEM_YERI, HAREKET_TIPI, GELIR_GIDER, TUTAR, TESLIM_YERI, "
+                            "ACIKLAMA) select '2024-03-05', '09:00', 1, 6, 2, 1, :B, 'MASRAF' "
+                            "from rdb$relations a cross join rdb$relations b rows 300"),
+             {{"B", f.kasaB}});
+    QCOMPARE(f.c.count(QStringLiteral("kasa"), QStringLiteral("aciklama = 'MASRAF'")), 300);
+    grid::DataGrid& g = *m.page.grid();
+    const int screen = m.page.Tbl_Rapor_Kasa->fetchChunk();
+    // The sums from the daily totals, and (a text filter) from the rows.
+    struct Case {
+        QString aciklama;
+        double gelir, gider;
+    };
+    for (const Case& c : {Case {QString(), 250, 365}, Case {QStringLiteral("masraf"), 0, 300}}) {
+        f.record.setValue(QStringLiteral("aciklama"), c.aciklama);
+        press(m.page, QStringLiteral("Sorgula"));
+        QVERIFY2(m.capture.records().isEmpty(), qPrintable(m.capture.last().text));
+        // One screen of rows is read; the figures and the footer cover all.
+        QCOMPARE(m.page.Tbl_Rapor_Kasa->rowCount(), screen);
+        QCOMPARE(m.page.donemGelir(), c.gelir);
+        QCOMPARE(m.page.donemGider(), c.gider);
+        QCOMPARE(g.footerText(g.columnIndex(QStringLiteral("GIDER"))), ui::formatFloat(QStringLiteral(",0.00"), c.gider));
+    }
+    f.record.setValue(QStringLiteral("aciklama"), QString());
+    press(m.page, QStringLiteral("Sorgula"));
+    QCOMPARE(m.page.gunlukKasa(), 185.0 - 300);
+    // A row deleted re-reads the list and the figures with it.
+    m.select(m.f.p1);
+    m.capture.answer(true);
+    press(m.page, QStringLiteral("Kayıt Sil"));
+    QCOMPARE(m.page.donemGelir(), 100.0);
+    QCOMPARE(m.page.gunlukKasa(), 185.0 - 300 - 150);
+    QCOMPARE(g.footerText(g.columnIndex(QStringLiteral("GELIR"))), ui::formatFloat(QStringLiteral(",0.00"), 100));
+    // Scrolling to the end reads the rest; the sums stay.
+    m.page.Tbl_Rapor_Kasa->fetchAll();
+    QCOMPARE(g.visibleRowCount(), 304);
+    QCOMPARE(g.footerText(g.columnIndex(QStringLiteral("GELIR"))), ui::formatFloat(QStringLiteral(",0.00"), 100));
 }
 
 void TestKasaListe::carryOverFollowsEveryWrite()

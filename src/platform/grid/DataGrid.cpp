@@ -513,4 +513,6 @@ QString DataGrid::displayText(int sourceRow, int column) const { return d->model
 
 QString DataGrid::footerText(int column) const { return d->model->footerText(column); }
 
+void DataGrid::setFooterTotals(const QHash<QString, double>& totals) { d->model->setFooterTotals(totals); }
+
 }  // namespace velora::grid

@@ -62,6 +62,10 @@ struct GridColumn {
     QString groupFooterPattern;
 
     QIcon icon;  // drawn before the text of every data cell (e.g. customer names)
+
+    // A value computed for a source row instead of read from the field (e.g.
+    // a running balance over the rows before it); `field` names the column.
+    std::function<QVariant(int sourceRow)> compute;
 };
 
 // A column showing a field as it is.
@@ -127,6 +131,11 @@ public:
     void setCurrentSourceRow(int sourceRow);
     QString displayText(int sourceRow, int column) const;
     QString footerText(int column) const;  // empty when the column has no footer total
+    // Sums of the whole list for the footer, by field, given by the page
+    // (e.g. from an aggregate statement) so that a lazily fetching list is not
+    // read to its end for them. They stand while the filter row narrows
+    // nothing; a filtered grid sums the rows it shows. Empty: the grid sums.
+    void setFooterTotals(const QHash<QString, double>& totals);
 
     // Layout of every view, in a file of ours; false when the file cannot be
     // read or written (a foreign or broken file changes nothing).

@@ -86,6 +86,11 @@ public:
     QString text(int sourceRow, int column) const;  // display text
     QVariant rawValue(int sourceRow, int column) const;
     QString footerText(int column) const;
+    // Footer sums of the whole source given from outside, by field (e.g. from
+    // an aggregate statement), so the footer needs no further rows read. They
+    // stand while the filter row narrows nothing; a filtered grid sums the
+    // rows it shows.
+    void setFooterTotals(const QHash<QString, double>& totals);
     QString groupFooterText(int group, int column) const;
     // Sum of a column over the data rows at positions [first, first + count).
     double sum(int column, int first, int count) const;
@@ -158,6 +163,7 @@ private:
     void rebuildRows();
     void buildGroups(int level, int parent, int first, int last, const QString& parentKey);
     void invalidateTotals();
+    bool footerGiven(const GridColumn& column) const;
     int childCount(int group) const;
 
     // source signals
@@ -192,6 +198,7 @@ private:
     mutable QVector<ColumnCache> caches_;
     mutable QVector<QString> footerTexts_;
     mutable bool footersValid_ = false;
+    QHash<QString, double> footerTotals_;
     mutable QHash<qint64, QString> groupFooterTexts_;  // group << 16 | column
     bool fetchingAll_ = false;
 };

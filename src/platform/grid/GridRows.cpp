@@ -30,6 +30,8 @@ QString columnCaption(const GridColumn& c) { return c.caption.isEmpty() ? c.fiel
 
 QVariant GridModel::raw(int sourceRow, int column) const
 {
+    if (column >= 0 && column < columns_.size() && columns_[column].compute)
+        return columns_[column].compute(sourceRow);
     if (dsModel_) {
         const int f = dsField_.value(column, -1);
         const dataset::Dataset* ds = dsModel_->dataset();
@@ -283,9 +285,13 @@ bool GridModel::needsAllRows() const
 {
     if (hasFilter() || sortColumn_ >= 0 || isGrouped())
         return true;
-    for (const auto& c : columns_)
-        if (c.footer != Summary::None || c.groupFooter != Summary::None)
+    for (const auto& c : columns_) {
+        if (c.footer != Summary::None && !footerGiven(c))
             return true;
+        // Group footers are read only while grouped (above).
+        if (c.groupFooter != Summary::None && footerTotals_.isEmpty())
+            return true;
+    }
     return false;
 }
 
@@ -428,6 +434,17 @@ double GridModel::sum(int column, int first, int count) const
     return sum;
 }
 
+void GridModel::setFooterTotals(const QHash<QString, double>& totals)
+{
+    footerTotals_ = totals;
+    invalidateTotals();
+}
+
+bool GridModel::footerGiven(const GridColumn& column) const
+{
+    return column.footer == Summary::Sum && !hasFilter() && footerTotals_.contains(column.field);
+}
+
 QString GridModel::footerText(int column) const
 {
     if (column < 0 || column >= columns_.size())
@@ -436,7 +453,9 @@ QString GridModel::footerText(int column) const
         footerTexts_ = QVector<QString>(columns_.size());
         for (int c = 0; c < columns_.size(); ++c) {
             const GridColumn& col = columns_[c];
-            if (col.footer == Summary::Count)
+            if (footerGiven(col))
+                footerTexts_[c] = summaryText(col, col.footerPattern, footerTotals_.value(col.field), false);
+            else if (col.footer == Summary::Count)
                 footerTexts_[c] = summaryText(col, col.footerPattern, double(order_.size()), true);
             else if (col.footer == Summary::Sum)
                 footerTexts_[c] = summaryText(col, col.footerPattern, sum(c, 0, int(order_.size())), false);

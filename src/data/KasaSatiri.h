@@ -1,6 +1,7 @@
 #pragma once
-// What the two cash vouchers share: the cash row dataset reduced to the one
-// row being worked on, and the checks of their fields.
+// What the vouchers writing cash rows share (the cash voucher, the escrow
+// voucher and the customer account voucher): the cash row dataset reduced
+// to the one row being worked on, and the checks of their fields.
 
 #include <QVariant>
 
@@ -8,7 +9,7 @@ namespace velora::dataset {
 class Dataset;
 }
 
-namespace velora::cash {
+namespace velora::data {
 
 // Opens the cash row dataset on the row with this key alone (an invalid key:
 // on no row, for a new one); false when the row does not exist.
@@ -21,4 +22,4 @@ void startRow(dataset::Dataset& rows, const QVariantMap& values);
 bool isPositiveAmount(const QVariant& value);
 bool hasValue(const QVariant& value);
 
-}  // namespace velora::cash
+}  // namespace velora::data

@@ -1,9 +1,9 @@
-#include "cash/KasaKodlari.h"
+#include "data/KasaKodlari.h"
 
 #include <QPainter>
 #include <QPixmap>
 
-namespace velora::cash {
+namespace velora::data {
 
 namespace {
 
@@ -119,4 +119,4 @@ QHash<int, grid::CodeCaption> kaynakCodes()
     };
 }
 
-}  // namespace velora::cash
+}  // namespace velora::data

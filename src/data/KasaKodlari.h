@@ -10,7 +10,7 @@
 #include <QList>
 #include <QString>
 
-namespace velora::cash {
+namespace velora::data {
 
 // Where a cash row was recorded (KASA.ISLEM_YERI).
 enum Kaynak { KasaFisi = 1, SiparisTahsilat = 2, Emanet = 3, CariFis = 4 };
@@ -47,4 +47,4 @@ QHash<int, grid::CodeCaption> hareketTipiCodes();
 QHash<int, grid::CodeCaption> gelirGiderCodes();
 QHash<int, grid::CodeCaption> kaynakCodes();
 
-}  // namespace velora::cash
+}  // namespace velora::data

@@ -1,10 +1,10 @@
-#include "cash/KasaSatiri.h"
+#include "data/KasaSatiri.h"
 
 #include "platform/dataset/Dataset.h"
 
 #include <cmath>
 
-namespace velora::cash {
+namespace velora::data {
 
 bool openOn(dataset::Dataset& rows, const QVariant& id)
 {
@@ -38,4 +38,4 @@ bool isPositiveAmount(const QVariant& value)
     return ok && std::isfinite(amount) && amount > 0;
 }
 
-}  // namespace velora::cash
+}  // namespace velora::data
