@@ -393,7 +393,10 @@ void TFrm_Ana_Form::startLiveLists()
         canli_->watch(orders, page(Gunluk_Siparis), grdGSiparis_);
         canli_->watch(orders + QStringList {QStringLiteral("CARI")}, page(Cariler), cariListe_->grid());
         canli_->watch({QStringLiteral("STOK"), QStringLiteral("SIPARIS_STOK")}, page(Stoklar), stokSayfasi_->grid());
-        canli_->watch({QStringLiteral("KASA")}, page(Kasa), kasaListe_->grid());
+        canli_->watch({QStringLiteral("KASA")}, page(Kasa), kasaListe_->grid(), [this] {
+            kasaListe_->refreshFigures();
+            CanliListeler::refreshGrid(kasaListe_->grid());
+        });
     }
     if (digerCagrilar_) {
         Messages::attempt(this, [this] { lastCallElsewhere_ = cagriKaydi_->lastId(); });

@@ -265,6 +265,8 @@ void Kasa_Liste::mergeTotals(const QDate& before)
     }
 }
 
+void Kasa_Liste::refreshFigures() { readFigures(); }
+
 void Kasa_Liste::readFigures()
 {
     devir_ = gelir_ = gider_ = 0;

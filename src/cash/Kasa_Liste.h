@@ -52,6 +52,9 @@ public:
     // filter values are discarded.
     void showPage();
     void leavePage();
+    // Reads the figures of the last query again (another workstation saved a
+    // cash row); the rows are re-read by whoever asks for this.
+    void refreshFigures();
 
     // ---- Commands (also buttons named by their captions)
     void sorgula();
