@@ -96,6 +96,7 @@ Kasa_Liste::Kasa_Liste(data::TFrm_DataModule& dm, data::Sorgu_Kasa& record, QWid
     connect(panel_, &KasaSorgu::tiplerClosed, this,
             [this] { tipListesi_ = cash::tipListesi(panel_->tipler->checked()); });
     connect(grid_, &grid::DataGrid::openRow, this, [this] { duzenle(); });
+    connect(grid_, &grid::DataGrid::filterChanged, this, &Kasa_Liste::showFigures);
     // A voucher saved or a row deleted re-reads the list: the sums follow.
     connect(Tbl_Rapor_Kasa, &Dataset::reset, this, [this] {
         if (!querying_ && Tbl_Rapor_Kasa->isActive())
@@ -266,6 +267,13 @@ void Kasa_Liste::mergeTotals(const QDate& before)
 }
 
 void Kasa_Liste::refreshFigures() { readFigures(); }
+
+double Kasa_Liste::gunlukKasa() const
+{
+    if (grid_->isFiltered())
+        return grid_->shownSum(QStringLiteral("GELIR")) - grid_->shownSum(QStringLiteral("GIDER"));
+    return gelir_ - gider_;
+}
 
 void Kasa_Liste::readFigures()
 {

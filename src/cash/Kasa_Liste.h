@@ -41,7 +41,9 @@ public:
     const QString& tipListesi() const { return tipListesi_; }
 
     double kasaDevir() const { return devir_; }
-    double gunlukKasa() const { return gelir_ - gider_; }
+    // The period's balance: of the query, or while the grid's filter row
+    // narrows the rows, of the rows shown. The carry-over stays the query's.
+    double gunlukKasa() const;
     double genelKasa() const { return devir_ + gunlukKasa(); }
     // The income and expense of the period.
     double donemGelir() const { return gelir_; }

@@ -96,7 +96,7 @@ class TestKasaListe : public QObject {
 private slots:
     void periodFigures_data();
     void periodFigures();
-    void gridFilterLeavesTheFigures();
+    void gridFilterMovesThePeriodOnly();
     void longPeriodReadsAScreen();
     void carryOverFollowsEveryWrite();
     void columns();
@@ -169,7 +169,7 @@ void TestKasaListe::periodFigures()
         QVERIFY(!m.page.Tbl_Rapor_Kasa->selectSql().contains(value.toString(), Qt::CaseInsensitive));
 }
 
-void TestKasaListe::gridFilterLeavesTheFigures()
+void TestKasaListe::gridFilterMovesThePeriodOnly()
 {
     Mart m;
     grid::DataGrid& g = *m.page.grid();
@@ -178,17 +178,17 @@ void TestKasaListe::gridFilterLeavesTheFigures()
     QCOMPARE(m.page.gunlukKasa(), 185.0);
     QCOMPARE(footer("GELIR"), sum(250));
     QCOMPARE(footer("GIDER"), sum(65));
-    // The filter row narrows the rows and their footer sums; the figures stay
-    // those of the query.
+    // The filter row narrows the rows, their footer sums and the period's
+    // figures; the carry-over stays that of the query.
     g.setFilterText(QStringLiteral("EVRAK_NO"), QStringLiteral("F-101"));
     QCOMPARE(g.visibleRowCount(), 1);
     QCOMPARE(footer("GELIR"), sum(150));
     QCOMPARE(footer("GIDER"), sum(0));
     QCOMPARE(m.page.kasaDevir(), 1100.0);
-    QCOMPARE(m.page.gunlukKasa(), 185.0);
-    QCOMPARE(m.page.genelKasa(), 1285.0);
+    QCOMPARE(m.page.gunlukKasa(), 150.0);
+    QCOMPARE(m.page.genelKasa(), 1250.0);
     QCOMPARE(m.page.findChild<QLabel*>(QStringLiteral("Gunluk_Kasa"))->text(),
-             ui::formatFloat(QStringLiteral(",0.00 ;-,0.00 "), 185.0));
+             ui::formatFloat(QStringLiteral(",0.00 ;-,0.00 "), 150.0));
     g.clearFilter();
     QCOMPARE(footer("GELIR"), sum(250));
     g.setGroupedBy({QStringLiteral("HAREKET_TIPI")});
@@ -198,6 +198,7 @@ void TestKasaListe::gridFilterLeavesTheFigures()
     press(m.page, QStringLiteral("Kayıt Ara"));
     QCOMPARE(g.filterText(QStringLiteral("EVRAK_NO")), QString());
     QCOMPARE(footer("GIDER"), sum(65));
+    QCOMPARE(m.page.gunlukKasa(), 185.0);
 }
 
 void TestKasaListe::longPeriodReadsAScreen()

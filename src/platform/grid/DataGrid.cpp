@@ -507,6 +507,14 @@ QAbstractItemModel* DataGrid::viewModel() const { return d->model; }
 
 int DataGrid::visibleRowCount() const { return d->model->dataRowCount(); }
 
+bool DataGrid::isFiltered() const { return d->model->hasFilter(); }
+
+double DataGrid::shownSum(const QString& field) const
+{
+    const int c = columnIndex(field);
+    return c < 0 ? 0 : d->model->sum(c, 0, d->model->dataRowCount());
+}
+
 int DataGrid::sourceRowAt(int displayRow) const { return d->model->sourceRowAt(displayRow); }
 
 QString DataGrid::displayText(int sourceRow, int column) const { return d->model->text(sourceRow, column); }

@@ -126,6 +126,10 @@ public:
 
     // Rows as displayed (data rows only, group rows excluded)
     int visibleRowCount() const;
+    // Whether the filter row narrows the rows, and the sum of a field over
+    // the rows shown (the figures a page shows beside the grid follow them).
+    bool isFiltered() const;
+    double shownSum(const QString& field) const;
     int sourceRowAt(int displayRow) const;  // -1 when none
     int currentSourceRow() const;            // -1 when none
     void setCurrentSourceRow(int sourceRow);
@@ -167,6 +171,7 @@ public:
 signals:
     void openRow(int sourceRow);  // double-click or Enter
     void currentSourceRowChanged(int sourceRow);
+    void filterChanged();  // the filter row's texts were applied or cleared
 
 protected:
     void showEvent(QShowEvent* event) override;

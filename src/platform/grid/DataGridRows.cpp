@@ -89,6 +89,7 @@ void DataGrid::Private::typed(const QString& text)
 void DataGrid::Private::applyFilter(int column, const QString& text)
 {
     ui::Messages::attempt(q, [&] { model->setFilter(column, text); });
+    emit q->filterChanged();
 }
 
 void DataGrid::setFilterRowVisible(bool on)
@@ -112,6 +113,7 @@ void DataGrid::setFilterText(const QString& field, const QString& text)
     for (GridView* v : d->views)
         v->filterHeader()->setEditorText(c, text);
     d->model->setFilter(c, text);
+    emit filterChanged();
 }
 
 QString DataGrid::filterText(const QString& field) const
@@ -126,6 +128,7 @@ void DataGrid::clearFilter()
         for (int c = 0; c < d->model->columns().size(); ++c)
             v->filterHeader()->setEditorText(c, QString());
     d->model->clearFilters();
+    emit filterChanged();
 }
 
 void DataGrid::searchIn(const QString& field)
