@@ -39,7 +39,9 @@ def zipped(files, method=zipfile.ZIP_DEFLATED, force64=False):
     buf = io.BytesIO()
     with zipfile.ZipFile(buf, "w", method) as z:
         for n, content in files.items():
-            with z.open(zipfile.ZipInfo(n, (2026, 12, 14, 12, 0, 0)), "w", force_zip64=force64) as w:
+            info = zipfile.ZipInfo(n, (2026, 12, 14, 12, 0, 0))
+            info.compress_type = method
+            with z.open(info, "w", force_zip64=force64) as w:
                 w.write(content.encode("utf-8") if isinstance(content, str) else content)
     return buf.getvalue()
 
@@ -100,3 +102,21 @@ with open(os.path.join(HERE, "..", "src", "orders", "Rp1.fr3"), encoding="utf-8"
     put("template", "delivery", f.read())
 put("template", "roll", "@sayfa 80mm\n@kenar 2 3 2 3\n@yazi Mono 8\n@govde\n<b>{Rp1.ID}</b> {{x}}\n@tekrar Rp2\n{#}. {Rp2.STOK_ADI} {Rp2.MIKTAR:miktar} {Rp2.TUTAR:para}\n@son\n{Rp1.TARIH:tarih} {Rp1.SAAT:saat} {Rp1.X:tarihsaat} {Rp1.N:tamsayi}\n")
 put("template", "faults", "@sayfa A5 yatay\n@govde dar\n@govde genis\n@tekrar Rp9\n{Rp1.ID:yok}\n@son\n@son\n{Rp1.\n")
+
+# Inputs that once crashed a reader, kept so the replay proves them fixed.
+bomb = bytearray(zipped({"xl/workbook.xml": "<workbook/>"}))
+at = bomb.rfind(b"PK\x01\x02")
+struct.pack_into("<I", bomb, at + 24, 0x7FFFFFF0)  # a 2 GiB entry from a few bytes
+put("zip", "crash-size-beyond-deflate", bytes(bomb))
+put("xlsx", "crash-size-beyond-deflate", bytes(bomb))
+styles1 = '<styleSheet><cellXfs><xf numFmtId="0"/><xf numFmtId="14"/></cellXfs></styleSheet>'
+for name, cells in {
+    "column-overflow": '<row><c r="ZZZZZZZZZZZZ1"><v>1</v></c></row>',
+    "row-overflow": '<row r="-2147483648"><c><v>1</v></c></row>',
+    "row-beyond-sheet": '<row><c r="XFD2147483647"><v>1</v></c><c><v>2</v></c></row>',
+    "date-out-of-range": '<row><c s="1"><v>1e300</v></c></row>',
+    "date-not-a-number": '<row><c s="1"><v>nan</v></c><c s="1"><v>-inf</v></c></row>',
+}.items():
+    put("xlsx", "crash-" + name, zipped({"xl/workbook.xml": minimal["xl/workbook.xml"], "xl/styles.xml": styles1,
+                                          "xl/worksheets/sheet1.xml": "<worksheet><sheetData>" + cells + "</sheetData></worksheet>"},
+                                         zipfile.ZIP_STORED))

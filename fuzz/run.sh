@@ -11,8 +11,9 @@
 # The normal build (build/, or VELORA_BUILD) must exist: the grid target links
 # its platform library. New inputs found go to build/fuzz/work/<target>, crash
 # inputs to build/fuzz/crashes/<target>; after a crash the run goes on with
-# the executions left, up to 20 crashes per target. Exit status 1 when any
-# target crashed.
+# the executions left, up to 20 crashes per target. FUZZ_MAX_TIME (seconds)
+# ends each target's run early on a busy machine; the line then gives the
+# executions done. Exit status 1 when any target crashed.
 set -uo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -79,9 +80,17 @@ for t in "${targets[@]}"; do
   mkdir -p "$work" "$crashes"
   done_execs=0
   crash_count=0
+  deadline=0
+  [ -n "${FUZZ_MAX_TIME:-}" ] && deadline=$(($(date +%s) + FUZZ_MAX_TIME))
   while [ $done_execs -lt "$execs" ] && [ $crash_count -lt 20 ]; do
+    limit=()
+    if [ $deadline -gt 0 ]; then
+      left=$((deadline - $(date +%s)))
+      [ $left -le 0 ] && break
+      limit=(-max_total_time=$left)
+    fi
     log="$FUZZ_BUILD/$t.log"
-    "$bin" -runs=$((execs - done_execs)) -print_final_stats=1 -timeout=10 $(options "$t") \
+    "$bin" -runs=$((execs - done_execs)) "${limit[@]}" -print_final_stats=1 -timeout=10 $(options "$t") \
       -artifact_prefix="$crashes/" "$work" "$seeds" >"$log" 2>&1
     rc=$?
     ran=$(sed -n 's/^stat::number_of_executed_units: *\([0-9]*\).*/\1/p' "$log" | tail -n 1)
