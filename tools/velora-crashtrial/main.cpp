@@ -2,6 +2,8 @@
 // that the company database it wrote stays sound and consistent.
 //
 //   velora-crashtrial [--trials N] [--folder DIR] [--seed S] [--max-delay MS]
+//   velora-crashtrial --check DATABASE   only the checks, on an existing company
+//                                        database (no writer); a line per fault
 //
 // Makes a fresh company database from the schema (in DIR, by default a new
 // temporary folder, removed afterwards when every trial was consistent) with
@@ -10,8 +12,8 @@
 // vouchers, escrow and stock transfer pairs and deposits in a loop, kills it
 // with SIGKILL after a random delay, then runs the engine's validation and
 // the consistency checks. Prints a line per fault found and closes with
-// "N trials, M inconsistent". Exit status: 0 all consistent, 1 a trial was
-// inconsistent, 2 the trials could not run.
+// "N trials, M inconsistent". Exit status: 0 all consistent, 1 a trial (or
+// the database checked) was inconsistent, 2 the trials could not run.
 
 #include "Checks.h"
 #include "Writer.h"
@@ -111,7 +113,9 @@ std::optional<QStringList> trial(const QString& file, const QString& journal, qu
 
 int usage()
 {
-    std::fputs("kullanım: velora-crashtrial [--trials N] [--folder KLASÖR] [--seed S] [--max-delay MS]\n", stderr);
+    std::fputs("kullanım: velora-crashtrial [--trials N] [--folder KLASÖR] [--seed S] [--max-delay MS]\n"
+               "          velora-crashtrial --check VERİTABANI\n",
+               stderr);
     return 64;
 }
 
@@ -125,6 +129,19 @@ int main(int argc, char** argv)
         if (args.size() != 4)
             return usage();
         return crashtrial::runWriter(args[1], args[2], args[3].toUInt());
+    }
+    if (args.value(0) == u"--check") {
+        if (args.size() != 2)
+            return usage();
+        try {
+            const QStringList faults = crashtrial::checkDatabase(paramsOf(args[1]), {});
+            for (const QString& f : faults)
+                out() << f << Qt::endl;
+            return faults.isEmpty() ? 0 : 1;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "Denetim çalışmadı: %s\n", e.what());
+            return 2;
+        }
     }
 
     int trials = 100, maxDelay = 1500;
