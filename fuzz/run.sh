@@ -31,7 +31,15 @@ elif [[ "${1:-}" =~ ^[0-9]+$ ]]; then
   shift
 fi
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=("${ALL_TARGETS[@]}")
+if [ ${#targets[@]} -eq 0 ]; then
+  targets=("${ALL_TARGETS[@]}")
+  # The grid target needs a normal build without the memory checkers.
+  if grep -q '^VELORA_SANITIZE:BOOL=ON$' "$VELORA_BUILD/CMakeCache.txt" 2>/dev/null \
+     || [ ! -f "$VELORA_BUILD/src/libvelora_platform.a" ]; then
+    echo "layout: skipped (needs the normal build without sanitizers in $VELORA_BUILD)"
+    targets=(ncid modem zip xlsx ini template)
+  fi
+fi
 
 CXX_CLANG=$(command -v clang++ || command -v clang++-14 || true)
 if [ -z "$CXX_CLANG" ]; then
