@@ -126,6 +126,8 @@ Journal Journal::read(const QString& file)
             j.escrows.insert(id);
         else if (w[0] == "transfer")
             j.transfers.insert(id);
+        else if (w[0] == "stock")
+            j.stock.insert(id);
         else if (w[0] == "deposit")
             j.deposits.insert(id);
     }
@@ -202,6 +204,8 @@ QStringList checkDatabase(const fb::ConnectParams& params, const Journal& journa
              QStringLiteral("select count(*) from kasa where id = :ID or ana_hesap_id = :ID having count(*) = 2"));
     c.exists(QStringLiteral("kaydedilmiş stok aktarımı kayıp"), journal.transfers,
              QStringLiteral("select count(*) from siparis_stok where id = :ID or ana_hesap_id = :ID having count(*) = 2"));
+    c.exists(QStringLiteral("kaydedilmiş stok fişi kayıp"), journal.stock,
+             QStringLiteral("select count(*) from siparis_stok where id = :ID"));
     c.exists(QStringLiteral("kaydedilmiş depozito kayıp"), journal.deposits,
              QStringLiteral("select count(*) from siparis_stok where id = :ID"));
 

@@ -11,10 +11,10 @@
 namespace crashtrial {
 
 // Records the writer noted as committed, by the journal's words:
-// "order", "cash", "escrow", "transfer", "deposit" keep their key; "gone"
-// removes an order.
+// "order", "cash", "escrow", "transfer", "stock", "deposit" keep their key;
+// "gone" removes an order.
 struct Journal {
-    QSet<qint64> orders, cash, escrows, transfers, deposits;
+    QSet<qint64> orders, cash, escrows, transfers, stock, deposits;
     static Journal read(const QString& file);
 };
 

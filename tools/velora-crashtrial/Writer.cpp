@@ -27,7 +27,7 @@ const QStringList OrderSums {QStringLiteral("TOPLAM"), QStringLiteral("TAHSILAT"
                              QStringLiteral("TESLIM_SURESI")};
 
 // Stock movement kinds and directions, as the stock vouchers store them.
-enum { Siparis = 1, Aktarim = 4, Zimmet = 6 };
+enum { Siparis = 1, Arttir = 2, Azalt = 3, Aktarim = 4, Zimmet = 6 };
 enum { Giris = 1, Cikis = 2 };
 
 class Writer {
@@ -63,8 +63,10 @@ public:
                 cashVoucher();
             else if (pick < 75)
                 escrowPair();
-            else if (pick < 85)
+            else if (pick < 80)
                 stockTransfer();
+            else if (pick < 85)
+                stockVoucher();
             else if (pick < 95)
                 deposit();
             else
@@ -353,6 +355,26 @@ private:
         const QVariant id = fis.key();
         dataset::save(dm_.Tr_Kayit, {&fis, &partner});
         note(QStringLiteral("transfer %1").arg(id.toLongLong()));
+    }
+
+    // A stock voucher: full units and empties added at a place or taken away.
+    void stockVoucher()
+    {
+        Dataset& fis = *dm_.Tbl_Stok_Fis;
+        openStockVoucher();
+        const bool add = rng_.bounded(2);
+        fis.insert();
+        fis.setValue(QStringLiteral("ISLEM_YERI"), add ? int(Arttir) : int(Azalt));
+        fis.setValue(QStringLiteral("GIRIS_CIKIS"), add ? int(Giris) : int(Cikis));
+        fis.setValue(QStringLiteral("STOK_ID"), any(products_));
+        fis.setValue(QStringLiteral("TESLIM_YERI"), any(places_));
+        fis.setValue(QStringLiteral("MIKTAR"), double(rng_.bounded(50) + 1));
+        fis.setValue(QStringLiteral("ALINAN_BOS"), double(rng_.bounded(10)));
+        fis.setValue(QStringLiteral("TARIH"), QDate::currentDate());
+        fis.post();
+        const QVariant id = fis.key();
+        dataset::save(dm_.Tr_Kayit, {&fis});
+        note(QStringLiteral("stock %1").arg(id.toLongLong()));
     }
 
     // A deposit: containers left with or taken back from a customer.

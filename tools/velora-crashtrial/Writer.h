@@ -1,8 +1,8 @@
 #pragma once
 // The writing side of a crash trial: saves orders with lines and payments,
-// cash vouchers, escrow pairs, stock transfer pairs and deposits through the
-// company data module and its datasets, the way the windows store them, in an
-// endless loop. After each commit it notes what was stored in the journal,
+// cash vouchers, escrow pairs, stock vouchers, transfer pairs and deposits
+// through the company data module and its datasets, the way the windows store
+// them, in an endless loop. After each commit it notes what was stored in the journal,
 // so that the checker can tell a saved record that went missing.
 
 #include <QString>

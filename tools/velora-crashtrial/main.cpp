@@ -9,9 +9,9 @@
 // temporary folder, removed afterwards when every trial was consistent) with
 // a few customers, products and places. Each trial starts this program again
 // as a writer ("--child") that saves orders with lines and payments, cash
-// vouchers, escrow and stock transfer pairs and deposits in a loop, kills it
-// with SIGKILL after a random delay, then runs the engine's validation and
-// the consistency checks. Prints a line per fault found and closes with
+// vouchers, escrow pairs, stock vouchers, transfer pairs and deposits in a
+// loop, kills it with SIGKILL after a random delay, then runs the engine's
+// validation and the consistency checks. Prints a line per fault found and closes with
 // "N trials, M inconsistent". Exit status: 0 all consistent, 1 a trial (or
 // the database checked) was inconsistent, 2 the trials could not run.
 
