@@ -180,7 +180,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Veritabanı oluşturulamadı: %s\n", e.what());
         return 2;
     }
-    out() << "seed " << seed << ", database " << QDir::toNativeSeparators(file) << Qt::endl;
+    // On the error stream, so that the output holds only the faults and the
+    // closing line; the seed repeats a run.
+    std::fprintf(stderr, "seed %u, database %s\n", seed, qPrintable(QDir::toNativeSeparators(file)));
 
     QRandomGenerator rng(seed);
     int inconsistent = 0;
