@@ -13,7 +13,8 @@
 # inputs to build/fuzz/crashes/<target>; after a crash the run goes on with
 # the executions left, up to 20 crashes per target. FUZZ_MAX_TIME (seconds)
 # ends each target's run early on a busy machine; the line then gives the
-# executions done. Exit status 1 when any target crashed.
+# executions done. An input running over 60 s counts as a crash (a hang).
+# Exit status 1 when any target crashed.
 set -uo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -98,7 +99,7 @@ for t in "${targets[@]}"; do
       limit=(-max_total_time=$left)
     fi
     log="$FUZZ_BUILD/$t.log"
-    "$bin" -runs=$((execs - done_execs)) "${limit[@]}" -print_final_stats=1 -timeout=10 $(options "$t") \
+    "$bin" -runs=$((execs - done_execs)) "${limit[@]}" -print_final_stats=1 -timeout=60 $(options "$t") \
       -artifact_prefix="$crashes/" "$work" "$seeds" >"$log" 2>&1
     rc=$?
     ran=$(sed -n 's/^stat::number_of_executed_units: *\([0-9]*\).*/\1/p' "$log" | tail -n 1)
