@@ -120,3 +120,14 @@ for name, cells in {
     put("xlsx", "crash-" + name, zipped({"xl/workbook.xml": minimal["xl/workbook.xml"], "xl/styles.xml": styles1,
                                           "xl/worksheets/sheet1.xml": "<worksheet><sheetData>" + cells + "</sheetData></worksheet>"},
                                          zipfile.ZIP_STORED))
+
+# Workbooks of both formats: the .xlsx seeds, and the start of a compound
+# document as an .xls file begins (the header and an empty sector table).
+for name in ("book", "stored", "minimal"):
+    with open(os.path.join(HERE, "corpus", "xlsx", name), "rb") as f:
+        put("workbook", "xlsx-" + name, f.read())
+cfb = bytearray(512)
+cfb[0:8] = bytes.fromhex("D0CF11E0A1B11AE1")
+struct.pack_into("<HHHHH", cfb, 24, 0x3E, 3, 0xFFFE, 9, 6)
+struct.pack_into("<I", cfb, 48, 0xFFFFFFFE)
+put("workbook", "xls-header", bytes(cfb) + bytes(512))

@@ -21,6 +21,8 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 VELORA_BUILD=${VELORA_BUILD:-$ROOT/build}
 FUZZ_BUILD=${FUZZ_BUILD:-$VELORA_BUILD/fuzz}
 ALL_TARGETS=(ncid modem zip xlsx ini layout template)
+# The workbook reader of both formats, where the sources hold it.
+[ -f "$ROOT/src/platform/sheet/Workbook.cpp" ] && ALL_TARGETS+=(workbook)
 
 replay=0
 execs=1000000
@@ -38,7 +40,8 @@ if [ ${#targets[@]} -eq 0 ]; then
   if grep -q '^VELORA_SANITIZE:BOOL=ON$' "$VELORA_BUILD/CMakeCache.txt" 2>/dev/null \
      || [ ! -f "$VELORA_BUILD/src/libvelora_platform.a" ]; then
     echo "layout: skipped (needs the normal build without sanitizers in $VELORA_BUILD)"
-    targets=(ncid modem zip xlsx ini template)
+    targets=()
+    for t in "${ALL_TARGETS[@]}"; do [ "$t" != layout ] && targets+=("$t"); done
   fi
 fi
 
@@ -61,7 +64,7 @@ export QT_QPA_PLATFORM=offscreen
 
 options() {
   case $1 in
-    zip|xlsx) echo "-max_len=16384" ;;
+    zip|xlsx|workbook) echo "-max_len=16384" ;;
     layout|template|ini) echo "-max_len=4096" ;;
     *) echo "-max_len=2048" ;;
   esac
