@@ -84,7 +84,7 @@ for t in "${targets[@]}"; do
       tail -n 40 "$log"
       failed=1
     fi
-    rm -f "$log"
+    rm -f "$log" /dev/shm/velora-fuzz-"$t"-* 2>/dev/null
     continue
   fi
   work="$FUZZ_BUILD/work/$t"
