@@ -12,6 +12,7 @@ VELORA_PACKAGES=(
   libsodium-dev libxlsxwriter-dev libfreexl-dev libquazip1-qt6-dev
   qtkeychain-qt6-dev libkainjow-mustache-dev libx11-dev
   oxygen-icon-theme poppler-utils
+  clang libclang-rt-14-dev
 )
 
 velora_install_deps() {

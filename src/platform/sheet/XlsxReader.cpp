@@ -128,25 +128,38 @@ QStringList readSharedStrings(const QByteArray& xml)
     return out;
 }
 
-// "BC12" -> row 11, column 54 (from 0); false when it is not a reference.
+// The largest sheet a workbook can hold; a cell beyond it makes the sheet
+// unreadable rather than a sheet of billions of empty rows.
+constexpr int MaxRows = 1048576;
+constexpr int MaxColumns = 16384;
+
+// "BC12" -> row 11, column 54 (from 0); false when it is not a reference to
+// a cell of a sheet.
 bool parseReference(QStringView ref, int* row, int* column)
 {
     int col = 0, i = 0;
-    while (i < ref.size() && ref[i].isLetter()) {
+    while (i < ref.size() && i < 3 && ((ref[i] >= u'A' && ref[i] <= u'Z') || (ref[i] >= u'a' && ref[i] <= u'z'))) {
         col = col * 26 + (ref[i].toUpper().unicode() - u'A' + 1);
         ++i;
     }
     bool ok = false;
     const int r = ref.mid(i).toInt(&ok);
-    if (i == 0 || !ok || r < 1)
+    if (i == 0 || !ok || r < 1 || r > MaxRows || col > MaxColumns)
         return false;
     *row = r - 1;
     *column = col - 1;
     return true;
 }
 
+// Serial day numbers of 1 January 100 and 31 December 9999, the dates a
+// sheet can show; a number outside them stays a number.
+constexpr double FirstSerial = -657434;
+constexpr double LastSerial = 2958466;
+
 QVariant fromSerial(double serial, DateKind kind)
 {
+    if (kind == DateKind::None || !(serial >= FirstSerial && serial < LastSerial))
+        return serial;
     const qint64 days = qint64(std::floor(serial));
     const qint64 ms = std::llround((serial - double(days)) * 86400000.0);
     const QDate date = QDate(1899, 12, 30).addDays(days);
@@ -199,6 +212,7 @@ XlsxReader::XlsxReader(const QString& file)
     const QVector<DateKind> styles = readStyles(readEntry(zip, QStringLiteral("xl/styles.xml"), false));
 
     QXmlStreamReader r(readEntry(zip, sheetPath, true));
+    const QString badCell = QStringLiteral("Çalışma sayfası okunamadı: geçersiz hücre adresi.");
     int rowNo = -1, nextColumn = 0;
     int cellRow = 0, cellColumn = 0, style = 0;
     QString type, value, inlineText;
@@ -207,16 +221,29 @@ XlsxReader::XlsxReader(const QString& file)
         r.readNext();
         if (r.isStartElement()) {
             if (r.name() == u"row") {
+                const auto number = r.attributes().value(QLatin1String("r"));
                 bool ok = false;
-                const int n = r.attributes().value(QLatin1String("r")).toInt(&ok);
-                rowNo = ok ? n - 1 : rowNo + 1;
+                const int n = number.toInt(&ok);
+                if (number.isEmpty())
+                    rowNo += 1;
+                else if (ok && n >= 1 && n <= MaxRows)
+                    rowNo = n - 1;
+                else
+                    fail(badCell);
+                if (rowNo >= MaxRows)
+                    fail(badCell);
                 nextColumn = 0;
             } else if (r.name() == u"c") {
                 inCell = true;
                 const auto a = r.attributes();
-                if (!parseReference(a.value(QLatin1String("r")), &cellRow, &cellColumn)) {
-                    cellRow = rowNo;
+                const auto reference = a.value(QLatin1String("r"));
+                if (reference.isEmpty()) {
+                    cellRow = std::max(rowNo, 0);
                     cellColumn = nextColumn;
+                    if (cellColumn >= MaxColumns)
+                        fail(badCell);
+                } else if (!parseReference(reference, &cellRow, &cellColumn)) {
+                    fail(badCell);
                 }
                 nextColumn = cellColumn + 1;
                 type = a.value(QLatin1String("t")).toString();
@@ -247,7 +274,7 @@ XlsxReader::XlsxReader(const QString& file)
             } else if (!value.isEmpty()) {
                 bool ok = false;
                 const double d = value.toDouble(&ok);
-                if (ok)
+                if (ok && std::isfinite(d))
                     v = fromSerial(d, styles.value(style, DateKind::None));
             }
             if (v.isValid() && !(v.typeId() == QMetaType::QString && v.toString().isEmpty())) {

@@ -17,6 +17,10 @@ constexpr quint32 Zip64End = 0x06064b50;
 constexpr quint32 DirectoryEntry = 0x02014b50;
 constexpr quint32 LocalHeader = 0x04034b50;
 constexpr qint64 MaxArchive = qint64(1) << 31;
+// Deflate never expands data by more than about 1032 to 1; an entry claiming
+// more is damaged (or made to exhaust memory) and is refused before its size
+// is reserved.
+constexpr quint64 MaxDeflateRatio = 1032;
 
 // Little-endian fields at an offset, checked against the data's end.
 struct Bytes {
@@ -124,10 +128,15 @@ std::optional<QByteArray> ZipReader::read(const QString& name) const
     if (!b.has(start, e.compressed) || e.size > quint64(MaxArchive))
         fail(damaged);
     const char* src = data_.constData() + start;
-    if (e.method == 0)
+    if (e.method == 0) {
+        if (e.size != e.compressed)
+            fail(damaged);
         return QByteArray(src, qsizetype(e.compressed));
+    }
     if (e.method != 8)
         fail(damaged + QStringLiteral(" (desteklenmeyen sıkıştırma)"));
+    if (e.size > e.compressed * MaxDeflateRatio + 1024)
+        fail(damaged);
 
     QByteArray out(qsizetype(e.size), Qt::Uninitialized);
     z_stream s {};
