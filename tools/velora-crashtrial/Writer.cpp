@@ -1,7 +1,7 @@
 #include "Writer.h"
 
-#include "cash/KasaKodlari.h"
-#include "cash/KasaSatiri.h"
+#include "data/KasaKodlari.h"
+#include "data/KasaSatiri.h"
 #include "data/datamodul.h"
 #include "platform/dataset/Saving.h"
 
@@ -135,9 +135,9 @@ private:
         payments.append();
         payments.setValue(QStringLiteral("SIPARIS_ID"), order.key());
         payments.setValue(QStringLiteral("ACIKLAMA"), QStringLiteral("Sipariş Tahsilat"));
-        payments.setValue(QStringLiteral("GELIR_GIDER"), int(velora::cash::Gelir));
+        payments.setValue(QStringLiteral("GELIR_GIDER"), int(velora::data::Gelir));
         payments.setValue(QStringLiteral("HAREKET_TIPI"), 1);
-        payments.setValue(QStringLiteral("ISLEM_YERI"), int(velora::cash::SiparisTahsilat));
+        payments.setValue(QStringLiteral("ISLEM_YERI"), int(velora::data::SiparisTahsilat));
         payments.setValue(QStringLiteral("CARI_ID"), order.value(QStringLiteral("CARI_ID")));
         payments.setValue(QStringLiteral("TUTAR"), amount(300));
         payments.post();
@@ -251,10 +251,10 @@ private:
     void cashVoucher()
     {
         Dataset& fis = *dm_.Tbl_Kasa_Fis;
-        velora::cash::openOn(fis, QVariant());
-        velora::cash::startRow(fis, {{QStringLiteral("GELIR_GIDER"), int(rng_.bounded(2)) + 1},
+        velora::data::openOn(fis, QVariant());
+        velora::data::startRow(fis, {{QStringLiteral("GELIR_GIDER"), int(rng_.bounded(2)) + 1},
                                      {QStringLiteral("HAREKET_TIPI"), int(rng_.bounded(7)) + 1},
-                                     {QStringLiteral("ISLEM_YERI"), int(velora::cash::KasaFisi)},
+                                     {QStringLiteral("ISLEM_YERI"), int(velora::data::KasaFisi)},
                                      {QStringLiteral("TESLIM_YERI"), any(places_)},
                                      {QStringLiteral("ODEME_TIPI"), int(rng_.bounded(2)) + 1},
                                      {QStringLiteral("CARI_ID"), rng_.bounded(2) ? any(customers_) : QVariant()},
@@ -273,12 +273,12 @@ private:
         QVariant to = any(places_);
         while (to == from)
             to = any(places_);
-        const int tip = rng_.bounded(2) ? velora::cash::EmanetVer : velora::cash::EmanetGeriAl;
+        const int tip = rng_.bounded(2) ? velora::data::EmanetVer : velora::data::EmanetGeriAl;
         const QDateTime now = QDateTime::currentDateTime();
-        velora::cash::openOn(fis, QVariant());
-        velora::cash::startRow(fis, {{QStringLiteral("GELIR_GIDER"), int(velora::cash::Gider)},
+        velora::data::openOn(fis, QVariant());
+        velora::data::startRow(fis, {{QStringLiteral("GELIR_GIDER"), int(velora::data::Gider)},
                                      {QStringLiteral("HAREKET_TIPI"), tip},
-                                     {QStringLiteral("ISLEM_YERI"), int(velora::cash::Emanet)},
+                                     {QStringLiteral("ISLEM_YERI"), int(velora::data::Emanet)},
                                      {QStringLiteral("TESLIM_YERI"), from},
                                      {QStringLiteral("KARSI_HESAP"), to},
                                      {QStringLiteral("TARIH"), now.date()},
@@ -292,12 +292,12 @@ private:
         mirror.setParam(QStringLiteral("ANA"), fis.key());
         mirror.open();
         mirror.append();
-        mirror.setValue(QStringLiteral("GELIR_GIDER"), int(velora::cash::Gelir));
+        mirror.setValue(QStringLiteral("GELIR_GIDER"), int(velora::data::Gelir));
         for (const char* f : {"TARIH", "SAAT", "TUTAR"})
             mirror.setValue(QString::fromLatin1(f), fis.value(QString::fromLatin1(f)));
         mirror.setValue(QStringLiteral("TESLIM_YERI"), to);
         mirror.setValue(QStringLiteral("KARSI_HESAP"), from);
-        mirror.setValue(QStringLiteral("ISLEM_YERI"), int(velora::cash::Emanet));
+        mirror.setValue(QStringLiteral("ISLEM_YERI"), int(velora::data::Emanet));
         mirror.setValue(QStringLiteral("HAREKET_TIPI"), tip);
         mirror.setValue(QStringLiteral("ANA_HESAP_ID"), fis.key());
         mirror.post();
