@@ -1,6 +1,5 @@
 #include "customers/Cari_Excel.h"
 
-#include "data/CustomerCode.h"
 #include "data/OpenWindows.h"
 #include "platform/dataset/Saving.h"
 
@@ -61,15 +60,12 @@ void TFrm_Cari_Excel::writeRows(const QVariant& groupId, const QVector<data::Imp
                                 const std::function<void(int)>& progress)
 {
     const QList<data::ImportField>& f = fields();
-    int codeAt = -1;
+    // Imported customers draw no code from the counter: the code is the
+    // sheet's, or none without a code column, and the counter stays.
     QVector<int> nameParts;
-    for (int i = 0; i < f.size(); ++i) {
-        if (f[i].field == CARI_KODU)
-            codeAt = i;
-        else if (f[i].field == CARI_ADI || f[i].field == ADI || f[i].field == SOYADI)
+    for (int i = 0; i < f.size(); ++i)
+        if (f[i].field == CARI_ADI || f[i].field == ADI || f[i].field == SOYADI)
             nameParts << i;
-    }
-    const bool drawCodes = !rows.isEmpty() && !rows.first()[codeAt].isValid();
 
     // While the rows are written the import is the open customer card: the
     // call popup does not open another one meanwhile. A card open already
@@ -86,15 +82,10 @@ void TFrm_Cari_Excel::writeRows(const QVariant& groupId, const QVector<data::Imp
     dataset::Dataset card(&tr, QStringLiteral("select * from CARI where 1=0"));
     card.setUpdateTable(QStringLiteral("CARI"), QStringLiteral("ID"), QStringLiteral("GEN_CARI_ID"));
     card.open();
-    QString code;
     for (int r = 0; r < rows.size(); ++r) {
         const data::ImportRow& row = rows[r];
         card.insert();
         card.setValue(QStringLiteral("CARI_GRUP_ID"), groupId);
-        if (drawCodes) {
-            code = r == 0 ? dm_.Fis_No() : data::nextCustomerCode(code);
-            card.setValue(CARI_KODU, code);
-        }
         QStringList name;
         for (int i = 0; i < f.size(); ++i) {
             if (!row[i].isValid())
@@ -111,10 +102,6 @@ void TFrm_Cari_Excel::writeRows(const QVariant& groupId, const QVector<data::Imp
         card.post();
         progress(r + 1);
     }
-    // The counter moves first, as a card's does: an import that fails after
-    // it leaves a gap in the codes, never a code twice.
-    if (drawCodes)
-        dm_.advanceCustomerCounter(code);
     tr.commit();
 }
 

@@ -291,12 +291,14 @@ void TestCariExcel::codes()
     Messages::Capture messages;
     const QString file = t.file(Sheet);
     t.w.importFile(file);
-    // Without a code column each customer draws the next code; the counter
-    // keeps the last one, so the next card goes on from there.
-    QCOMPARE(column(t.customers(QStringLiteral("CARI_KODU")), 0), (QStringList {"000001", "000002"}));
-    QCOMPARE(t.counter().toString(), QStringLiteral("000002"));
+    // Without a code column the customers have no code, and the counter
+    // that the customer card draws from is not touched.
+    QCOMPARE(t.customers(QStringLiteral("CARI_KODU")).size(), 2);
+    for (const auto& r : t.customers(QStringLiteral("CARI_KODU")))
+        QVERIFY(r.value(0).isNull());
+    QVERIFY(t.counter().isNull());
 
-    // The same sheet again: the customers twice, the codes going on.
+    // The same sheet again: the customers twice.
     TFrm_Cari_Excel again(t.c.dm);
     again.columnEdit(QStringLiteral("CARI_ADI"))->setValue(1);
     again.firstRowEdit()->setValue(2);
@@ -304,7 +306,7 @@ void TestCariExcel::codes()
     again.importFile(file);
     QCOMPARE(column(t.customers(QStringLiteral("CARI_ADI")), 0),
              (QStringList {"İŞĞ Ltd.", "Şahin Ticaret", "İŞĞ Ltd.", "Şahin Ticaret"}));
-    QCOMPARE(t.counter().toString(), QStringLiteral("000004"));
+    QVERIFY(t.counter().isNull());
 
     // With a code column the codes are the sheet's, the counter stays.
     TFrm_Cari_Excel coded(t.c.dm);
@@ -314,7 +316,7 @@ void TestCariExcel::codes()
     coded.importFile(file);
     QCOMPARE(column(t.customers(QStringLiteral("CARI_KODU")), 0).mid(4),
              (QStringList {"5321234567", "0212 555 44 33"}));
-    QCOMPARE(t.counter().toString(), QStringLiteral("000004"));
+    QVERIFY(t.counter().isNull());
 }
 
 void TestCariExcel::refusalsWriteNothing_data()
