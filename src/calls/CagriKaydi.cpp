@@ -80,8 +80,10 @@ void CagriKaydi::orderSaved(qint64 orderId)
         }
         if (callId > 0)
             linkOrder(callId, orderId);
-    } catch (const fb::Error&) {
-        // The order is saved; only the call log misses the link.
+    } catch (const fb::Error& e) {
+        // The order is saved; only the call log misses the link, which the
+        // program's log tells.
+        qWarning("Sipariş çağrıya bağlanamadı: %s", qPrintable(e.message()));
     }
 }
 

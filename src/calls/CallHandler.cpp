@@ -257,7 +257,7 @@ void CallHandler::handle(QList<Pending> batch)
                 callers = lookupMany(numbers);
             }
         });
-        record(fresh, callers);
+        record(fresh, callers, looked);
         if (looked) {
             for (const Pending& p : fresh) {
                 if (!makeRoom()) {
@@ -279,7 +279,7 @@ void CallHandler::handle(QList<Pending> batch)
     }
 }
 
-void CallHandler::record(const QList<Pending>& calls, const QHash<QString, Caller>& callers)
+void CallHandler::record(const QList<Pending>& calls, const QHash<QString, Caller>& callers, bool looked)
 {
     if (!log_)
         return;
@@ -287,8 +287,10 @@ void CallHandler::record(const QList<Pending>& calls, const QHash<QString, Calle
     for (const Pending& p : calls) {
         if (p.recorded)
             continue;
+        // A number looked up already and not found is nobody's (-1); one not
+        // looked up (a call not shown) the database looks up as it records.
         const auto c = callers.constFind(p.number.trimmed());
-        in.append({p.line, p.number, c == callers.constEnd() ? -2 : c->id.toInt()});
+        in.append({p.line, p.number, c != callers.constEnd() ? c->id.toInt() : looked ? -1 : -2});
     }
     // A call log that cannot be written does not keep the notice from the
     // operator; the calls are only missing from the log.

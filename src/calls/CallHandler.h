@@ -116,7 +116,7 @@ private:
     bool makeRoom();
     void addFolded(int calls, const QString& line, const QString& number);
     void bringToFront();
-    void record(const QList<Pending>& calls, const QHash<QString, Caller>& callers = {});
+    void record(const QList<Pending>& calls, const QHash<QString, Caller>& callers = {}, bool looked = false);
 
     data::TFrm_DataModule& dm_;
     QPointer<QWidget> mainWindow_;

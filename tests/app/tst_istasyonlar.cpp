@@ -322,7 +322,14 @@ void TestIstasyonlar::callsSeenAtEveryWorkstation()
     card->kaydet();
     QVERIFY(!orders::isOrderCardOpen());
     QCOMPARE(inst.companyValue("select SIPARIS_ID from CAGRI where ID = :I", {{"I", missed}}).toLongLong(), order);
-    QTRY_COMPARE_WITH_TIMEOUT(list->list()->value("DURUM").toInt() + list->list()->rowCount(), 4, 2000);
+    // The list follows: both calls answered now.
+    auto answeredRows = [&] {
+        int n = 0;
+        for (int r = 0; r < list->list()->rowCount(); ++r)
+            n += list->list()->value(r, QStringLiteral("DURUM")).toInt() == 2;
+        return n;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(answeredRows(), 2, 2000);
     list->close();
     QVERIFY2(capture.records().isEmpty(), qPrintable(capture.last().text));
     qDeleteAll(calls::TMsgForm::openNotices());
