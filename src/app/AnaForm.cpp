@@ -1,5 +1,7 @@
 #include "app/AnaForm.h"
 
+#include "app/Baglanti.h"
+
 #include "app/Firma.h"
 #include "app/GunlukYedek.h"
 #include "app/Hakkinda.h"
@@ -45,6 +47,7 @@
 #include <QMenu>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -102,6 +105,7 @@ TFrm_Ana_Form::TFrm_Ana_Form(std::unique_ptr<Session> session, QWidget* parent)
 
     buildBar();
     startLiveLists();
+    watchConnections();
 
     setGeometry(desktop::workArea(this));
 
@@ -124,6 +128,11 @@ TFrm_Ana_Form::~TFrm_Ana_Form()
     // The pages and their grids go before the data modules they show.
     const auto children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     qDeleteAll(children);
+    // So do the event watchers and the connection watch on its connections.
+    delete canli_;
+    canli_ = nullptr;
+    delete baglanti_;
+    baglanti_ = nullptr;
     session_.reset();
 }
 
@@ -370,6 +379,31 @@ void TFrm_Ana_Form::startCallerId()
         callHandler_->attach(cid_);
         cid_->Start();
         setDeviceCommand([this](const QString& command) { return cid_->Command(command); });
+    });
+}
+
+void TFrm_Ana_Form::watchConnections()
+{
+    baglanti_ = new Baglanti({&dm().Database, &firma().Database}, this);
+    baglantiDurumu_ = new QLabel(this);
+    baglantiDurumu_->setObjectName(QStringLiteral("BaglantiDurumu"));
+    statusBar()->addWidget(baglantiDurumu_, 1);
+    statusBar()->hide();
+    connect(baglanti_, &Baglanti::lostChanged, this, [this](bool lost) {
+        if (lost) {
+            baglantiDurumu_->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+            baglantiDurumu_->setText(QStringLiteral("Veritabanı sunucusuyla bağlantı yok; yeniden bağlanmaya "
+                                                    "çalışılıyor... Açık pencerelerde girdikleriniz duruyor."));
+            statusBar()->show();
+            return;
+        }
+        baglantiDurumu_->setStyleSheet(QString());
+        baglantiDurumu_->setText(QStringLiteral("Veritabanı sunucusuyla bağlantı yeniden kuruldu. Yarım kalan "
+                                                "işleminizi yeniden deneyebilirsiniz."));
+        QTimer::singleShot(10000, baglantiDurumu_, [this] {
+            if (!baglanti_->isLost())
+                statusBar()->hide();
+        });
     });
 }
 

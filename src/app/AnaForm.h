@@ -82,6 +82,8 @@ public:
     // Lists following the other workstations (null when turned off or when
     // the database cannot deliver events), the call log and its list.
     class CanliListeler* canliListeler() const { return canli_; }
+    // Mends the database connections when the server goes away and comes back.
+    class Baglanti* baglanti() const { return baglanti_; }
     calls::CagriKaydi* cagriKaydi() const { return cagriKaydi_; }
     calls::CallHandler* callHandler() const { return callHandler_; }
     calls::TFrm_Cagri_Listesi* openCagriListesi();
@@ -107,6 +109,7 @@ private:
     void firstShow();
     void startCallerId();
     void startLiveLists();
+    void watchConnections();
     void showCallsElsewhere();
     template <typename OrderPage>
     void showOrderPage(OrderPage* page);
@@ -143,6 +146,8 @@ private:
     calls::CallHandler* callHandler_ = nullptr;
     std::unique_ptr<class CagriIslemleri> cagriIslemleri_;
     class CanliListeler* canli_ = nullptr;
+    class Baglanti* baglanti_ = nullptr;
+    QLabel* baglantiDurumu_ = nullptr;
     calls::CagriKaydi* cagriKaydi_ = nullptr;
     QPointer<calls::TFrm_Cagri_Listesi> cagriListesi_;
     bool digerCagrilar_ = false;

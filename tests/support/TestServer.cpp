@@ -129,7 +129,26 @@ bool TestServer::start()
                                         .toUtf8();
     if (!runIsql({QStringLiteral("-user"), QStringLiteral("SYSDBA")}, makeSecurity, true))
         return false;
+    return launch();
+}
 
+void TestServer::stop()
+{
+    if (server_.state() != QProcess::NotRunning) {
+        server_.kill();
+        server_.waitForFinished();
+    }
+}
+
+bool TestServer::restart()
+{
+    stop();
+    return launch();
+}
+
+bool TestServer::launch()
+{
+    const QDir root(root_.path());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("FIREBIRD"), root_.path());
     env.insert(QStringLiteral("FIREBIRD_LOCK"), root.filePath(QStringLiteral("lock")));

@@ -34,8 +34,14 @@ public:
     void createUser(const QString& name, const QString& password);
     fb::ConnectParams params(const QString& file, const QString& user, const QString& password) const;
 
+    // Stops the server at once, as a power cut or a killed process would, and
+    // starts it again on the same port with the same folders.
+    void stop();
+    bool restart();
+
 private:
     bool start();
+    bool launch();
     bool runIsql(const QStringList& args, const QByteArray& script, bool embedded);
 
     QTemporaryDir root_;

@@ -157,6 +157,7 @@ void Dataset::open()
                                          ? master_->value(masterField_)
                                          : QVariant());
     auto st = std::make_unique<fb::Statement>(*tr_, selectSql_);
+    st->setDeferredBlobs(true);
     bindParams(*st);
     st->execute();
 
@@ -266,7 +267,17 @@ int Dataset::fetchMore(int count)
     got.reserve(std::min(count, 4096));
     const int passKey = passOver_.isEmpty() ? -1 : fieldIndex(keyField_);
     while (int(got.size()) < count) {
-        if (!cursor_->next()) {
+        bool more = false;
+        try {
+            more = cursor_->next();
+        } catch (const fb::Error&) {
+            // A cursor that failed (the connection lost) yields no more
+            // rows; what was read stays.
+            cursor_.reset();
+            passOver_.clear();
+            throw;
+        }
+        if (!more) {
             cursor_.reset();
             passOver_.clear();
             break;
@@ -306,7 +317,39 @@ QVariant Dataset::value(int row, int field) const
 {
     if (row < 0 || row >= rows_.size() || field < 0 || field >= columns_.size())
         return QVariant();
-    return rows_[row].values[field];
+    return cell(row, field);
+}
+
+QVariant Dataset::asRead(const QVariant& v) const
+{
+    if (v.userType() != qMetaTypeId<fb::BlobId>())
+        return v;
+    return tr_->readBlob(v.value<fb::BlobId>());
+}
+
+// A BLOB field still held as its id is read now, once, and the row keeps
+// the text or bytes, both as its value and as read while the two agree.
+// Views ask for values while painting, where nothing may throw: a BLOB that
+// cannot be read now (the connection is gone) shows empty and keeps its id,
+// so nothing is written for it and it is read when it can be.
+const QVariant& Dataset::cell(int row, int field) const
+{
+    Row& r = rows_[row];
+    QVariant& v = r.values[field];
+    if (v.userType() != qMetaTypeId<fb::BlobId>())
+        return v;
+    QVariant read;
+    try {
+        read = asRead(v);
+    } catch (const fb::Error& e) {
+        qWarning("BLOB field %s not read: %s", qPrintable(columns_[field].name), qPrintable(e.message()));
+        static const QVariant none;
+        return none;
+    }
+    if (r.original.value(field) == v)
+        r.original[field] = read;
+    v = read;
+    return v;
 }
 
 QVariant Dataset::value(int row, const QString& field) const { return value(row, fieldIndex(field)); }
@@ -376,7 +419,7 @@ bool Dataset::locate(const QString& field, const QVariant& value, bool caseInsen
     for (int i = 0;; ++i) {
         if (i >= rows_.size() && fetchMore() == 0)
             return false;
-        if (matches(rows_[i].values[f])) {
+        if (matches(cell(i, f))) {
             setCurrentRow(i);
             return true;
         }
@@ -425,6 +468,7 @@ void Dataset::setValue(const QString& field, const QVariant& v)
         throw datasetError(QStringLiteral("Alan bulunamadı: %1").arg(field));
     if (!isEditing())
         edit();
+    cell(current_, f);
     Row& r = rows_[current_];
     if (sameValue(r.values[f], v) && r.values[f].typeId() == v.typeId())
         return;
@@ -566,6 +610,7 @@ void Dataset::checkUnchanged(Row& row, const QVector<int>& written)
     for (int n = 0; n < written.size(); ++n) {
         const int i = written[n];
         const QVariant now = st.value(n);
+        row.original[i] = asRead(row.original[i]);
         if (sameValue(now, row.original[i]))
             continue;
         changes << QStringLiteral("%1: şimdi %2 (siz okuduğunuzda %3, sizin girdiğiniz %4)")
@@ -800,6 +845,7 @@ void Dataset::refresh()
             passOver.insert(keyText(r.original[k]));
     // Run the statement first: when it fails the dataset stays as it was.
     auto st = std::make_unique<fb::Statement>(*tr_, selectSql_);
+    st->setDeferredBlobs(true);
     bindParams(*st);
     st->execute();
     emit aboutToReset();
@@ -860,18 +906,18 @@ void Dataset::applyUpdates()
 
     // All or nothing: a failure undoes the rows already written, so the user
     // can correct and apply again without writing anything twice.
-    fb::exec(*tr_, QStringLiteral("savepoint DATASET_APPLY"));
+    tr_->savepoint(QStringLiteral("DATASET_APPLY"));
     try {
         for (const Pending& p : pending)
             writeRow(*p.row, p.row->status);
     } catch (...) {
         try {
-            fb::exec(*tr_, QStringLiteral("rollback to savepoint DATASET_APPLY"));
+            tr_->rollbackToSavepoint(QStringLiteral("DATASET_APPLY"));
         } catch (...) {
         }
         throw;
     }
-    fb::exec(*tr_, QStringLiteral("release savepoint DATASET_APPLY"));
+    tr_->releaseSavepoint(QStringLiteral("DATASET_APPLY"));
     deleted_.clear();
     for (Row& r : rows_) {
         r.original = r.values;

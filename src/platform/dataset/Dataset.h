@@ -159,6 +159,8 @@ private:
     QString insertSql(const Row& row, QVariantMap* params) const;
     QString updateSql(const Row& row, QVariantMap* params, QVector<int>* written) const;
     void checkUnchanged(Row& row, const QVector<int>& written);
+    const QVariant& cell(int row, int field) const;
+    QVariant asRead(const QVariant& v) const;
     fb::Statement& statement(const QString& sql);
     bool readRow(const QString& sql, const QVariant& key, QVector<QVariant>* values);
     void masterMoved();
@@ -184,7 +186,9 @@ private:
     State state_ = State::Inactive;
     QVector<fb::Column> columns_;
     QHash<QString, int> fieldIndex_;
-    QVector<Row> rows_;
+    // BLOB fields come from the cursor as ids and are read when first asked
+    // for (value() reads them, hence mutable).
+    mutable QVector<Row> rows_;
     QVector<Row> deleted_;  // cached deletions not yet applied
     int current_ = -1;
     QVector<QVariant> backup_;  // values before edit(), for cancel()

@@ -128,8 +128,16 @@ bool DatasetModel::canFetchMore(const QModelIndex& parent) const
 
 void DatasetModel::fetchMore(const QModelIndex& parent)
 {
-    if (!parent.isValid() && ds_)
+    if (parent.isValid() || !ds_)
+        return;
+    // Views fetch while scrolling, where nothing may throw: a list whose
+    // reading fails keeps the rows it has (the failure is reported where
+    // the connection's loss is watched).
+    try {
         ds_->fetchMore();
+    } catch (const fb::Error& e) {
+        qWarning("list reading stopped: %s", qPrintable(e.message()));
+    }
 }
 
 }  // namespace velora::dataset

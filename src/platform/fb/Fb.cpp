@@ -28,6 +28,18 @@ IMaster* master()
 
 IUtil* util() { return master()->getUtilInterface(); }
 
+std::mutex& lostHandlerLock()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::function<void()>& lostHandler()
+{
+    static std::function<void()> h;
+    return h;
+}
+
 // A status object for one call into the engine; check() turns an error into
 // our exception with the engine's own text.
 class Status {
@@ -74,7 +86,17 @@ public:
         const int sqlcode = int(isc_sqlcode(vec.data()));
         const QString msg = QString::fromUtf8(buf).trimmed();
         clear();
-        throw Error(msg, gds, sqlcode, std::move(codes));
+        Error error(msg, gds, sqlcode, std::move(codes));
+        if (error.isConnectionLost()) {
+            std::function<void()> handler;
+            {
+                std::lock_guard<std::mutex> guard(lostHandlerLock());
+                handler = lostHandler();
+            }
+            if (handler)
+                handler();
+        }
+        throw error;
     }
 
 private:
@@ -175,6 +197,12 @@ bool isIdentifier(const QString& s)
 
 // ---------------------------------------------------------------- Error
 
+void setConnectionLostHandler(std::function<void()> handler)
+{
+    std::lock_guard<std::mutex> guard(lostHandlerLock());
+    lostHandler() = std::move(handler);
+}
+
 Error::Error(const QString& message, long gdsCode, int sqlCode, QVector<long> codes)
     : std::runtime_error(message.toStdString())
     , message_(message)
@@ -188,6 +216,15 @@ bool Error::isConflict() const
 {
     return gdsCode_ == isc_lock_conflict || gdsCode_ == isc_update_conflict
         || gdsCode_ == isc_deadlock;
+}
+
+bool Error::isConnectionLost() const
+{
+    for (const long code : {isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection,
+                            isc_att_shutdown, isc_shutdown, isc_bad_db_handle})
+        if (hasCode(code))
+            return true;
+    return false;
 }
 
 // ---------------------------------------------------------------- Attachment
@@ -251,6 +288,35 @@ void Attachment::detach()
         st.raise();
     }
     att_ = nullptr;
+}
+
+void Attachment::reconnect()
+{
+    if (params_.database.isEmpty())
+        throw Error(QStringLiteral("Veritabanı bağlantısı hiç açılmamış."));
+    if (att_) {
+        // The lost connection is only given up: detaching would ask the
+        // server that is gone.
+        att_->release();
+        att_ = nullptr;
+    }
+    const ConnectParams params = params_;
+    attach(params);
+    ++generation_;
+    const auto listeners = listeners_;
+    for (const auto& l : listeners)
+        l.second();
+}
+
+int Attachment::addReconnectListener(std::function<void()> listener)
+{
+    listeners_.append({++nextListener_, std::move(listener)});
+    return nextListener_;
+}
+
+void Attachment::removeReconnectListener(int id)
+{
+    listeners_.removeIf([id](const auto& l) { return l.first == id; });
 }
 
 void Attachment::dropDatabase()
@@ -346,6 +412,10 @@ Transaction::Transaction(Attachment& attachment, Mode mode)
 
 Transaction::~Transaction()
 {
+    if (tra_ && generation_ != att_.generation()) {
+        tra_->release();
+        tra_ = nullptr;
+    }
     if (tra_) {
         Status st;
         tra_->rollback(&st);
@@ -355,8 +425,25 @@ Transaction::~Transaction()
     }
 }
 
+// The transaction ran on a connection given up since: the server rolled it
+// back, so only its handle is let go here.
+void Transaction::dropLost()
+{
+    if (tra_ && generation_ != att_.generation()) {
+        tra_->release();
+        tra_ = nullptr;
+    }
+}
+
+void Transaction::wrote(const QString& sql, const QHash<QString, QVariant>& params)
+{
+    if (!replaying_)
+        written_.append({sql, params, QString()});
+}
+
 void Transaction::start()
 {
+    dropLost();
     if (tra_)
         return;
     if (!att_.isAttached())
@@ -372,6 +459,31 @@ void Transaction::start()
         tra_ = nullptr;
         st.raise();
     }
+    generation_ = att_.generation();
+    if (written_.isEmpty())
+        return;
+    // Started after a reconnect with writes the server lost: write them again
+    // in order, savepoints included, so the transaction holds what it held.
+    // When that fails the new transaction is rolled back and the writes kept.
+    const QVector<Written> again = written_;
+    replaying_ = true;
+    try {
+        for (const Written& w : again) {
+            Statement s(*this, w.sql);
+            for (auto it = w.params.cbegin(); it != w.params.cend(); ++it)
+                s.bind(it.key(), it.value());
+            s.execute();
+        }
+    } catch (...) {
+        replaying_ = false;
+        Status undo;
+        tra_->rollback(&undo);
+        if (undo.failed())
+            tra_->release();
+        tra_ = nullptr;
+        throw;
+    }
+    replaying_ = false;
 }
 
 ITransaction* Transaction::handle()
@@ -382,16 +494,20 @@ ITransaction* Transaction::handle()
 
 void Transaction::commit()
 {
-    if (!tra_)
+    dropLost();
+    if (!tra_ && written_.isEmpty())
         return;
     Status st;
-    tra_->commit(&st);
+    handle()->commit(&st);
     st.check();
     tra_ = nullptr;
+    written_.clear();
 }
 
 void Transaction::rollback()
 {
+    written_.clear();
+    dropLost();
     if (!tra_)
         return;
     Status st;
@@ -402,20 +518,92 @@ void Transaction::rollback()
 
 void Transaction::commitRetaining()
 {
-    if (!tra_)
+    dropLost();
+    if (!tra_ && written_.isEmpty())
         return;
     Status st;
-    tra_->commitRetaining(&st);
+    handle()->commitRetaining(&st);
     st.check();
+    written_.clear();
 }
 
 void Transaction::rollbackRetaining()
 {
+    written_.clear();
+    dropLost();
     if (!tra_)
         return;
     Status st;
     tra_->rollbackRetaining(&st);
     st.check();
+}
+
+void Transaction::savepoint(const QString& name)
+{
+    if (!isIdentifier(name))
+        throw Error(QStringLiteral("Geçersiz kayıt noktası adı: %1").arg(name));
+    const QString sql = QStringLiteral("savepoint %1").arg(name);
+    exec(*this, sql);
+    written_.append({sql, {}, name.toUpper()});
+}
+
+void Transaction::releaseSavepoint(const QString& name)
+{
+    if (!isIdentifier(name))
+        throw Error(QStringLiteral("Geçersiz kayıt noktası adı: %1").arg(name));
+    exec(*this, QStringLiteral("release savepoint %1").arg(name));
+    // The writes since stay; the mark goes, as the engine forgets it.
+    for (int i = int(written_.size()) - 1; i >= 0; --i)
+        if (written_[i].savepoint == name.toUpper()) {
+            written_.remove(i);
+            break;
+        }
+}
+
+void Transaction::rollbackToSavepoint(const QString& name)
+{
+    if (!isIdentifier(name))
+        throw Error(QStringLiteral("Geçersiz kayıt noktası adı: %1").arg(name));
+    // Forgotten first: when the connection is gone the server has undone
+    // them anyway, and they must not be written again.
+    for (int i = int(written_.size()) - 1; i >= 0; --i)
+        if (written_[i].savepoint == name.toUpper()) {
+            written_.resize(i + 1);
+            break;
+        }
+    exec(*this, QStringLiteral("rollback to savepoint %1").arg(name));
+}
+
+QVariant Transaction::readBlob(const BlobId& blobId)
+{
+    ISC_QUAD id;
+    id.gds_quad_high = ISC_LONG(blobId.high);
+    id.gds_quad_low = ISC_ULONG(blobId.low);
+    Status st;
+    IBlob* blob = att_.handle()->openBlob(&st, handle(), &id, 0, nullptr);
+    if (st.failed())
+        st.raise();
+    QByteArray bytes;
+    char chunk[32768];
+    for (;;) {
+        unsigned got = 0;
+        const int r = blob->getSegment(&st, sizeof chunk, chunk, &got);
+        if (st.failed()) {
+            Status cancel;
+            blob->close(&cancel);
+            if (cancel.failed())
+                blob->release();
+            st.raise();
+        }
+        if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT)
+            bytes.append(chunk, int(got));
+        else
+            break;
+    }
+    closeOrRelease(blob, [](IBlob* b, CheckStatusWrapper* s) { b->close(s); });
+    if (blobId.text)
+        return QString::fromUtf8(bytes);
+    return bytes;
 }
 
 qint64 Transaction::generatorValue(const QString& generator, int step)
@@ -511,6 +699,21 @@ EventWatcher::EventWatcher(Attachment& attachment, const QStringList& names, QOb
         throw Error(QStringLiteral("Veritabanına bağlı değil."));
     shared_->target = this;
     callback_ = new Callback(shared_);
+    reconnectListener_ = att_.addReconnectListener([this] {
+        // The request queued on the lost connection is let go; news of
+        // commits made while the connection was gone is lost with it, so the
+        // watcher reports all its names once.
+        if (auto* old = static_cast<IEvents*>(events_))
+            old->release();
+        events_ = nullptr;
+        block_ = eventBlock(names_);
+        try {
+            queue();
+        } catch (const Error&) {
+            return;
+        }
+        emit fired(names_);
+    });
     try {
         queue();
     } catch (...) {
@@ -518,6 +721,7 @@ EventWatcher::EventWatcher(Attachment& attachment, const QStringList& names, QOb
             std::lock_guard<std::mutex> guard(shared_->lock);
             shared_->target = nullptr;
         }
+        att_.removeReconnectListener(reconnectListener_);
         callback_->release();
         throw;
     }
@@ -525,6 +729,7 @@ EventWatcher::EventWatcher(Attachment& attachment, const QStringList& names, QOb
 
 EventWatcher::~EventWatcher()
 {
+    att_.removeReconnectListener(reconnectListener_);
     {
         std::lock_guard<std::mutex> guard(shared_->lock);
         shared_->target = nullptr;
@@ -637,6 +842,7 @@ struct Statement::Impl {
     std::vector<unsigned char> outBuf;
     QStringList paramNames;  // one per '?', in order
     QHash<QString, QVariant> bound;
+    quint64 generation = 0;  // of the connection the statement was prepared on
     unsigned type = 0;
     bool haveReturning = false;
 
@@ -661,10 +867,29 @@ Statement::Statement(Transaction& transaction, const QString& sql)
 
 Statement::~Statement() = default;
 
+void Statement::prepareAgainWhenReconnected()
+{
+    if (d_->generation == tra_.attachment().generation())
+        return;
+    // Made on a connection given up since: its handles are only let go.
+    d_->haveReturning = false;
+    for (IReferenceCounted** p : {reinterpret_cast<IReferenceCounted**>(&d_->rs),
+                                  reinterpret_cast<IReferenceCounted**>(&d_->inMeta),
+                                  reinterpret_cast<IReferenceCounted**>(&d_->outMeta),
+                                  reinterpret_cast<IReferenceCounted**>(&d_->stmt)})
+        if (*p) {
+            (*p)->release();
+            *p = nullptr;
+        }
+    d_->paramNames.clear();
+    prepare();
+}
+
 void Statement::prepare()
 {
     const QString translated = translateNamedParameters(sql_, &d_->paramNames);
     Attachment& att = tra_.attachment();
+    d_->generation = att.generation();
     if (!att.isAttached())
         throw Error(QStringLiteral("Veritabanı bağlantısı açık değil."));
     Status st;
@@ -929,6 +1154,15 @@ void Statement::writeParameters()
             put<FB_BOOLEAN>(at, v.toBool() ? FB_TRUE : FB_FALSE);
             break;
         case SQL_BLOB: {
+            if (v.canConvert<BlobId>() && v.userType() == qMetaTypeId<BlobId>()) {
+                // A stored BLOB given back as it was read: its id is enough.
+                const BlobId b = v.value<BlobId>();
+                ISC_QUAD id;
+                id.gds_quad_high = ISC_LONG(b.high);
+                id.gds_quad_low = ISC_ULONG(b.low);
+                put<ISC_QUAD>(at, id);
+                break;
+            }
             const QByteArray bytes = (subType == 1 || v.typeId() != QMetaType::QByteArray)
                                          ? (v.typeId() == QMetaType::QByteArray ? v.toByteArray()
                                                                                  : v.toString().toUtf8())
@@ -963,6 +1197,7 @@ void Statement::writeParameters()
 void Statement::execute()
 {
     close();
+    prepareAgainWhenReconnected();
     writeParameters();
     Status st;
     ITransaction* tra = tra_.handle();
@@ -979,6 +1214,10 @@ void Statement::execute()
     d_->stmt->execute(&st, tra, d_->inMeta, d_->inBuf.data(), hasOutput ? d_->outMeta : nullptr,
                       hasOutput ? d_->outBuf.data() : nullptr);
     st.check();
+    if (tra_.mode() == Transaction::Mode::ReadWrite
+        && (d_->type == isc_info_sql_stmt_insert || d_->type == isc_info_sql_stmt_update
+            || d_->type == isc_info_sql_stmt_delete || d_->type == isc_info_sql_stmt_exec_procedure))
+        tra_.wrote(sql_, d_->bound);
     const ISC_UINT64 affected = d_->stmt->getAffectedRecords(&st);
     rowsAffected_ = st.failed() ? 0 : int(affected);
     if (hasOutput) {
@@ -1082,31 +1321,9 @@ void Statement::readRow()
             v = get<FB_BOOLEAN>(at) != FB_FALSE;
             break;
         case SQL_BLOB: {
-            ISC_QUAD id = get<ISC_QUAD>(at);
-            IBlob* blob = tra_.attachment().handle()->openBlob(&st, tra_.handle(), &id, 0, nullptr);
-            st.check();
-            QByteArray bytes;
-            char chunk[32768];
-            for (;;) {
-                unsigned got = 0;
-                const int r = blob->getSegment(&st, sizeof chunk, chunk, &got);
-                if (st.failed()) {
-                    Status cancel;
-                    blob->close(&cancel);
-                    if (cancel.failed())
-                        blob->release();
-                    st.raise();
-                }
-                if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT)
-                    bytes.append(chunk, int(got));
-                else
-                    break;
-            }
-            closeOrRelease(blob, [](IBlob* b, CheckStatusWrapper* s) { b->close(s); });
-            if (c.subType == 1)
-                v = QString::fromUtf8(bytes);
-            else
-                v = bytes;
+            const ISC_QUAD id = get<ISC_QUAD>(at);
+            const BlobId blob {quint32(id.gds_quad_high), quint32(id.gds_quad_low), c.subType == 1};
+            v = deferBlobs_ ? QVariant::fromValue(blob) : tra_.readBlob(blob);
             break;
         }
         default:

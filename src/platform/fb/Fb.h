@@ -12,12 +12,16 @@
 // must outlive its transactions, and a Transaction its statements.
 
 #include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QPair>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -43,6 +47,9 @@ public:
     bool hasCode(long code) const { return gdsCode_ == code || codes_.contains(code); }
     // Another transaction holds the row (update conflict, lock conflict, deadlock).
     bool isConflict() const;
+    // The connection to the database is gone (the server stopped or cannot be
+    // reached, the database was shut down): Attachment::reconnect() mends it.
+    bool isConnectionLost() const;
     // Further text for the detail of the message shown to the user (the
     // engine's own text goes there for engine errors).
     QString detail() const { return detail_; }
@@ -73,6 +80,17 @@ struct ConnectParams {
     QString role;
 };
 
+// A BLOB field's id standing for its value until the value is wanted. A
+// statement asked to defer its BLOBs gives these in place of texts and bytes,
+// and Transaction::readBlob() reads one. Through a server each BLOB read costs
+// several round trips, so a list reads only the BLOBs it shows.
+struct BlobId {
+    quint32 high = 0;
+    quint32 low = 0;
+    bool text = false;
+    bool operator==(const BlobId&) const = default;
+};
+
 class Transaction;
 
 class Attachment {
@@ -91,6 +109,18 @@ public:
     bool isAttached() const { return att_ != nullptr; }
     const ConnectParams& params() const { return params_; }
 
+    // Attaches again with the same parameters after the connection was lost.
+    // What was made on the lost connection carries on: a transaction starts
+    // anew and first writes again what it had written and not committed; a
+    // statement is prepared again when next used. Throws when the database
+    // cannot be reached yet (the old connection stays given up).
+    void reconnect();
+    // Counts the reconnects: objects made on an earlier connection see it.
+    quint64 generation() const { return generation_; }
+    // Called after each reconnect, on the thread that reconnected.
+    int addReconnectListener(std::function<void()> listener);
+    void removeReconnectListener(int id);
+
     // Runs a statement without parameters or result (DDL, PSQL blocks) in its
     // own transaction, committed at once.
     void executeDdl(const QString& sql);
@@ -103,6 +133,9 @@ public:
 private:
     Firebird::IAttachment* att_ = nullptr;
     ConnectParams params_;
+    quint64 generation_ = 0;
+    int nextListener_ = 0;
+    QList<QPair<int, std::function<void()>>> listeners_;
 };
 
 class Transaction {
@@ -128,12 +161,37 @@ public:
     // Next value of a generator (sequence), drawn outside any rollback.
     qint64 generatorValue(const QString& generator, int step = 1);
 
+    // Savepoints go through these, so that what the transaction would write
+    // again after a reconnect stays what it holds: rolling back to a
+    // savepoint forgets the writes since, even when the connection is gone.
+    void savepoint(const QString& name);
+    void releaseSavepoint(const QString& name);
+    void rollbackToSavepoint(const QString& name);
+
+    // Reads a BLOB whose id a statement of this transaction's connection gave:
+    // a text BLOB as a QString, a binary one as a QByteArray.
+    QVariant readBlob(const BlobId& id);
+
     Firebird::ITransaction* handle();
 
 private:
+    friend class Statement;
+    // A write since the last commit or rollback, kept to be written again
+    // when the connection is lost and made again; a savepoint marks its place.
+    struct Written {
+        QString sql;
+        QHash<QString, QVariant> params;
+        QString savepoint;
+    };
+    void wrote(const QString& sql, const QHash<QString, QVariant>& params);
+    void dropLost();
+
     Attachment& att_;
     Mode mode_;
     Firebird::ITransaction* tra_ = nullptr;
+    quint64 generation_ = 0;  // of the connection the transaction runs on
+    QVector<Written> written_;
+    bool replaying_ = false;
 };
 
 struct Column {
@@ -160,6 +218,10 @@ public:
     QStringList parameterNames() const;
     bool hasParameter(const QString& name) const;
 
+    // Gives BLOB fields as BlobId values, read later through
+    // Transaction::readBlob(), instead of reading each one with its row.
+    void setDeferredBlobs(bool on) { deferBlobs_ = on; }
+
     // Values are kept between executions; an unset parameter is null.
     void bind(const QString& name, const QVariant& value);
     void bind(const QVariantMap& values);  // names absent from the statement are ignored
@@ -183,11 +245,13 @@ public:
 private:
     struct Impl;
     void prepare();
+    void prepareAgainWhenReconnected();
     void writeParameters();
     void readRow();
 
     Transaction& tra_;
     QString sql_;
+    bool deferBlobs_ = false;
     std::unique_ptr<Impl> d_;
     QVector<Column> columns_;
     QVector<QVariant> values_;
@@ -198,7 +262,8 @@ private:
 // delivers an event when the transaction that posted it commits, once per
 // name however many rows posted it, on a thread of its own; the watcher hands
 // the news over to the thread that made it as the signal fired(), with the
-// names posted since the last signal. The attachment must outlive the watcher.
+// names posted since the last signal. After a reconnect it queues itself on
+// the new connection. The attachment must outlive the watcher.
 class EventWatcher : public QObject {
     Q_OBJECT
 public:
@@ -221,7 +286,12 @@ private:
     std::shared_ptr<Shared> shared_;
     Callback* callback_ = nullptr;
     void* events_ = nullptr;  // Firebird::IEvents of the queued request
+    int reconnectListener_ = -1;
 };
+
+// Called whenever an engine call fails because the connection is gone, on
+// the thread of that call; the program starts reconnecting from it.
+void setConnectionLostHandler(std::function<void()> handler);
 
 // One-shot helpers for short statements.
 void exec(Transaction& tr, const QString& sql, const QVariantMap& params = {});
@@ -245,3 +315,5 @@ bool isReadOnlyDatabase(Attachment& attachment);
 QString translateNamedParameters(const QString& sql, QStringList* names);
 
 }  // namespace velora::fb
+
+Q_DECLARE_METATYPE(velora::fb::BlobId)

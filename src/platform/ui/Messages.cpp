@@ -117,6 +117,10 @@ constexpr long ReadOnlyDatabase = 335544765L;
 // The Turkish message of an engine error; the engine's text is its detail.
 QString engineErrorText(const fb::Error& e)
 {
+    if (e.isConnectionLost())
+        return QStringLiteral("Veritabanı sunucusuyla bağlantı kesildi; bu işlem yapılamadı.\n\nAçık "
+                              "pencerelerde girdikleriniz duruyor. Program sunucuya kendiliğinden yeniden "
+                              "bağlanacak; bağlantı geri gelince işlemi yeniden deneyiniz (örneğin Kaydet).");
     if (e.isConflict())
         return QStringLiteral("Bu kayıt şu anda başka bir iş istasyonunda değiştiriliyor; değişikliğiniz "
                               "yazılmadı.\n\nBiraz sonra yeniden deneyiniz ya da vazgeçiniz.");
