@@ -54,6 +54,7 @@ private slots:
     void refreshKeepsPosition();
     void refreshKeepsCachedUpdates();
     void saveCancelAndDelete();
+    void blobsAreReadWhenAskedFor();
 };
 
 void TestDataset::insertPostDrawsKeyAndWrites()
@@ -418,6 +419,51 @@ void TestDataset::saveCancelAndDelete()
     dataset::deleteCurrent(db.tr(), card, {&list});
     QCOMPARE(list.rowCount(), before);
     QCOMPARE(countIn(db.att(), "select count(*) from TESLIM_YERI where TESLIM_YERI = 'DEPO 2'"), 0);
+}
+
+// A list reads its BLOB fields (texts and pictures) only when they are asked
+// for; one never asked for is never written back, whatever else changes.
+void TestDataset::blobsAreReadWhenAskedFor()
+{
+    CompanyDb db;
+    const QByteArray picture("\x89PNG\0\x01binary", 13);
+    db.exec("insert into CARI (ID, CARI_ADI, NOTLAR, RESIM) values (1, 'AYŞE', 'ZİLE BASMAYIN', :P)", {{"P", picture}});
+    db.exec("insert into CARI (ID, CARI_ADI, NOTLAR) values (2, 'BURAK', 'KAPICIYA BIRAKIN')");
+    db.tr().commitRetaining();
+    Dataset ds(&db.tr(), "select ID, CARI_ADI, NOTLAR, RESIM from CARI order by ID");
+    ds.setUpdateTable("CARI");
+    ds.open();
+    QCOMPARE(ds.value(0, "NOTLAR"), QVariant(QStringLiteral("ZİLE BASMAYIN")));
+    QCOMPARE(ds.value(0, "RESIM").toByteArray(), picture);
+    QVERIFY(ds.value(1, "RESIM").isNull());
+    QVERIFY(ds.locate("NOTLAR", QStringLiteral("KAPICIYA BIRAKIN")));
+    QCOMPARE(ds.key().toInt(), 2);
+
+    // Another connection changes BURAK's note; a name changed here leaves it.
+    fb::Attachment other;
+    other.attach(fb::ConnectParams {db.file(), QStringLiteral("SYSDBA"), QStringLiteral("masterkey")});
+    {
+        fb::Transaction tr(other);
+        fb::exec(tr, "update CARI set NOTLAR = 'ARKA KAPI' where ID = 2");
+        tr.commit();
+    }
+    ds.first();
+    ds.setValue("CARI_ADI", "AYŞE HANIM");
+    ds.post();
+    ds.next();
+    ds.setValue("CARI_ADI", "BURAK BEY");
+    ds.post();
+    db.tr().commitRetaining();
+    QCOMPARE(db.value("select NOTLAR from CARI where ID = 2").toString(), QStringLiteral("ARKA KAPI"));
+    QCOMPARE(db.value("select RESIM from CARI where ID = 1").toByteArray(), picture);
+    // A note typed in is written, and the model shows texts, never ids.
+    ds.first();
+    ds.setValue("NOTLAR", "İKİNCİ KAT");
+    ds.post();
+    db.tr().commitRetaining();
+    QCOMPARE(db.value("select NOTLAR from CARI where ID = 1").toString(), QStringLiteral("İKİNCİ KAT"));
+    DatasetModel model(&ds);
+    QCOMPARE(model.data(model.index(1, ds.fieldIndex("NOTLAR"))).toString(), QStringLiteral("KAPICIYA BIRAKIN"));
 }
 
 QTEST_GUILESS_MAIN(TestDataset)
