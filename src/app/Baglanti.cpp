@@ -72,6 +72,9 @@ bool Baglanti::reconnectNow()
     for (fb::Attachment* a : std::as_const(attachments_)) {
         if (!a || a->params().database.isEmpty())
             continue;
+        // A connection closed on purpose stays closed.
+        if (!a->isAttached() && !unattached_.contains(a))
+            continue;
         // A connection that still answers is left alone; only the lost ones
         // are made again.
         if (a->isAttached()) {
@@ -87,8 +90,9 @@ bool Baglanti::reconnectNow()
         }
         try {
             a->reconnect();
-        } catch (const fb::Error& e) {
-            lastError_ = e.message();
+            unattached_.remove(a);
+        } catch (const fb::Error&) {
+            unattached_.insert(a);  // tried again at the next tick
             return false;
         }
     }

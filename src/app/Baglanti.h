@@ -10,6 +10,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <atomic>
 
 class QTcpSocket;
@@ -51,10 +52,10 @@ private:
     void reported(quint64 serial);
 
     QList<fb::Attachment*> attachments_;
+    QSet<fb::Attachment*> unattached_;  // given up by a reconnect that failed
     QTimer* timer_;
     QPointer<QTcpSocket> probe_;
     bool lost_ = false;
-    QString lastError_;
     // Reports of loss are numbered; those made before the last successful
     // reconnect (its own look at the connections included) are old news.
     std::atomic<quint64> reports_ {0};
