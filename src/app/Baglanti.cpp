@@ -123,19 +123,16 @@ void Baglanti::tick()
     // network's time-out; a socket asked first answers without that.
     auto* socket = new QTcpSocket(this);
     probe_ = socket;
-    connect(socket, &QTcpSocket::connected, this, [this, socket] {
+    auto done = [socket] {
         socket->abort();
         socket->deleteLater();
+    };
+    connect(socket, &QTcpSocket::connected, this, [this, done] {
+        done();
         reconnectNow();
     });
-    connect(socket, &QTcpSocket::errorOccurred, this, [socket] {
-        socket->abort();
-        socket->deleteLater();
-    });
-    QTimer::singleShot(timer_->interval(), socket, [socket] {
-        socket->abort();
-        socket->deleteLater();
-    });
+    connect(socket, &QTcpSocket::errorOccurred, this, done);
+    QTimer::singleShot(timer_->interval(), socket, done);
     socket->connectToHost(host, port);
 }
 

@@ -11,6 +11,7 @@
 #include "orders/CellGrid.h"
 #include "orders/Siparis_Kart.h"
 #include "platform/ui/Messages.h"
+#include "support/CellInput.h"
 #include "support/TestServer.h"
 
 #include <QApplication>
@@ -20,6 +21,8 @@
 #include <QTest>
 
 using namespace velora;
+using test::chooseInCell;
+using test::typeInCell;
 using ui::Messages;
 
 namespace {
@@ -48,29 +51,6 @@ QVariant committed(const fb::ConnectParams& p, const QString& sql)
     const QVariant v = fb::selectValue(tr, sql);
     tr.commit();
     return v;
-}
-
-void typeInCell(orders::CellGrid* grid, int row, const QString& name, const QString& text)
-{
-    grid->dataset()->setCurrentRow(row);
-    grid->focusCell(name);
-    auto* editor = qobject_cast<QLineEdit*>(grid->view()->currentEditor());
-    QVERIFY2(editor, qPrintable(name));
-    editor->selectAll();
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-}
-
-void chooseInCell(orders::CellGrid* grid, int row, const QString& name, const QString& text)
-{
-    grid->dataset()->setCurrentRow(row);
-    grid->focusCell(name);
-    auto* combo = qobject_cast<QComboBox*>(grid->view()->currentEditor());
-    QVERIFY2(combo, qPrintable(name));
-    const int at = combo->findText(text);
-    QVERIFY2(at >= 0, qPrintable(text));
-    combo->setCurrentIndex(at);
-    emit combo->activated(at);
 }
 
 }  // namespace

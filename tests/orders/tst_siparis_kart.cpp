@@ -16,6 +16,7 @@
 #include "platform/ui/NumberEdit.h"
 #include "platform/ui/TextEdit.h"
 #include "stock/Stok_Fiyat.h"
+#include "support/CellInput.h"
 #include "support/CompanyModule.h"
 #include "support/Modal.h"
 
@@ -35,6 +36,8 @@
 #include <QTest>
 
 using namespace velora;
+using test::chooseInCell;
+using test::typeInCell;
 using orders::TFrm_Siparis_Kart;
 using ui::Messages;
 
@@ -103,31 +106,6 @@ bool activate(TFrm_Siparis_Kart* card)
 }
 
 QVariant field(dataset::Dataset* d, const QString& name) { return d->value(name); }
-
-// Types into the editor of a grid cell and leaves it with Enter.
-void typeInCell(orders::CellGrid* grid, int row, const QString& name, const QString& text)
-{
-    grid->dataset()->setCurrentRow(row);
-    grid->focusCell(name);
-    auto* editor = qobject_cast<QLineEdit*>(grid->view()->currentEditor());
-    QVERIFY2(editor, qPrintable(name));
-    editor->selectAll();
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-}
-
-// Chooses a row of a look-up cell's list as a click in the drop-down does.
-void chooseInCell(orders::CellGrid* grid, int row, const QString& name, const QString& text)
-{
-    grid->dataset()->setCurrentRow(row);
-    grid->focusCell(name);
-    auto* combo = qobject_cast<QComboBox*>(grid->view()->currentEditor());
-    QVERIFY2(combo, qPrintable(name));
-    const int at = combo->findText(text);
-    QVERIFY2(at >= 0, qPrintable(text));
-    combo->setCurrentIndex(at);
-    emit combo->activated(at);
-}
 
 QByteArray jpeg(const QColor& colour)
 {

@@ -14,6 +14,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/TextEdit.h"
 #include "report/ReportFixture.h"
+#include "support/CellInput.h"
 #include "support/CompanyModule.h"
 #include "support/Modal.h"
 
@@ -29,6 +30,8 @@
 #include <QTreeWidget>
 
 using namespace velora;
+using test::chooseInCell;
+using test::typeInCell;
 using orders::TFrm_Siparis_Kart;
 using report::Designer;
 using report::PreviewWindow;
@@ -132,31 +135,6 @@ bool activate(TFrm_Siparis_Kart* card)
 {
     card->activateWindow();
     return QTest::qWaitForWindowActive(card);
-}
-
-// Types into the editor of a grid cell and leaves it with Enter.
-void typeInCell(orders::CellGrid* grid, int row, const QString& name, const QString& text)
-{
-    grid->dataset()->setCurrentRow(row);
-    grid->focusCell(name);
-    auto* editor = qobject_cast<QLineEdit*>(grid->view()->currentEditor());
-    QVERIFY2(editor, qPrintable(name));
-    editor->selectAll();
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-}
-
-// Chooses a row of a look-up cell's list as a click in the drop-down does.
-void chooseInCell(orders::CellGrid* grid, int row, const QString& name, const QString& text)
-{
-    grid->dataset()->setCurrentRow(row);
-    grid->focusCell(name);
-    auto* combo = qobject_cast<QComboBox*>(grid->view()->currentEditor());
-    QVERIFY2(combo, qPrintable(name));
-    const int at = combo->findText(text);
-    QVERIFY2(at >= 0, qPrintable(text));
-    combo->setCurrentIndex(at);
-    emit combo->activated(at);
 }
 
 }  // namespace

@@ -193,6 +193,22 @@ bool isIdentifier(const QString& s)
     return re.match(s).hasMatch();
 }
 
+// A savepoint's name as the engine keeps it; only plain names reach SQL.
+QString savepointName(const QString& name)
+{
+    if (!isIdentifier(name))
+        throw Error(QStringLiteral("Geçersiz kayıt noktası adı: %1").arg(name));
+    return name.toUpper();
+}
+
+ISC_QUAD quadOf(const BlobId& b)
+{
+    ISC_QUAD id;
+    id.gds_quad_high = ISC_LONG(b.high);
+    id.gds_quad_low = ISC_ULONG(b.low);
+    return id;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- Error
@@ -296,13 +312,13 @@ void Attachment::reconnect()
         throw Error(QStringLiteral("Veritabanı bağlantısı hiç açılmamış."));
     if (att_) {
         // The lost connection is only given up: detaching would ask the
-        // server that is gone.
+        // server that is gone. What was made on it sees that at once.
         att_->release();
         att_ = nullptr;
+        ++generation_;
     }
     const ConnectParams params = params_;
     attach(params);
-    ++generation_;
     const auto listeners = listeners_;
     for (const auto& l : listeners)
         l.second();
@@ -412,10 +428,7 @@ Transaction::Transaction(Attachment& attachment, Mode mode)
 
 Transaction::~Transaction()
 {
-    if (tra_ && generation_ != att_.generation()) {
-        tra_->release();
-        tra_ = nullptr;
-    }
+    dropLost();
     if (tra_) {
         Status st;
         tra_->rollback(&st);
@@ -538,47 +551,42 @@ void Transaction::rollbackRetaining()
     st.check();
 }
 
+int Transaction::savepointMark(const QString& name) const
+{
+    for (int i = int(written_.size()) - 1; i >= 0; --i)
+        if (written_[i].savepoint == name)
+            return i;
+    return -1;
+}
+
 void Transaction::savepoint(const QString& name)
 {
-    if (!isIdentifier(name))
-        throw Error(QStringLiteral("Geçersiz kayıt noktası adı: %1").arg(name));
-    const QString sql = QStringLiteral("savepoint %1").arg(name);
+    const QString sql = QStringLiteral("savepoint %1").arg(savepointName(name));
     exec(*this, sql);
-    written_.append({sql, {}, name.toUpper()});
+    written_.append({sql, {}, savepointName(name)});
 }
 
 void Transaction::releaseSavepoint(const QString& name)
 {
-    if (!isIdentifier(name))
-        throw Error(QStringLiteral("Geçersiz kayıt noktası adı: %1").arg(name));
-    exec(*this, QStringLiteral("release savepoint %1").arg(name));
+    exec(*this, QStringLiteral("release savepoint %1").arg(savepointName(name)));
     // The writes since stay; the mark goes, as the engine forgets it.
-    for (int i = int(written_.size()) - 1; i >= 0; --i)
-        if (written_[i].savepoint == name.toUpper()) {
-            written_.remove(i);
-            break;
-        }
+    if (const int at = savepointMark(savepointName(name)); at >= 0)
+        written_.remove(at);
 }
 
 void Transaction::rollbackToSavepoint(const QString& name)
 {
-    if (!isIdentifier(name))
-        throw Error(QStringLiteral("Geçersiz kayıt noktası adı: %1").arg(name));
+    const QString sp = savepointName(name);
     // Forgotten first: when the connection is gone the server has undone
     // them anyway, and they must not be written again.
-    for (int i = int(written_.size()) - 1; i >= 0; --i)
-        if (written_[i].savepoint == name.toUpper()) {
-            written_.resize(i + 1);
-            break;
-        }
-    exec(*this, QStringLiteral("rollback to savepoint %1").arg(name));
+    if (const int at = savepointMark(sp); at >= 0)
+        written_.resize(at + 1);
+    exec(*this, QStringLiteral("rollback to savepoint %1").arg(sp));
 }
 
 QVariant Transaction::readBlob(const BlobId& blobId)
 {
-    ISC_QUAD id;
-    id.gds_quad_high = ISC_LONG(blobId.high);
-    id.gds_quad_low = ISC_ULONG(blobId.low);
+    ISC_QUAD id = quadOf(blobId);
     Status st;
     IBlob* blob = att_.handle()->openBlob(&st, handle(), &id, 0, nullptr);
     if (st.failed())
@@ -872,15 +880,16 @@ void Statement::prepareAgainWhenReconnected()
     if (d_->generation == tra_.attachment().generation())
         return;
     // Made on a connection given up since: its handles are only let go.
+    auto letGo = [](auto*& handle) {
+        if (handle)
+            handle->release();
+        handle = nullptr;
+    };
+    letGo(d_->rs);
+    letGo(d_->inMeta);
+    letGo(d_->outMeta);
+    letGo(d_->stmt);
     d_->haveReturning = false;
-    for (IReferenceCounted** p : {reinterpret_cast<IReferenceCounted**>(&d_->rs),
-                                  reinterpret_cast<IReferenceCounted**>(&d_->inMeta),
-                                  reinterpret_cast<IReferenceCounted**>(&d_->outMeta),
-                                  reinterpret_cast<IReferenceCounted**>(&d_->stmt)})
-        if (*p) {
-            (*p)->release();
-            *p = nullptr;
-        }
     d_->paramNames.clear();
     prepare();
 }
@@ -1154,13 +1163,9 @@ void Statement::writeParameters()
             put<FB_BOOLEAN>(at, v.toBool() ? FB_TRUE : FB_FALSE);
             break;
         case SQL_BLOB: {
-            if (v.canConvert<BlobId>() && v.userType() == qMetaTypeId<BlobId>()) {
+            if (v.userType() == qMetaTypeId<BlobId>()) {
                 // A stored BLOB given back as it was read: its id is enough.
-                const BlobId b = v.value<BlobId>();
-                ISC_QUAD id;
-                id.gds_quad_high = ISC_LONG(b.high);
-                id.gds_quad_low = ISC_ULONG(b.low);
-                put<ISC_QUAD>(at, id);
+                put<ISC_QUAD>(at, quadOf(v.value<BlobId>()));
                 break;
             }
             const QByteArray bytes = (subType == 1 || v.typeId() != QMetaType::QByteArray)
@@ -1196,8 +1201,8 @@ void Statement::writeParameters()
 
 void Statement::execute()
 {
-    close();
     prepareAgainWhenReconnected();
+    close();
     writeParameters();
     Status st;
     ITransaction* tra = tra_.handle();

@@ -184,6 +184,7 @@ private:
         QString savepoint;
     };
     void wrote(const QString& sql, const QHash<QString, QVariant>& params);
+    int savepointMark(const QString& name) const;  // -1 when not written
     void dropLost();
 
     Attachment& att_;

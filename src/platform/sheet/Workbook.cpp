@@ -239,31 +239,19 @@ QString Workbook::text(int row, int column) const { return textOf(value(row, col
 
 QString Workbook::textOf(const QVariant& v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Double: {
-        double d = v.toDouble();
-        if (!std::isfinite(d))
-            return QString::number(d);
-        // Fifteen significant digits, as a spreadsheet shows them, without
-        // an exponent and with the decimal comma.
-        d = QString::number(d, 'g', 15).toDouble();
-        if (std::abs(d) < 1e15 && d == std::floor(d))
-            return QString::number(qint64(d));
-        QString s = QString::number(d, 'f', QLocale::FloatingPointShortest);
-        s.replace(u'.', u',');
-        return s;
-    }
-    case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
-    case QMetaType::QTime:
-        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    default:
-        return v.toString();
-    }
+    if (v.typeId() != QMetaType::Double)
+        return XlsxReader::textOf(v);
+    double d = v.toDouble();
+    if (!std::isfinite(d))
+        return QString::number(d);
+    // Fifteen significant digits, as a spreadsheet shows them, without an
+    // exponent and with the decimal comma.
+    d = QString::number(d, 'g', 15).toDouble();
+    if (std::abs(d) < 1e15 && d == std::floor(d))
+        return QString::number(qint64(d));
+    QString s = QString::number(d, 'f', QLocale::FloatingPointShortest);
+    s.replace(u'.', u',');
+    return s;
 }
 
 }  // namespace velora::sheet

@@ -288,9 +288,8 @@ XlsxReader::XlsxReader(const QString& file)
         fail(QStringLiteral("Çalışma sayfası okunamadı: %1").arg(r.errorString()));
 }
 
-QString XlsxReader::text(int row, int column) const
+QString XlsxReader::textOf(const QVariant& v)
 {
-    const QVariant v = value(row, column);
     switch (v.typeId()) {
     case QMetaType::Double:
         return QString::number(v.toDouble(), 'g', 15);

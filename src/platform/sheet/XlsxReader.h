@@ -23,7 +23,8 @@ public:
     QVariant value(int row, int column) const { return cells_.value(key(row, column)); }
     // The value as text: numbers without exponent or trailing zeros, dates
     // as dd.MM.yyyy.
-    QString text(int row, int column) const;
+    QString text(int row, int column) const { return textOf(value(row, column)); }
+    static QString textOf(const QVariant& value);
 
 private:
     static quint64 key(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
