@@ -144,26 +144,20 @@ QString typedLines(const QHash<QString, QString>& typed, QVariantMap* params)
 
 CariListeSorgusu cariListeSorgusu(const CariListeGorunum& view)
 {
+    // The list is read a page at a time in the order of the customers' keys
+    // (see Dataset::setPageKey), so that the balances are computed only for
+    // the rows read.
     CariListeSorgusu q;
     const QString conditions = typedLines(view.typed, &q.params);
     if (!view.rebuilt) {
         q.sql = data::TFrm_DataModule::customerStatement(false) + line("WHERE CARI_GRUP_ID=:PR_ID") + conditions
-                + line("ORDER BY ID ");
+                + data::TFrm_DataModule::customerPageEnd();
         return q;
     }
-    q.sql = data::TFrm_DataModule::customerStatement(true);
-    const QString kind = kindLine(view.kind);
-    if (!kind.isEmpty()) {
-        q.sql += line("WHERE 1=1 ");
-        if (view.grouped)
-            q.sql += line("and CARI_GRUP_ID=:PR_ID ");
-        q.sql += kind;
-    } else if (view.grouped) {
-        q.sql += line("WHERE CARI_GRUP_ID=:PR_ID ");
-    } else if (!conditions.isEmpty()) {
-        q.sql += line("WHERE 1=1 ");
-    }
-    q.sql += conditions + line("ORDER BY ID ");
+    q.sql = data::TFrm_DataModule::customerStatement(true) + line("WHERE 1=1 ");
+    if (view.grouped)
+        q.sql += line("and CARI_GRUP_ID=:PR_ID ");
+    q.sql += kindLine(view.kind) + conditions + data::TFrm_DataModule::customerPageEnd();
     return q;
 }
 

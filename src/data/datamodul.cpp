@@ -43,6 +43,11 @@ QString TFrm_DataModule::customerStatement(bool withContainers)
     return s;
 }
 
+QString TFrm_DataModule::customerPageEnd()
+{
+    return lines({"and CARI.ID >= :PAGE_FROM ", "ORDER BY ID ", "ROWS :PAGE_ROWS "});
+}
+
 Dataset* TFrm_DataModule::make(const char* name, fb::Transaction& tr, const QString& sql)
 {
     auto* d = new Dataset(&tr, sql, this);
@@ -61,8 +66,9 @@ TFrm_DataModule::TFrm_DataModule(QObject* parent)
     Tbl_Cari_Grup_Liste = make("Tbl_Cari_Grup_Liste", IBTransaction,
                                lines({"select * from cari_grup", "order by pr_id"}));
     Tbl_Cari_Liste = make("Tbl_Cari_Liste", IBTransaction,
-                          customerStatement(false) + lines({"WHERE CARI_GRUP_ID=:PR_ID", "ORDER BY ID "}));
+                          customerStatement(false) + lines({"WHERE CARI_GRUP_ID=:PR_ID"}) + customerPageEnd());
     Tbl_Cari_Liste->setUpdateTable(QStringLiteral("CARI"));
+    Tbl_Cari_Liste->setPageKey(QStringLiteral("ID"));
     Tbl_Cari_Liste->setMaster(Tbl_Cari_Grup_Liste, QStringLiteral("PR_ID"), QStringLiteral("PR_ID"));
     Tbl_Cari_Arama = make("Tbl_Cari_Arama", IBTransaction, QStringLiteral("select * from cari"));
     Tbl_Kontrol = make("Tbl_Kontrol", IBTransaction, QStringLiteral("select * from cari"));

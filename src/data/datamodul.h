@@ -95,6 +95,9 @@ public:
     // The customer statement with the account figures (without the trailing
     // condition and order); the lists add their own.
     static QString customerStatement(bool withContainers);
+    // The end of the customer list's statement after its conditions: the
+    // order by key and the page of it that the list reads.
+    static QString customerPageEnd();
 
 private:
     dataset::Dataset* make(const char* name, fb::Transaction& tr, const QString& sql);

@@ -216,6 +216,8 @@ void TestCariListe::groupSwitchAndTumunuGoster()
     s.customer(QStringLiteral("GENEL 1"));
     s.customer(QStringLiteral("BAYİ 1"), bayi);
     s.customer(QStringLiteral("BAYİ 2"), bayi);
+    // One row a page: every view below reads on from page to page.
+    s.c.dm.Tbl_Cari_Liste->setFetchChunk(1);
 
     Cari_Liste page(s.c.dm);
     page.show();
@@ -274,6 +276,7 @@ void TestCariListe::typedFilterInTheDatabase()
     s.c.seed(QStringLiteral("update cari set cari_kodu = '000077' where cari_adi = 'ŞAHİN'"));
     const qint64 axb = s.c.committed(QStringLiteral("select id from cari where cari_adi = 'AXB'")).toLongLong();
     s.cash(axb, 2, 1234.5);
+    s.c.dm.Tbl_Cari_Liste->setFetchChunk(2);  // the filtered list read on from page to page
 
     Cari_Liste page(s.c.dm);
     page.show();

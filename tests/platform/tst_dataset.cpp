@@ -52,7 +52,9 @@ private slots:
     void masterDetailRereads();
     void chunkedFetching();
     void refreshKeepsPosition();
+    void refreshKeepsCachedUpdates_data();
     void refreshKeepsCachedUpdates();
+    void pagesFollowTheKey();
     void saveCancelAndDelete();
     void blobsAreReadWhenAskedFor();
 };
@@ -313,8 +315,19 @@ void TestDataset::refreshKeepsPosition()
     QCOMPARE(ds.value(0, "BIRIM").toString(), QStringLiteral("A0"));
 }
 
+void TestDataset::refreshKeepsCachedUpdates_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("paged");
+    QTest::newRow("one cursor") << QStringLiteral("select * from odeme_tipi order by id") << false;
+    QTest::newRow("pages")
+        << QStringLiteral("select * from odeme_tipi where id >= :PAGE_FROM order by id rows :PAGE_ROWS") << true;
+}
+
 void TestDataset::refreshKeepsCachedUpdates()
 {
+    QFETCH(QString, sql);
+    QFETCH(bool, paged);
     CompanyDb db;
     db.exec("delete from ODEME_TIPI");
     for (const char* name : {"R1", "R2", "R3", "R4", "R5", "R6"})
@@ -336,8 +349,10 @@ void TestDataset::refreshKeepsCachedUpdates()
         other.commit();
     };
 
-    Dataset ds(&db.tr(), "select * from odeme_tipi order by id");
+    Dataset ds(&db.tr(), sql);
     ds.setUpdateTable("ODEME_TIPI", "ID", "GEN_ODEME_TIPI_ID");
+    if (paged)
+        ds.setPageKey("ID");
     ds.setCachedUpdates(true);
     ds.setFetchChunk(2);
     ds.open();
@@ -390,6 +405,59 @@ void TestDataset::refreshKeepsCachedUpdates()
     QCOMPARE(countIn(db.att(), "select count(*) from ODEME_TIPI where ODEME_TIPI in ('R2', 'R6')"), 0);
     ds.fetchAll();
     QCOMPARE(ds.rowCount(), 8);
+}
+
+void TestDataset::pagesFollowTheKey()
+{
+    CompanyDb db;
+    db.exec("delete from ODEME_TIPI");
+    for (const char* name : {"R1", "R2", "R3", "R4", "R5", "R6", "R7"})
+        db.exec("insert into ODEME_TIPI (ID, ODEME_TIPI) values (gen_id(GEN_ODEME_TIPI_ID, 1), :n)",
+                {{"n", QString::fromLatin1(name)}});
+    db.tr().commitRetaining();
+    auto elsewhere = [&db](const QString& sql) {
+        fb::Transaction other(db.att());
+        fb::exec(other, sql);
+        other.commit();
+    };
+    auto names = [](Dataset& ds) {
+        QStringList out;
+        for (int i = 0; i < ds.rowCount(); ++i)
+            out << ds.value(i, "ODEME_TIPI").toString();
+        return out;
+    };
+    Dataset ds(&db.tr(), "select * from odeme_tipi where id >= :PAGE_FROM order by id rows :PAGE_ROWS");
+    ds.setUpdateTable("ODEME_TIPI", "ID", "GEN_ODEME_TIPI_ID");
+    ds.setPageKey("ID");
+    ds.setFetchChunk(3);
+    ds.open();
+    QCOMPARE(names(ds), (QStringList {"R1", "R2", "R3"}));
+    QVERIFY(ds.canFetchMore());
+
+    // Another workstation deletes a row read already and one still to come:
+    // the next page starts after the last key read, so no row is skipped.
+    elsewhere("delete from ODEME_TIPI where ODEME_TIPI in ('R2', 'R5')");
+    QCOMPARE(ds.fetchMore(), 3);
+    QCOMPARE(names(ds), (QStringList {"R1", "R2", "R3", "R4", "R6", "R7"}));
+    QVERIFY(ds.canFetchMore());  // a full page: the end shows on the next one
+    QCOMPARE(ds.fetchMore(), 0);
+    QVERIFY(!ds.canFetchMore());
+
+    // Re-reading takes as many rows as were loaded; one row re-read alone
+    // runs the statement with the pages left open.
+    elsewhere("update ODEME_TIPI set ODEME_TIPI = 'R3+' where ODEME_TIPI = 'R3'");
+    ds.refresh();
+    QCOMPARE(names(ds), (QStringList {"R1", "R3+", "R4", "R6", "R7"}));
+    QVERIFY(!ds.canFetchMore());
+    elsewhere("update ODEME_TIPI set ODEME_TIPI = 'R7+' where ODEME_TIPI = 'R7'");
+    ds.last();
+    ds.refreshRow();
+    QCOMPARE(ds.value("ODEME_TIPI").toString(), QStringLiteral("R7+"));
+
+    // Pages need the key among the columns to know where to go on.
+    Dataset keyless(&db.tr(), "select odeme_tipi from odeme_tipi where id >= :PAGE_FROM order by id rows :PAGE_ROWS");
+    keyless.setPageKey("ID");
+    QVERIFY_THROWS_EXCEPTION(fb::Error, keyless.open());
 }
 
 void TestDataset::saveCancelAndDelete()

@@ -3,10 +3,14 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <algorithm>
+#include <limits>
 
 namespace velora::dataset {
 
 namespace {
+
+const QString kPageFrom = QStringLiteral("PAGE_FROM");
+const QString kPageRows = QStringLiteral("PAGE_ROWS");
 
 fb::Error datasetError(const QString& text) { return fb::Error(text); }
 
@@ -143,7 +147,29 @@ void Dataset::setCachedUpdates(bool on)
 void Dataset::bindParams(fb::Statement& st) const
 {
     st.clearBindings();
+    if (!pageKey_.isEmpty())
+        st.bind(QVariantMap {{kPageFrom, std::numeric_limits<int>::min()},
+                             {kPageRows, std::numeric_limits<int>::max()}});
     st.bind(params_);
+}
+
+std::unique_ptr<fb::Statement> Dataset::runSelect(int rows, const QVariant& after, bool* paged) const
+{
+    auto st = std::make_unique<fb::Statement>(*tr_, selectSql_);
+    st->setDeferredBlobs(true);
+    bindParams(*st);
+    *paged = false;
+    if (!pageKey_.isEmpty() && st->hasParameter(kPageFrom) && st->hasParameter(kPageRows)) {
+        for (const fb::Column& c : st->columns())
+            *paged = *paged || c.name == pageKey_;
+        if (!*paged)
+            throw datasetError(QStringLiteral("Sayfalı okunan sorgu %1 alanını seçmiyor.").arg(pageKey_));
+        if (!after.isNull())
+            st->bind(kPageFrom, after.toLongLong() + 1);
+        st->bind(kPageRows, std::max(rows, 1));
+    }
+    st->execute();
+    return st;
 }
 
 void Dataset::open()
@@ -156,10 +182,8 @@ void Dataset::open()
         params_.insert(masterParam_, master_->isActive() && master_->currentRow() >= 0
                                          ? master_->value(masterField_)
                                          : QVariant());
-    auto st = std::make_unique<fb::Statement>(*tr_, selectSql_);
-    st->setDeferredBlobs(true);
-    bindParams(*st);
-    st->execute();
+    bool paged = false;
+    auto st = runSelect(chunk_, QVariant(), &paged);
 
     emit aboutToReset();
     columns_ = st->columns();
@@ -171,6 +195,7 @@ void Dataset::open()
     deleted_.clear();
     passOver_.clear();
     cursor_ = std::move(st);
+    startPages(paged, chunk_);
     state_ = State::Browse;
     current_ = 0;  // keeps fetchMore from announcing a row
     // Read the first chunk without signalling row by row; views reset once.
@@ -184,12 +209,21 @@ void Dataset::open()
     emit currentRowChanged(current_);
 }
 
+void Dataset::startPages(bool paged, int rows)
+{
+    paged_ = paged;
+    pageLeft_ = rows;
+    morePages_ = false;
+    pageAfter_ = QVariant();
+}
+
 void Dataset::close()
 {
     if (!isActive())
         return;
     emit aboutToReset();
     cursor_.reset();
+    startPages(false, 0);
     statements_.clear();
     rows_.clear();
     deleted_.clear();
@@ -254,7 +288,7 @@ int Dataset::fetchMore(int count)
 {
     // A view asked from inside our own row signals must not start a second
     // fetch while the first is announced.
-    if (!cursor_ || fetching_)
+    if (!canFetchMore())
         return 0;
     fetching_ = true;
     struct Done {
@@ -266,15 +300,27 @@ int Dataset::fetchMore(int count)
     QVector<QVector<QVariant>> got;
     got.reserve(std::min(count, 4096));
     const int passKey = passOver_.isEmpty() ? -1 : fieldIndex(keyField_);
+    const int pageKey = pageKey_.isEmpty() ? -1 : fieldIndex(pageKey_);
     while (int(got.size()) < count) {
         bool more = false;
         try {
+            if (!cursor_) {
+                if (!morePages_)
+                    break;
+                // The next page; on failure it is asked for again next time.
+                const int rows = count - int(got.size());
+                cursor_ = runSelect(rows, pageAfter_, &paged_);
+                pageLeft_ = rows;
+                morePages_ = false;
+            }
             more = cursor_->next();
         } catch (const fb::Error&) {
             // A cursor that failed (the connection lost) yields no more
             // rows; what was read stays.
+            morePages_ = morePages_ || (cursor_ && paged_);
             cursor_.reset();
-            passOver_.clear();
+            if (!morePages_)
+                passOver_.clear();
             throw;
         }
         if (!more) {
@@ -283,6 +329,14 @@ int Dataset::fetchMore(int count)
             break;
         }
         QVector<QVariant> values = cursor_->row();
+        if (paged_) {
+            pageAfter_ = values.value(pageKey);
+            // A full page: the statement ends there, and the next one reads on.
+            if (--pageLeft_ == 0) {
+                cursor_.reset();
+                morePages_ = true;
+            }
+        }
         if (passKey >= 0 && passOver_.contains(keyText(values.value(passKey))))
             continue;  // held already with its pending change (see refresh())
         got.append(std::move(values));
@@ -309,7 +363,7 @@ int Dataset::fetchMore(int count)
 
 void Dataset::fetchAll()
 {
-    while (cursor_ && !fetching_)
+    while (canFetchMore())
         fetchMore(4096);
 }
 
@@ -844,19 +898,19 @@ void Dataset::refresh()
         for (const Row& r : deleted_)
             passOver.insert(keyText(r.original[k]));
     // Run the statement first: when it fails the dataset stays as it was.
-    auto st = std::make_unique<fb::Statement>(*tr_, selectSql_);
-    st->setDeferredBlobs(true);
-    bindParams(*st);
-    st->execute();
+    const int rows = std::max(loaded - int(kept.size()), chunk_);
+    bool paged = false;
+    auto st = runSelect(rows, QVariant(), &paged);
     emit aboutToReset();
     {
         const QSignalBlocker block(this);
         cursor_ = std::move(st);
+        startPages(paged, rows);
         statements_.clear();
         rows_.clear();
         passOver_ = passOver;
         current_ = 0;  // keeps fetchMore from announcing a row
-        fetchMore(std::max(loaded - int(kept.size()), chunk_));
+        fetchMore(rows);
         for (Kept& r : kept)
             rows_.insert(std::min(r.at, int(rows_.size())), std::move(r.row));
     }

@@ -65,6 +65,16 @@ public:
     bool cachedUpdates() const { return cached_; }
     void setFetchChunk(int rows) { chunk_ = rows > 0 ? rows : 200; }
     int fetchChunk() const { return chunk_; }
+    // Reading in pages: a statement with the parameters :PAGE_FROM and
+    // :PAGE_ROWS that selects this integer key field and is ordered by it
+    // ("... and CARI.ID >= :PAGE_FROM ORDER BY ID ROWS :PAGE_ROWS") is read a
+    // page at a time, each page a statement of its own that starts after the
+    // last key read. Through a server the engine then computes only the rows
+    // asked for, where an open cursor makes it compute a read-ahead batch
+    // beyond them. Rows added elsewhere meanwhile are not read twice, and
+    // rows deleted elsewhere shift nothing. Other statements are read as one
+    // cursor; :PAGE_FROM and :PAGE_ROWS then take the lowest key and no limit.
+    void setPageKey(const QString& field) { pageKey_ = field.toUpper(); }
 
     // ---- state
     void open();
@@ -82,7 +92,7 @@ public:
 
     // ---- rows
     int rowCount() const { return int(rows_.size()); }  // fetched rows
-    bool canFetchMore() const { return cursor_ != nullptr && !fetching_; }
+    bool canFetchMore() const { return (cursor_ != nullptr || morePages_) && !fetching_; }
     int fetchMore(int rows = -1);  // returns the number of rows added; -1: one chunk
     void fetchAll();
     bool isEmpty() const { return rows_.isEmpty() && !canFetchMore(); }
@@ -154,6 +164,10 @@ private:
     void requireTable() const;
     void setState(State s);
     void bindParams(fb::Statement& st) const;
+    // Runs the select statement; a paged one for a page of `rows` rows
+    // after the key `after` (null: from the first row).
+    std::unique_ptr<fb::Statement> runSelect(int rows, const QVariant& after, bool* paged) const;
+    void startPages(bool paged, int rows);
     void beginRow(int at);
     void writeRow(Row& row, RowStatus how);
     QString insertSql(const Row& row, QVariantMap* params) const;
@@ -196,6 +210,11 @@ private:
     bool fetching_ = false;
 
     std::unique_ptr<fb::Statement> cursor_;
+    QString pageKey_;
+    bool paged_ = false;      // the cursor reads one page
+    bool morePages_ = false;  // the last page read was full: another may follow
+    QVariant pageAfter_;      // key of the last row read
+    int pageLeft_ = 0;        // rows of the page not read yet
     QSet<QString> passOver_;  // keys of rows still to come that the dataset holds with cached changes
     QHash<QString, std::shared_ptr<fb::Statement>> statements_;
 };
