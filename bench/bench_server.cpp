@@ -25,6 +25,8 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <unistd.h>
+
 using namespace velora;
 
 namespace {
@@ -60,6 +62,13 @@ int main(int argc, char** argv)
     QTextStream(stderr) << "copying the company database for the server...\n";
     if (!QFile::copy(file, copy))
         qFatal("cannot copy %s", qPrintable(file));
+    // The copy on disk before timing: its writing back must not weigh on
+    // the first scenarios.
+    {
+        QFile written(copy);
+        if (!written.open(QIODevice::ReadWrite) || ::fsync(written.handle()) != 0)
+            qFatal("cannot flush %s", qPrintable(copy));
+    }
     const QString remote = server.dataFolder() + QStringLiteral("/BENCH.FDB");
     {
         // The copy gets the call log and the events when it was made before them.

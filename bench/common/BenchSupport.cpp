@@ -184,20 +184,19 @@ QString companyDatabase(const CompanySize& n)
 
 namespace {
 
-double medianMs(const std::function<void()>& fn, int repeats, const std::function<void()>& after)
+double timedMs(const std::function<void()>& fn, const std::function<void()>& after)
 {
-    fn();  // warm-up
+    QElapsedTimer t;
+    t.start();
+    fn();
+    const double ms = double(t.nsecsElapsed()) / 1e6;
     if (after)
         after();
-    std::vector<double> times;
-    for (int i = 0; i < repeats; ++i) {
-        QElapsedTimer t;
-        t.start();
-        fn();
-        times.push_back(double(t.nsecsElapsed()) / 1e6);
-        if (after)
-            after();
-    }
+    return ms;
+}
+
+double median(std::vector<double> times)
+{
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
@@ -207,8 +206,18 @@ double medianMs(const std::function<void()>& fn, int repeats, const std::functio
 void runScenario(const QString& name, const std::function<void()>& work, const std::function<void()>& baseline,
                  int repeats, const std::function<void()>& after)
 {
-    const double w = medianMs(work, repeats, after);
-    const double b = medianMs(baseline, repeats, after);
+    // Each once to warm up, then in turns, so that whatever else the machine
+    // does meanwhile weighs on both alike.
+    timedMs(work, after);
+    timedMs(baseline, after);
+    std::vector<double> workTimes;
+    std::vector<double> baseTimes;
+    for (int i = 0; i < repeats; ++i) {
+        workTimes.push_back(timedMs(work, after));
+        baseTimes.push_back(timedMs(baseline, after));
+    }
+    const double w = median(workTimes);
+    const double b = median(baseTimes);
     QTextStream(stdout) << QStringLiteral("%1: %2 ms (baseline %3 ms, ratio %4)")
                                .arg(name)
                                .arg(w, 0, 'f', 1)

@@ -27,7 +27,10 @@ void CustomerLookup::setList(dataset::Dataset* list)
     model_->setFields({QStringLiteral("CARI_ADI"), QStringLiteral("ID")});
     setModel(model_);
     setModelColumn(0);
-    auto* completer = new QCompleter(model_, this);
+    // The completer gets the list once the whole of it is read (see
+    // readWholeList): over a list read in part it reads on by itself, chunk
+    // after chunk, whenever the list is re-read.
+    auto* completer = new QCompleter(this);
     completer->setCompletionColumn(0);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     completer->setFilterMode(Qt::MatchContains);
@@ -63,6 +66,9 @@ void CustomerLookup::readWholeList()
     if (!list_ || !list_->isActive())
         return;
     ui::Messages::attempt(this, [this] { list_->fetchAll(); });
+    // Typing reaches here before the completer looks for the typed text.
+    if (completer() && completer()->model() != model_)
+        completer()->setModel(model_);
 }
 
 void CustomerLookup::showPopup()

@@ -219,7 +219,7 @@ void Siparis_Liste::tumunuSil()
     Messages::attempt(this, [&] {
         // All or none: a row another workstation holds stops the command
         // with nothing deleted.
-        fb::exec(tr, QStringLiteral("SAVEPOINT TUMUNU_SIL"));
+        tr.savepoint(QStringLiteral("TUMUNU_SIL"));
         try {
             fb::Statement del(tr, QStringLiteral("DELETE FROM\n SIPARIS\nWHERE\n  ID = :OLD_ID"));
             for (const QVariant& key : keys) {
@@ -227,10 +227,10 @@ void Siparis_Liste::tumunuSil()
                 del.execute();
             }
         } catch (...) {
-            fb::exec(tr, QStringLiteral("ROLLBACK TO SAVEPOINT TUMUNU_SIL"));
+            tr.rollbackToSavepoint(QStringLiteral("TUMUNU_SIL"));
             throw;
         }
-        fb::exec(tr, QStringLiteral("RELEASE SAVEPOINT TUMUNU_SIL"));
+        tr.releaseSavepoint(QStringLiteral("TUMUNU_SIL"));
         tr.commitRetaining();
         list.refresh();
     });

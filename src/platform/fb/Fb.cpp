@@ -243,6 +243,120 @@ bool Error::isConnectionLost() const
     return false;
 }
 
+
+// ---------------------------------------------------------------- prepared statements kept
+
+// Prepared statements given back when their Statement ends, kept per
+// connection to be run again by the next Statement with the same text:
+// preparing costs a round trip to a server, and the lists and cards prepare
+// the same few statements over and over. A connection is known here from
+// attach to detach under a serial of its own, so that a statement never goes
+// to another connection made later at the same address, nor to the same one
+// after a reconnect.
+class KeptStatements {
+public:
+    static KeptStatements& instance()
+    {
+        static auto* kept = new KeptStatements;  // never destroyed: connections may end after static teardown
+        return *kept;
+    }
+
+    quint64 opened(const Attachment* att)
+    {
+        std::lock_guard lock(mutex_);
+        const quint64 serial = ++nextSerial_;
+        live_[att] = serial;
+        return serial;
+    }
+
+    quint64 serialOf(const Attachment* att)
+    {
+        std::lock_guard lock(mutex_);
+        return live_.value(att, 0);
+    }
+
+    // Forgets the connection; its statements are freed (the connection still
+    // there) or only let go (the connection lost).
+    void closing(const Attachment* att, bool free)
+    {
+        std::vector<IStatement*> out;
+        {
+            std::lock_guard lock(mutex_);
+            live_.remove(att);
+            for (auto it = entries_.begin(); it != entries_.end();) {
+                if (it->att == att) {
+                    out.push_back(it->stmt);
+                    it = entries_.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
+        for (IStatement* stmt : out)
+            letGoOf(stmt, free);
+    }
+
+    IStatement* take(const Attachment* att, quint64 serial, const QString& sql)
+    {
+        std::lock_guard lock(mutex_);
+        if (live_.value(att, 0) != serial)
+            return nullptr;
+        for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
+            if (it->att == att && it->sql == sql) {
+                IStatement* stmt = it->stmt;
+                entries_.erase(std::next(it).base());
+                return stmt;
+            }
+        return nullptr;
+    }
+
+    // False when the connection is not the one the statement was made on.
+    bool give(const Attachment* att, quint64 serial, const QString& sql, IStatement* stmt)
+    {
+        IStatement* oldest = nullptr;
+        {
+            std::lock_guard lock(mutex_);
+            if (serial == 0 || live_.value(att, 0) != serial)
+                return false;
+            entries_.push_back({att, sql, stmt});
+            int count = 0;
+            for (const Entry& e : entries_)
+                count += e.att == att ? 1 : 0;
+            if (count > kPerConnection)
+                for (auto it = entries_.begin(); it != entries_.end(); ++it)
+                    if (it->att == att) {
+                        oldest = it->stmt;
+                        entries_.erase(it);
+                        break;
+                    }
+        }
+        if (oldest)
+            letGoOf(oldest, true);
+        return true;
+    }
+
+private:
+    static constexpr int kPerConnection = 64;
+    struct Entry {
+        const Attachment* att;
+        QString sql;
+        IStatement* stmt;
+    };
+
+    static void letGoOf(IStatement* stmt, bool free)
+    {
+        if (free)
+            closeOrRelease(stmt, [](IStatement* p, CheckStatusWrapper* s) { p->free(s); });
+        else
+            stmt->release();
+    }
+
+    std::mutex mutex_;
+    QHash<const Attachment*, quint64> live_;
+    quint64 nextSerial_ = 0;
+    std::vector<Entry> entries_;  // oldest first
+};
+
 // ---------------------------------------------------------------- Attachment
 
 Attachment::Attachment() = default;
@@ -271,6 +385,7 @@ void Attachment::attach(const ConnectParams& params)
         st.raise();
     }
     params_ = params;
+    KeptStatements::instance().opened(this);
 }
 
 void Attachment::create(const ConnectParams& params, int pageSize)
@@ -290,12 +405,14 @@ void Attachment::create(const ConnectParams& params, int pageSize)
         st.raise();
     }
     params_ = params;
+    KeptStatements::instance().opened(this);
 }
 
 void Attachment::detach()
 {
     if (!att_)
         return;
+    KeptStatements::instance().closing(this, true);
     Status st;
     att_->detach(&st);
     if (st.failed()) {
@@ -313,6 +430,7 @@ void Attachment::reconnect()
     if (att_) {
         // The lost connection is only given up: detaching would ask the
         // server that is gone. What was made on it sees that at once.
+        KeptStatements::instance().closing(this, false);
         att_->release();
         att_ = nullptr;
         ++generation_;
@@ -339,6 +457,7 @@ void Attachment::dropDatabase()
 {
     if (!att_)
         return;
+    KeptStatements::instance().closing(this, true);
     Status st;
     att_->dropDatabase(&st);
     if (st.failed())
@@ -851,6 +970,9 @@ struct Statement::Impl {
     QStringList paramNames;  // one per '?', in order
     QHash<QString, QVariant> bound;
     quint64 generation = 0;  // of the connection the statement was prepared on
+    const Attachment* attachment = nullptr;
+    quint64 serial = 0;      // of the connection, for giving the prepared statement back
+    QString prepared;        // the text prepared
     unsigned type = 0;
     bool haveReturning = false;
 
@@ -873,7 +995,29 @@ Statement::Statement(Transaction& transaction, const QString& sql)
     prepare();
 }
 
-Statement::~Statement() = default;
+Statement::~Statement()
+{
+    // Selects and row writes go back to their connection, their cursor
+    // closed, for the next Statement with the same text.
+    const unsigned t = d_->type;
+    const bool runsAgain = t == isc_info_sql_stmt_select || t == isc_info_sql_stmt_select_for_upd
+                           || t == isc_info_sql_stmt_insert || t == isc_info_sql_stmt_update
+                           || t == isc_info_sql_stmt_delete || t == isc_info_sql_stmt_exec_procedure;
+    if (!d_->stmt || !runsAgain)
+        return;
+    Status st;
+    if (d_->rs) {
+        d_->rs->close(&st);
+        if (st.failed()) {
+            d_->rs->release();
+            d_->rs = nullptr;
+            return;  // the statement is freed with the rest
+        }
+        d_->rs = nullptr;
+    }
+    if (KeptStatements::instance().give(d_->attachment, d_->serial, d_->prepared, d_->stmt))
+        d_->stmt = nullptr;
+}
 
 void Statement::prepareAgainWhenReconnected()
 {
@@ -902,11 +1046,17 @@ void Statement::prepare()
     if (!att.isAttached())
         throw Error(QStringLiteral("Veritabanı bağlantısı açık değil."));
     Status st;
-    d_->stmt = att.handle()->prepare(&st, tra_.handle(), 0, translated.toUtf8().constData(),
-                                     SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
-    if (st.failed()) {
-        d_->stmt = nullptr;
-        st.raise();
+    d_->attachment = &att;
+    d_->serial = KeptStatements::instance().serialOf(&att);
+    d_->prepared = translated;
+    d_->stmt = KeptStatements::instance().take(&att, d_->serial, translated);
+    if (!d_->stmt) {
+        d_->stmt = att.handle()->prepare(&st, tra_.handle(), 0, translated.toUtf8().constData(), SQL_DIALECT_V6,
+                                         IStatement::PREPARE_PREFETCH_METADATA);
+        if (st.failed()) {
+            d_->stmt = nullptr;
+            st.raise();
+        }
     }
     d_->type = d_->stmt->getType(&st);
     st.check();
