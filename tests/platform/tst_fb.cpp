@@ -23,6 +23,7 @@ private slots:
     void rollbackRetainingKeepsGeneratorValue();
     void readOnlyTransactionRefusesWrites();
     void scriptWithTerminators();
+    void preparedStatementsAreKeptPerConnection();
 };
 
 void TestFb::namedParameters_data()
@@ -190,6 +191,45 @@ void TestFb::scriptWithTerminators()
         "COMMIT;\n");
     QCOMPARE(fb::selectValue(db.tr(), "select A from T_S").toInt(), 1);
     QCOMPARE(fb::selectValue(db.tr(), "select B from T_S").toString(), QStringLiteral(":x;"));
+}
+
+void TestFb::preparedStatementsAreKeptPerConnection()
+{
+    CompanyDb db;
+    // What this connection holds prepared, as the engine's monitoring sees it.
+    auto prepared = [&db](const QString& like) {
+        fb::Transaction mon(db.att(), fb::Transaction::Mode::ReadOnly);
+        return fb::selectValue(mon,
+                               "select count(*) from mon$statements "
+                               "where mon$attachment_id = current_connection and mon$sql_text like :t",
+                               {{"t", like}})
+            .toInt();
+    };
+    // The same text run over and over is prepared once, with new parameters each time.
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(fb::selectValue(db.tr(), "select count(*) from BIRIM where ID > :i - :i /* kept */", {{"i", i}})
+                     .toInt(),
+                 1);
+    QCOMPARE(prepared("%/* kept */%"), 1);
+    {
+        // Two at once each have their own; both are kept afterwards.
+        fb::Statement a(db.tr(), "select ID from BIRIM /* kept */");
+        fb::Statement b(db.tr(), "select ID from BIRIM /* kept */");
+        a.execute();
+        b.execute();
+        QVERIFY(a.next());
+        QVERIFY(b.next());
+    }
+    QCOMPARE(prepared("%select ID from BIRIM /* kept */%"), 2);
+    // A write kept and run again writes each time.
+    for (int i = 0; i < 3; ++i)
+        fb::exec(db.tr(), "insert into BIRIM (ID, BIRIM) values (gen_id(GEN_BIRIM_ID, 1), 'K')");
+    QCOMPARE(fb::selectValue(db.tr(), "select count(*) from BIRIM where BIRIM = 'K'").toInt(), 3);
+    // Many texts: only the latest few dozen stay prepared.
+    for (int i = 0; i < 100; ++i)
+        fb::selectValue(db.tr(), QStringLiteral("select %1 from rdb$database /* many */").arg(i));
+    const int many = prepared("%/* many */%");
+    QVERIFY2(many > 0 && many <= 64, qPrintable(QString::number(many)));
 }
 
 QTEST_GUILESS_MAIN(TestFb)
