@@ -61,9 +61,17 @@ void CustomerLookup::restoreText()
     lineEdit()->setText(name_);
 }
 
+bool CustomerLookup::openList()
+{
+    return list_ && ui::Messages::attempt(this, [this] {
+               if (!list_->isActive())
+                   list_->open();
+           });
+}
+
 void CustomerLookup::readWholeList()
 {
-    if (!list_ || !list_->isActive())
+    if (!openList())
         return;
     ui::Messages::attempt(this, [this] { list_->fetchAll(); });
     // Typing reaches here before the completer looks for the typed text.
@@ -97,7 +105,7 @@ void CustomerLookup::choose(const QVariant& id)
         emit chosen(QVariant());
         return;
     }
-    if (!list_ || !list_->isActive())
+    if (!openList())
         return;
     const int f = list_->fieldIndex(QStringLiteral("ID"));
     for (int row = 0;; ++row) {

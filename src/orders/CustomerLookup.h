@@ -1,9 +1,9 @@
 #pragma once
 // The order card's customer field: a drop-down over the customer name list
 // (all customers by name) that shows the order's customer by the name the
-// order row carries, so the list is read from the database only as far as
-// the user looks into it (dropping it down or typing a part of a name reads
-// the rest). Delete empties the field.
+// order row carries, so the list is opened and read from the database only
+// once the user looks into it (dropping it down or typing a part of a name).
+// Delete empties the field.
 
 #include <QComboBox>
 #include <QPointer>
@@ -40,6 +40,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    bool openList();  // false when it cannot be read (the user was told)
     void readWholeList();
     void restoreText();
     void picked(int row);

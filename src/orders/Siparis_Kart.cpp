@@ -249,7 +249,10 @@ TFrm_Siparis_Kart::~TFrm_Siparis_Kart()
 
 void TFrm_Siparis_Kart::openLists()
 {
-    for (Dataset* d : {Tbl_Cari, Tbl_Stok, Tbl_TeslimYeri, Tbl_Personel, Tbl_Odeme})
+    // The customer name list is opened by its field once the user looks
+    // into it (CustomerLookup): the field shows the order's customer by the
+    // name the order row carries.
+    for (Dataset* d : {Tbl_Stok, Tbl_TeslimYeri, Tbl_Personel, Tbl_Odeme})
         if (!d->isActive())
             d->open();
 }

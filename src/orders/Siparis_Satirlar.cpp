@@ -90,8 +90,12 @@ void TFrm_Siparis_Kart::usualProduct(const QString& field)
         return;
     QVariant product;
     const bool found = Messages::attempt(this, [&] {
-        if (Tbl_Cari->isActive() && Tbl_Cari->locate(QStringLiteral("ID"), customer))
-            product = Tbl_Cari->value(field);
+        // The customer's own row, not a search of the name list.
+        fb::Statement st(dm_.Tr_Tanim, QStringLiteral("select KULLANILAN_TUP, KULLANILAN_SU from CARI where ID = :ID"));
+        st.bind(QStringLiteral("ID"), customer);
+        st.execute();
+        if (st.next())
+            product = st.value(field == QLatin1String("KULLANILAN_TUP") ? 0 : 1);
     });
     if (!found || isNull(product))
         return;
