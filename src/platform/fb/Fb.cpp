@@ -201,6 +201,14 @@ QString savepointName(const QString& name)
     return name.toUpper();
 }
 
+// Statements that write rows: a transaction journals them, and they are
+// kept prepared like selects.
+bool writesRows(unsigned type)
+{
+    return type == isc_info_sql_stmt_insert || type == isc_info_sql_stmt_update || type == isc_info_sql_stmt_delete
+           || type == isc_info_sql_stmt_exec_procedure;
+}
+
 ISC_QUAD quadOf(const BlobId& b)
 {
     ISC_QUAD id;
@@ -261,12 +269,10 @@ public:
         return *kept;
     }
 
-    quint64 opened(const Attachment* att)
+    void opened(const Attachment* att)
     {
         std::lock_guard lock(mutex_);
-        const quint64 serial = ++nextSerial_;
-        live_[att] = serial;
-        return serial;
+        live_[att] = ++nextSerial_;
     }
 
     quint64 serialOf(const Attachment* att)
@@ -1000,10 +1006,7 @@ Statement::~Statement()
     // Selects and row writes go back to their connection, their cursor
     // closed, for the next Statement with the same text.
     const unsigned t = d_->type;
-    const bool runsAgain = t == isc_info_sql_stmt_select || t == isc_info_sql_stmt_select_for_upd
-                           || t == isc_info_sql_stmt_insert || t == isc_info_sql_stmt_update
-                           || t == isc_info_sql_stmt_delete || t == isc_info_sql_stmt_exec_procedure;
-    if (!d_->stmt || !runsAgain)
+    if (!d_->stmt || !(t == isc_info_sql_stmt_select || t == isc_info_sql_stmt_select_for_upd || writesRows(t)))
         return;
     Status st;
     if (d_->rs) {
@@ -1369,9 +1372,7 @@ void Statement::execute()
     d_->stmt->execute(&st, tra, d_->inMeta, d_->inBuf.data(), hasOutput ? d_->outMeta : nullptr,
                       hasOutput ? d_->outBuf.data() : nullptr);
     st.check();
-    if (tra_.mode() == Transaction::Mode::ReadWrite
-        && (d_->type == isc_info_sql_stmt_insert || d_->type == isc_info_sql_stmt_update
-            || d_->type == isc_info_sql_stmt_delete || d_->type == isc_info_sql_stmt_exec_procedure))
+    if (tra_.mode() == Transaction::Mode::ReadWrite && writesRows(d_->type))
         tra_.wrote(sql_, d_->bound);
     const ISC_UINT64 affected = d_->stmt->getAffectedRecords(&st);
     rowsAffected_ = st.failed() ? 0 : int(affected);
