@@ -15,7 +15,12 @@
 #    company list, the empty template and the first company through the
 #    server with velora-init (the ADMIN password of the program comes from
 #    VELORA_ADMIN_PASSWORD or is asked);
-# 5. writes what the workstations need into /etc/velora/server.env, readable
+# 5. confines the engine to the data folder: only databases in it may be
+#    opened (DatabaseAccess), and the service may write nowhere else but its
+#    own folders (a systemd drop-in: the file system read-only to it, files
+#    it makes readable by itself only), so that the workstations' account
+#    cannot make the engine's backup service write outside the data folder;
+# 6. writes what the workstations need into /etc/velora/server.env, readable
 #    by root only, and prints the command to run on each workstation without
 #    the password itself.
 #
@@ -33,6 +38,9 @@ DATA=${1:-/var/lib/velora/veri}
 case "$DATA" in
   /*) ;;
   *) echo "Veri klasörü tam yol olmalı (/ ile başlamalı): $DATA" >&2; exit 64 ;;
+esac
+case "$DATA" in
+  *[\;\"\'[:space:]]*) echo "Veri klasörünün yolunda boşluk, ; ya da tırnak olmamalı: $DATA" >&2; exit 64 ;;
 esac
 STATE_DIR=/etc/velora
 STATE=$STATE_DIR/server.env
@@ -85,6 +93,27 @@ grant create database to user $DB_USER;
 commit;
 SQL
 rm -rf "$LOCKS"
+
+# Only the data folder's databases may be opened (the security database
+# stays reachable through its alias).
+FB_CONF=/etc/firebird/3.0/firebird.conf
+if [ -f "$FB_CONF" ]; then
+  sed -i '/^[[:space:]]*DatabaseAccess[[:space:]]*=/d' "$FB_CONF"
+  printf '\n# velora: only the data folder\nDatabaseAccess = Restrict %s\n' "$DATA" >>"$FB_CONF"
+fi
+# The service writes only into the data folder and its own folders, and
+# what it writes (databases, backups) only its own account reads.
+if [ -d /run/systemd/system ]; then
+  DROPIN=/etc/systemd/system/firebird3.0.service.d
+  install -d -m 0755 "$DROPIN"
+  cat >"$DROPIN/velora.conf" <<UNIT
+[Service]
+UMask=0077
+ProtectSystem=strict
+ReadWritePaths=$DATA /var/lib/firebird /var/log/firebird /tmp/firebird /tmp
+UNIT
+  systemctl daemon-reload
+fi
 
 echo "Firebird sunucusu başlatılıyor / starting the Firebird server"
 server_ctl start || true

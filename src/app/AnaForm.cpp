@@ -389,17 +389,26 @@ void TFrm_Ana_Form::watchConnections()
     baglantiDurumu_->setObjectName(QStringLiteral("BaglantiDurumu"));
     statusBar()->addWidget(baglantiDurumu_, 1);
     statusBar()->hide();
-    connect(baglanti_, &Baglanti::lostChanged, this, [this](bool lost) {
+    // A company on this machine has no server to lose: its connection was
+    // closed, and is opened again.
+    const bool server = data::isServerFolder(session_->db.dataFolder);
+    connect(baglanti_, &Baglanti::lostChanged, this, [this, server](bool lost) {
         if (lost) {
             baglantiDurumu_->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
-            baglantiDurumu_->setText(QStringLiteral("Veritabanı sunucusuyla bağlantı yok; yeniden bağlanmaya "
-                                                    "çalışılıyor... Açık pencerelerde girdikleriniz duruyor."));
+            baglantiDurumu_->setText(server ? QStringLiteral("Veritabanı sunucusuyla bağlantı yok; yeniden "
+                                                             "bağlanmaya çalışılıyor... Açık pencerelerde "
+                                                             "girdikleriniz duruyor.")
+                                            : QStringLiteral("Veritabanı bağlantısı kapandı; yeniden açılmaya "
+                                                             "çalışılıyor... Açık pencerelerde girdikleriniz "
+                                                             "duruyor."));
             statusBar()->show();
             return;
         }
         baglantiDurumu_->setStyleSheet(QString());
-        baglantiDurumu_->setText(QStringLiteral("Veritabanı sunucusuyla bağlantı yeniden kuruldu. Yarım kalan "
-                                                "işleminizi yeniden deneyebilirsiniz."));
+        baglantiDurumu_->setText(server ? QStringLiteral("Veritabanı sunucusuyla bağlantı yeniden kuruldu. Yarım "
+                                                         "kalan işleminizi yeniden deneyebilirsiniz.")
+                                        : QStringLiteral("Veritabanı yeniden açıldı. Yarım kalan işleminizi "
+                                                         "yeniden deneyebilirsiniz."));
         QTimer::singleShot(10000, baglantiDurumu_, [this] {
             if (!baglanti_->isLost())
                 statusBar()->hide();

@@ -73,9 +73,10 @@ TFrm_Yedek::TFrm_Yedek(Session& session, QWidget* parent)
     auto* backupBox = new QGroupBox(QStringLiteral("Yedekle"), this);
     auto* backupLayout = new QVBoxLayout(backupBox);
     backupLayout->addLayout(fileRow(QStringLiteral("Yedek Dosyası"), edtYedek_, true, yedekle));
-    edtYedek_->setText(QDir::toNativeSeparators(backupFolder(session_.db.dataFolder) + QLatin1Char('/')
-                                                + manualBackupName(session_.companyCode,
-                                                                   QDateTime::currentDateTime())));
+    proposeBackupName();
+    // On a server the backups go into its "Yedek" under the names the
+    // program makes: nothing to type.
+    edtYedek_->setReadOnly(!local);
 
     auto* restoreBox = new QGroupBox(QStringLiteral("Geri Yükle"), this);
     auto* restoreLayout = new QVBoxLayout(restoreBox);
@@ -150,6 +151,29 @@ QString TFrm_Yedek::companyTitle()
                     .trimmed();
     });
     return title.isEmpty() ? session_.companyCode : title;
+}
+
+void TFrm_Yedek::proposeBackupName()
+{
+    edtYedek_->setText(QDir::toNativeSeparators(backupFolder(session_.db.dataFolder) + QLatin1Char('/')
+                                                + manualBackupName(session_.companyCode,
+                                                                   QDateTime::currentDateTime())));
+}
+
+QStringList TFrm_Yedek::installationDatabases()
+{
+    const QString folder = session_.db.dataFolder;
+    QStringList files {databaseFile(), data::firmaDatabaseFile(folder), data::templateDatabaseFile(folder)};
+    // Every company's, not only the one open: the list may hold more.
+    try {
+        for (const auto& row : fb::selectRows(session_.firma->IBTransaction,
+                                              QStringLiteral("select DATA_YOL from FIRMA_TANIM")))
+            if (!row.value(0).toString().trimmed().isEmpty())
+                files << data::companyDatabaseFile(folder, row.value(0).toString().trimmed());
+    } catch (const fb::Error&) {
+        // The folder's own rules still keep a backup out of the data folder.
+    }
+    return files;
 }
 
 QString TFrm_Yedek::pickFile(bool forSaving)
@@ -232,6 +256,11 @@ void TFrm_Yedek::backUp()
         Messages::warning(this, QStringLiteral("Yedek dosyasının adını giriniz."));
         return;
     }
+    const QString refusal = backupTargetRefusal(session_.db.dataFolder, target, installationDatabases());
+    if (!refusal.isEmpty()) {
+        Messages::warning(this, refusal);
+        return;
+    }
     const fb::ConnectParams params = databaseParams(databaseFile());
     try {
         run(QStringLiteral("Yedek alınıyor"), tableCount(),
@@ -242,6 +271,8 @@ void TFrm_Yedek::backUp()
         return;
     }
     Messages::information(this, QStringLiteral("Yedek alındı:\n%1").arg(QDir::toNativeSeparators(target)));
+    if (edtYedek_->isReadOnly())
+        proposeBackupName();  // the next backup gets a name of its own
 }
 
 void TFrm_Yedek::refreshStatistics()
@@ -316,15 +347,26 @@ bool TFrm_Yedek::restoreInto(const QString& source)
     const QDateTime now = QDateTime::currentDateTime();
     const int tables = tableCount();
 
+    const bool damaged = session_.dm->Database.isDamaged();
+    bool keepLive = false;
     // The live database first, whatever follows.
     const QString before = backupFolder(folder) + QLatin1Char('/') + beforeRestoreBackupName(session_.companyCode, now);
     try {
         run(QStringLiteral("Şu anki kayıtlar yedekleniyor"), tables,
             [&](const fb::ServiceLine& line) { backupTo(databaseParams(live), before, line); });
     } catch (const fb::Error& e) {
-        Messages::error(this, backupFailureText(before) + QStringLiteral("\n\nGeri yükleme yapılmadı."),
-                        QStringLiteral("Hata"), e.message());
-        return false;
+        // A damaged database may not back up at all: it is then kept as it is
+        // beside the restored one, for whoever can mend it.
+        if (!damaged) {
+            Messages::error(this, backupFailureText(before) + QStringLiteral("\n\nGeri yükleme yapılmadı."),
+                            QStringLiteral("Hata"), e.message());
+            return false;
+        }
+        if (!Messages::confirm(this, QStringLiteral("Hasarlı veritabanının yedeği alınamadı. Hasarlı dosya "
+                                                    "\"%1\" olduğu gibi bırakılıp yedek geri yüklensin mi?")
+                                         .arg(QDir::toNativeSeparators(live))))
+            return false;
+        keepLive = true;
     }
 
     // Into a new file beside it: the live file stays as it is until the
@@ -332,7 +374,7 @@ bool TFrm_Yedek::restoreInto(const QString& source)
     // A name no database has: a failed restore drops what it made, and only that.
     auto taken = [&](const QString& file) {
         if (!server)
-            return QFileInfo::exists(file);
+            return QFileInfo::exists(file) || QFileInfo::exists(unfinishedName(file));
         try {
             fb::Attachment att;
             att.attach(databaseParams(file));
@@ -348,9 +390,7 @@ bool TFrm_Yedek::restoreInto(const QString& source)
     const QString target = data::companyDatabaseFile(folder, name);
     try {
         run(QStringLiteral("Yedek geri yükleniyor"), tables,
-            [&](const fb::ServiceLine& line) {
-                fb::restoreDatabase(databaseParams(target), pathOnServer(source), line);
-            });
+            [&](const fb::ServiceLine& line) { restoreTo(databaseParams(target), target, pathOnServer(source), line); });
     } catch (const fb::Error& e) {
         dropQuietly(target);
         Messages::error(this,
@@ -402,7 +442,7 @@ bool TFrm_Yedek::restoreInto(const QString& source)
     }
     // The old file has its backup; here it is removed. A server's stays,
     // closed to everyone, for its administrator.
-    if (!server)
+    if (!server && !keepLive)
         QFile::remove(live);
     restored_ = true;
     return true;

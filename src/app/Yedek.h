@@ -44,6 +44,10 @@ protected:
 private:
     QString companyTitle();
     QString databaseFile() const;
+    // The files of this installation's databases, which no backup may replace.
+    QStringList installationDatabases();
+    // A new name in the data folder's "Yedek" for the next backup.
+    void proposeBackupName();
     fb::ConnectParams databaseParams(const QString& file) const;
     QString pickFile(bool forSaving);
     // Runs a step beside the event loop; its lines count towards a bar of

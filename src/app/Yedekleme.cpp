@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QTextStream>
 #include <QThread>
@@ -15,6 +16,8 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace velora::app {
 
@@ -25,7 +28,181 @@ const char* const kMomentFormat = "yyyy-MM-dd_HHmmss";
 
 QString settingsFile(const QString& settingsDir) { return QDir(settingsDir).filePath(QStringLiteral("Yedek.ini")); }
 
+// The absolute, clean form of a local path, every link of the part that
+// exists resolved: two names of one file come out the same.
+QString resolvedPath(const QString& path)
+{
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QString existing = clean;
+    QString rest;
+    while (existing.size() > 1 && !QFileInfo::exists(existing)) {
+        const int slash = existing.lastIndexOf(QLatin1Char('/'));
+        rest = existing.mid(slash) + rest;
+        existing = slash <= 0 ? QStringLiteral("/") : existing.left(slash);
+    }
+    const QString canonical = QFileInfo(existing).canonicalFilePath();
+    return QDir::cleanPath((canonical.isEmpty() ? existing : canonical) + rest);
+}
+
+bool within(const QString& path, const QString& folder)
+{
+    if (folder == QLatin1String("/"))
+        return true;
+    return path == folder || path.startsWith(folder + QLatin1Char('/'));
+}
+
+// Folders of the system, where no backup belongs; removable disks are
+// mounted under /media, /mnt or /run/media and stay open.
+bool systemFolder(const QString& path)
+{
+    static const char* const folders[] = {"/bin",  "/boot", "/dev",  "/etc", "/lib", "/lib32", "/lib64",
+                                          "/libx32", "/proc", "/sbin", "/sys", "/usr", "/var",  "/opt"};
+    if (within(path, QStringLiteral("/run")) && !within(path, QStringLiteral("/run/media")))
+        return true;
+    if (QFileInfo(path).absolutePath() == QLatin1String("/"))
+        return true;  // a file at the disk's root
+    for (const char* f : folders)
+        if (within(path, QString::fromLatin1(f)))
+            return true;
+    return false;
+}
+
+// The lock a run holds on its unfinished file while it writes it; a run that
+// was killed leaves it behind without an owner.
+QString lockName(const QString& partial) { return partial + QStringLiteral(".lock"); }
+
+class UnfinishedRun {
+public:
+    explicit UnfinishedRun(const QString& partial)
+        : lock_(lockName(partial))
+    {
+        lock_.setStaleLockTime(0);  // a long run stays its owner's however long it takes
+        if (!lock_.tryLock(0))
+            throw fb::Error(QStringLiteral("\"%1\" dosyasına şu anda başka bir yedekleme ya da geri yükleme "
+                                           "yazıyor; bitmesini bekleyip yeniden deneyiniz.")
+                                .arg(QDir::toNativeSeparators(partial)));
+        // What is there under the name is left by a run that was killed.
+        QFile::remove(partial);
+    }
+
+private:
+    QLockFile lock_;
+};
+
+// Gives the finished file its name without replacing a file of that name.
+void giveName(const QString& partial, const QString& target, bool replace)
+{
+    const QByteArray from = QFile::encodeName(partial);
+    const QByteArray to = QFile::encodeName(target);
+    const int done = replace ? std::rename(from.constData(), to.constData()) : ::link(from.constData(), to.constData());
+    if (done != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(partial);
+        throw fb::Error(QStringLiteral("%1: %2").arg(target, reason));
+    }
+    if (!replace)
+        QFile::remove(partial);
+}
+
 }  // namespace
+
+bool isBackupFile(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    // The engine's first record: its own attributes, beginning with the
+    // format of the backup as a four-byte number.
+    const QByteArray head = f.read(7);
+    if (head.size() < 7 || head[0] != 0 || head[1] != 2 || head[2] != 4)
+        return false;
+    const uint format = uchar(head[3]) | uint(uchar(head[4])) << 8 | uint(uchar(head[5])) << 16
+                      | uint(uchar(head[6])) << 24;
+    return format >= 1 && format <= 64;
+}
+
+QString backupTargetRefusal(const QString& dataFolder, const QString& target, const QStringList& databases)
+{
+    const QString shown = QDir::toNativeSeparators(target);
+    if (data::isServerFolder(dataFolder)) {
+        const QString folder = backupFolder(dataFolder) + QLatin1Char('/');
+        static const QRegularExpression programName(QStringLiteral(
+            "^[A-Za-z0-9_-]+_(\\d{4}-\\d{2}-\\d{2}_\\d{6}|gunluk_\\d{4}-\\d{2}-\\d{2}|"
+            "geri_yukleme_oncesi_\\d{4}-\\d{2}-\\d{2}_\\d{6})\\.fbk$"));
+        if (target.startsWith(folder) && programName.match(target.mid(folder.size())).hasMatch())
+            return QString();
+        return QStringLiteral("Yedek bu dosyaya alınamaz: \"%1\".\n\nSunucudaki veri klasöründe yedekler "
+                              "yalnız sunucunun \"%2\" klasörüne, programın önerdiği adla alınır.")
+            .arg(shown, QDir::toNativeSeparators(backupFolder(dataFolder)));
+    }
+    if (!QFileInfo(target).isAbsolute() || data::isServerFolder(target))
+        return QStringLiteral("Yedek dosyasının bu bilgisayardaki tam yolunu yazınız (örneğin %1).")
+            .arg(QDir::toNativeSeparators(backupFolder(dataFolder) + QStringLiteral("/yedek.fbk")));
+    const QFileInfo info(target);
+    const QString path = resolvedPath(target);
+    const QString databaseRefusal =
+        QStringLiteral("Yedek bu dosyaya alınamaz: \"%1\" bir veritabanı dosyası. Yedek bir veritabanının "
+                       "üzerine yazılmaz; yazılsaydı veritabanındaki bütün kayıtlar kaybolurdu.\n\nYedek için "
+                       "yeni bir dosya adı veriniz.")
+            .arg(shown);
+    for (const QString& database : databases)
+        if (!database.isEmpty() && resolvedPath(database) == path)
+            return databaseRefusal;
+    if (info.isDir())
+        return QStringLiteral("Yedek bu dosyaya alınamaz: \"%1\" bir klasör. Klasörün içinde bir dosya adı "
+                              "veriniz.")
+            .arg(shown);
+    if (info.exists() || info.isSymLink()) {
+        if (info.isSymLink() || !isBackupFile(path)) {
+            if (info.suffix().compare(QLatin1String("fdb"), Qt::CaseInsensitive) == 0)
+                return databaseRefusal;
+            return QStringLiteral("Yedek bu dosyaya alınamaz: \"%1\" dosyası var ve bu programın aldığı bir "
+                                  "yedek değil. Yedek yalnız yeni bir dosyaya ya da daha önce alınmış bir yedeğin "
+                                  "üzerine yazılır.\n\nYedek için yeni bir dosya adı veriniz.")
+                .arg(shown);
+        }
+    }
+    const QString data = resolvedPath(dataFolder);
+    const QString backups = resolvedPath(backupFolder(dataFolder));
+    if (within(path, backups))
+        return QString();
+    if (within(path, data) || within(path, resolvedPath(QCoreApplication::applicationDirPath()))
+        || systemFolder(path))
+        return QStringLiteral("Yedek bu klasöre alınamaz: \"%1\".\n\nYedekler veri klasörünün yanına değil, "
+                              "\"%2\" klasörüne ya da kendi klasörlerinizden birine veya bir taşınabilir diske "
+                              "alınır.")
+            .arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath()),
+                 QDir::toNativeSeparators(backupFolder(dataFolder)));
+    return QString();
+}
+
+QString unfinishedName(const QString& file) { return file + QStringLiteral(".tmp"); }
+
+QStringList removeUnfinishedWork(const QString& dataFolder)
+{
+    QStringList removed;
+    if (dataFolder.isEmpty() || data::isServerFolder(dataFolder))
+        return removed;
+    const QList<QPair<QString, QString>> places {{dataFolder, QStringLiteral("*.fdb.tmp")},
+                                                 {backupFolder(dataFolder), QStringLiteral("*.fbk.tmp")}};
+    for (const auto& [folder, pattern] : places) {
+        QDir dir(folder);
+        const QStringList names = dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString& name : names) {
+            const QString partial = dir.filePath(name);
+            QLockFile lock(lockName(partial));
+            lock.setStaleLockTime(0);
+            // A run still going holds its lock; a killed one's lock has no owner.
+            if (!lock.tryLock(0))
+                continue;
+            if (QFile::remove(partial))
+                removed << partial;
+            lock.unlock();
+        }
+    }
+    return removed;
+}
+
 
 QString backupFolder(const QString& dataFolder)
 {
@@ -127,27 +304,45 @@ void backupTo(const fb::ConnectParams& params, const QString& target, const fb::
         fb::backupDatabase(params, pathOnServer(target), onLine, cancel);
         return;
     }
-    const QString partial = target + QStringLiteral(".tmp");
+    const QString partial = unfinishedName(target);
     if (!QDir().mkpath(QFileInfo(target).absolutePath()))
         throw fb::Error(QStringLiteral("Klasör oluşturulamadı: %1").arg(QFileInfo(target).absolutePath()));
-    QFile::remove(partial);  // left by an interrupted run
+    const UnfinishedRun run(partial);
     try {
+        // Made before the engine writes into it: the engine keeps a file's
+        // permissions, and the backup holds the customers' data, so only its
+        // owner reads it, even while it is written.
+        const int fd = ::open(QFile::encodeName(partial).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+            throw fb::Error(QStringLiteral("%1: %2").arg(partial, QString::fromLocal8Bit(std::strerror(errno))));
+        ::close(fd);
         fb::backupDatabase(params, partial, onLine, cancel);
     } catch (...) {
         QFile::remove(partial);
         throw;
     }
-    // The engine makes the file readable by everyone; it holds what the
-    // database holds, so it gets the database file's permissions.
-    const QFileInfo database(params.database);
-    if (database.isAbsolute() && database.exists())
-        QFile::setPermissions(partial, database.permissions());
-    // rename() replaces an older file of the name in one step.
-    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(partial);
-        throw fb::Error(QStringLiteral("%1: %2").arg(target, reason));
+    // rename() replaces an older backup of the name in one step.
+    giveName(partial, target, true);
+}
+
+void restoreTo(const fb::ConnectParams& params, const QString& target, const QString& backup,
+               const fb::ServiceLine& onLine)
+{
+    fb::ConnectParams into = params;
+    if (data::isServerFolder(target)) {
+        into.database = target;
+        fb::restoreDatabase(into, backup, onLine);
+        return;
     }
+    into.database = unfinishedName(target);
+    const UnfinishedRun run(into.database);
+    try {
+        fb::restoreDatabase(into, backup, onLine);
+    } catch (...) {
+        QFile::remove(into.database);
+        throw;
+    }
+    giveName(into.database, target, false);
 }
 
 void runAside(const std::function<void(const fb::ServiceLine&)>& work, const fb::ServiceLine& onLine)
@@ -179,6 +374,25 @@ void runAside(const std::function<void(const fb::ServiceLine&)>& work, const fb:
     QCoreApplication::sendPostedEvents(&receiver);
     if (failure)
         std::rethrow_exception(failure);
+}
+
+QString damageNotice(const QString& dataFolder, const QString& companyCode, const QString& databaseFile)
+{
+    const QString folder = backupFolder(dataFolder);
+    QString backups;
+    if (!data::isServerFolder(dataFolder)) {
+        const QFileInfoList newest = QDir(folder).entryInfoList({backupPrefix(companyCode) + QStringLiteral("_*.fbk")},
+                                                                QDir::Files, QDir::Time);
+        for (int i = 0; i < newest.size() && i < 3; ++i)
+            backups += QStringLiteral("\n  %1  (%2)")
+                           .arg(newest[i].fileName(),
+                                newest[i].lastModified().toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+    }
+    return QStringLiteral("Firma veritabanı hasarlı: \"%1\". Kayıtların zarar görmemesi için bu firmaya kayıt "
+                          "yazılması durduruldu.\n\nProgramı kapatıp "
+                          "\"Yedekle / Geri Yükle\" ile son yedeği geri yükleyiniz. Yedekler \"%2\" klasöründedir.%3")
+        .arg(QDir::toNativeSeparators(databaseFile), QDir::toNativeSeparators(folder),
+             backups.isEmpty() ? QString() : QStringLiteral("\nSon yedekler:") + backups);
 }
 
 QString backupFailureText(const QString& target)

@@ -43,11 +43,36 @@ void logBackup(const QString& settingsDir, const QString& text);
 // names it ("/path/x.fbk"); any other name as it is.
 QString pathOnServer(const QString& file);
 
+// Whether the file begins the way the engine's backups begin: a backup this
+// program made, which a new backup may replace.
+bool isBackupFile(const QString& file);
+
+// Why a backup may not be written to target, in the user's words; empty when
+// it may. A backup never replaces a database: not one of this installation
+// (databases: the company databases, FIRMA.FDB and the template, as files of
+// the data folder), nor any existing file that is not a backup, nor does it
+// go into the data folder beside the databases (only its "Yedek"), into the
+// program's own folder or into the system's folders. On a server the engine
+// writes the file with the server's rights, so there a backup goes only into
+// the data folder's "Yedek" under a name the program makes.
+QString backupTargetRefusal(const QString& dataFolder, const QString& target, const QStringList& databases);
+
+// A restore or backup writes its file under "<file>.tmp" and holds
+// "<file>.tmp.lock" while it runs; the finished file takes its own name only
+// once complete. Such a pair left behind by a run that was killed is removed
+// by the next start of the program.
+QString unfinishedName(const QString& file);
+// Removes the unfinished files of killed runs from a local data folder and
+// its "Yedek" (those whose run still holds its lock stay). Returns the names
+// removed.
+QStringList removeUnfinishedWork(const QString& dataFolder);
+
 // The engine's backup of the database into target. In a local folder (made
 // when missing) the engine writes "<target>.tmp", which replaces target only
 // once complete, so a failed run never leaves a broken file under the
-// backup's name nor touches an older one. On a server the engine writes
-// target itself, in a folder that has to exist there.
+// backup's name nor touches an older one; the file is readable by its owner
+// only from the start. On a server the engine writes target itself, in a
+// folder that has to exist there.
 void backupTo(const fb::ConnectParams& params, const QString& target, const fb::ServiceLine& onLine = {},
               const std::atomic_bool* cancel = nullptr);
 
@@ -55,6 +80,19 @@ void backupTo(const fb::ConnectParams& params, const QString& target, const fb::
 // the lines it reports reach onLine here, in order, before the call returns.
 // The work's error is thrown again here.
 void runAside(const std::function<void(const fb::ServiceLine&)>& work, const fb::ServiceLine& onLine);
+
+// The engine's restore of backup (a path on the machine that serves the
+// database) into the new database file target of a local folder: the engine
+// writes "<target>.tmp", which takes target's name once complete, so a
+// killed restore never leaves a database under a company's name. On a
+// server the engine makes target itself.
+void restoreTo(const fb::ConnectParams& params, const QString& target, const QString& backup,
+               const fb::ServiceLine& onLine = {});
+
+// The user's words for a company database found damaged while in use: the
+// writing into it stopped, and the newest backups of the company that can
+// bring it back (in a local folder), or the folder that holds them.
+QString damageNotice(const QString& dataFolder, const QString& companyCode, const QString& databaseFile);
 
 // The user's words for a backup that could not be written: the file and the
 // likely reasons (full disk, a read-only or missing folder).

@@ -3,6 +3,7 @@
 #include "app/AnaForm.h"
 #include "app/AppInfo.h"
 #include "app/SifreKodu.h"
+#include "app/Yedekleme.h"
 #include "data/Password.h"
 #include "data/datamodul_rapor.h"
 #include "platform/desktop/Credentials.h"
@@ -53,7 +54,7 @@ const QString SettingsRemedy = QStringLiteral(
 
 // What went wrong opening a database file, and what the user can do, in
 // Turkish; the engine's own text goes into the message's detail.
-QString openFailure(const QString& what, const QString& file, const fb::Error& e)
+QString openFailure(const QString& what, const QString& file, const fb::Error& e, const QString& dataFolder)
 {
     const QString path = QDir::toNativeSeparators(file);
     const QFileInfo info(file);
@@ -69,6 +70,11 @@ QString openFailure(const QString& what, const QString& file, const fb::Error& e
         return QStringLiteral("%1 açılamadı: \"%2\" geçerli bir veritabanı dosyası değil ya da dosya bozulmuş.\n\n"
                               "Dosyayı son yedekten geri yükleyiniz.")
             .arg(what, path);
+    if (e.isDamage())
+        return QStringLiteral("%1 açılamadı: \"%2\" dosyası hasarlı (dosya olması gerekenden kısa ya da "
+                              "bozuk).\n\nVeritabanını son yedekten geri yükleyiniz. Yedekler \"%3\" "
+                              "klasöründedir.")
+            .arg(what, path, QDir::toNativeSeparators(backupFolder(dataFolder)));
     if (e.hasCode(EngineNetwork))
         return QStringLiteral("%1 açılamadı: \"%2\" veritabanı sunucusuna ulaşılamıyor.\n\n"
                               "Sunucu bilgisayarın açık olduğunu, veritabanı sunucusunun çalıştığını ve ağ "
@@ -254,12 +260,18 @@ void TFrm_Giris::readSettings()
         Messages::error(this, startupFault_);
         return;
     }
+    // Restores and backups killed half-way leave their unfinished files;
+    // nothing ever opens them, so they go before anything else.
+    const QStringList unfinished = removeUnfinishedWork(session_->db.dataFolder);
+    if (!unfinished.isEmpty())
+        logBackup(session_->settingsDir, QStringLiteral("yarım kalmış yedek ve geri yükleme dosyaları silindi: %1")
+                                             .arg(unfinished.join(QStringLiteral(", "))));
     data::TFrm_DataModule_Firma& firma = *session_->firma;
     const QString firmaFile = data::firmaDatabaseFile(session_->db.dataFolder);
     try {
         firma.connectTo(firmaFile, session_->db.user, session_->db.password);
     } catch (const fb::Error& e) {
-        startupFault_ = openFailure(QStringLiteral("Firma listesi (FIRMA.FDB)"), firmaFile, e);
+        startupFault_ = openFailure(QStringLiteral("Firma listesi (FIRMA.FDB)"), firmaFile, e, session_->db.dataFolder);
         Messages::error(this, startupFault_, QStringLiteral("Hata"), e.message());
         return;
     }
@@ -439,10 +451,14 @@ bool TFrm_Giris::logIn()
     try {
         session_->dm->connectTo(companyFile, session_->db.user, session_->db.password);
     } catch (const fb::Error& e) {
-        Messages::error(this, openFailure(QStringLiteral("Firma veritabanı"), companyFile, e), QStringLiteral("Hata"),
+        Messages::error(this, openFailure(QStringLiteral("Firma veritabanı"), companyFile, e, session_->db.dataFolder), QStringLiteral("Hata"),
                         e.message());
         return false;
     }
+    // Damage the check above did not see stops the writing when the engine meets it.
+    session_->dm->Database.setDamageNotice(
+        [folder = session_->db.dataFolder, code = firmalar.value(QStringLiteral("FIRMA_KODU")).toString(),
+         companyFile] { return damageNotice(folder, code, companyFile); });
     bool readOnly = false;
     if (!Messages::attempt(this, [&] { readOnly = fb::isReadOnlyDatabase(session_->dm->Database); }) || readOnly) {
         Messages::attempt(this, [&] { session_->dm->disconnectDb(); });

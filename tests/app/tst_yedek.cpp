@@ -14,6 +14,7 @@
 #include "platform/ui/Messages.h"
 
 #include <QAction>
+#include <QProcess>
 #include <QCheckBox>
 #include <QCryptographicHash>
 #include <QLabel>
@@ -101,6 +102,13 @@ private slots:
     void dailyBackupOnlyWhenDue();
     void dailyBackupFailureIsLoggedAndEndsTheExit();
     void backupOnAFullDiskKeepsTheOlderFile();
+    void backupNeverReplacesADatabase_data();
+    void backupNeverReplacesADatabase();
+    void backupThroughAServerOnlyIntoItsBackupFolder_data();
+    void backupThroughAServerOnlyIntoItsBackupFolder();
+    void killedWorkIsClearedAtTheNextStart_data();
+    void killedWorkIsClearedAtTheNextStart();
+    void damageFoundInUseStopsTheWriting();
 };
 
 void TestYedek::backupThenRestoreThroughTheWindow()
@@ -113,7 +121,7 @@ void TestYedek::backupThenRestoreThroughTheWindow()
     auto w = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
     QVERIFY(w);
     Messages::Capture capture;
-    const QString backup = inst.folder.path() + QStringLiteral("/elle/yedek.fbk");
+    const QString backup = inst.folder.path() + QStringLiteral("/Yedek/elle/yedek.fbk");
 
     withBackupWindow(*w, [&](TFrm_Yedek* y) {
         // The proposed file is in "Yedek" in the data folder.
@@ -127,8 +135,9 @@ void TestYedek::backupThenRestoreThroughTheWindow()
     });
     QVERIFY(QFileInfo(backup).size() > 0);
     QVERIFY(!QFile::exists(backup + QStringLiteral(".tmp")));
-    // It holds what the database holds: no more readable than the database.
-    QCOMPARE(QFileInfo(backup).permissions(), QFileInfo(companyFile).permissions());
+    // It holds the customers' data: only its owner reads it.
+    QCOMPARE(QFileInfo(backup).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::ReadOwner | QFile::WriteOwner);
 
     // Work done after the backup, which the restore takes back.
     seedOrders(inst, 3);
@@ -427,9 +436,10 @@ void TestYedek::backupOnAFullDiskKeepsTheOlderFile()
     seedOrders(inst, 200);
     const QString target = disk.path() + QStringLiteral("/yedek.fbk");
     {
+        // An older backup: it begins as the engine's backups do.
         QFile older(target);
         QVERIFY(older.open(QIODevice::WriteOnly));
-        older.write(QByteArray(4096, 'y'));
+        older.write(QByteArray("\x00\x02\x04\x0a\x00\x00\x00", 7) + QByteArray(4089, 'y'));
     }
     const QByteArray olderDigest = digest(target);
     auto w = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
@@ -448,5 +458,283 @@ void TestYedek::backupOnAFullDiskKeepsTheOlderFile()
     QCOMPARE(QDir(disk.path()).entryList(QDir::Files), QStringList {QStringLiteral("yedek.fbk")});
 }
 
-QTEST_MAIN(TestYedek)
+namespace {
+
+// What a file holds, or that it is not there.
+QByteArray state(const QString& file) { return QFileInfo::exists(file) ? digest(file) : QByteArray("yok"); }
+
+QString childTarget() { return qEnvironmentVariable("YEDEK_COCUK_HEDEF"); }
+
+}  // namespace
+
+// Each refused target: the warning names why, the file stays as it was and
+// the company's data is whole.
+void TestYedek::backupNeverReplacesADatabase_data()
+{
+    QTest::addColumn<QString>("target");  // "{data}" is the data folder
+    QTest::addColumn<QString>("says");
+    QTest::newRow("the live database") << "{data}/2008_10_29_22.FDB" << "bir veritabanı dosyası";
+    QTest::newRow("the live database by another name") << "{data}/Yedek/../2008_10_29_22.FDB"
+                                                       << "bir veritabanı dosyası";
+    QTest::newRow("a link to the live database") << "{data}/Yedek/bag.fbk" << "bu programın aldığı bir yedek değil";
+    QTest::newRow("another company's database") << "{data}/IKINCI.FDB" << "bir veritabanı dosyası";
+    QTest::newRow("the company list") << "{data}/FIRMA.FDB" << "bir veritabanı dosyası";
+    QTest::newRow("the template") << "{data}/Bos_Data/DATA.FDB" << "bir veritabanı dosyası";
+    QTest::newRow("a file that is not a backup") << "{data}/Yedek/notlar.txt" << "bu programın aldığı bir yedek değil";
+    QTest::newRow("beside the databases") << "{data}/yeni.fbk" << "bu klasöre alınamaz";
+    QTest::newRow("a system folder") << "/etc/velora-yedek.fbk" << "bu klasöre alınamaz";
+    QTest::newRow("a folder") << "{data}/Yedek" << "bir klasör";
+    QTest::newRow("a relative path") << "yedek.fbk" << "tam yolunu";
+}
+
+void TestYedek::backupNeverReplacesADatabase()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, says);
+    Installation inst;
+    inst.standard();
+    seedOrders(inst, 5);
+    const QString second = inst.folder.addCompanyFile(QStringLiteral("IKINCI"));
+    inst.addCompany(QStringLiteral("02"), QStringLiteral("IKINCI"));
+    QVERIFY(QDir().mkpath(inst.folder.path() + QStringLiteral("/Yedek")));
+    QVERIFY(QFile::link(inst.companyFile, inst.folder.path() + QStringLiteral("/Yedek/bag.fbk")));
+    {
+        QFile notes(inst.folder.path() + QStringLiteral("/Yedek/notlar.txt"));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("tüp siparişleri");
+    }
+    target.replace(QStringLiteral("{data}"), inst.folder.path());
+    const QStringList files {inst.companyFile, second, inst.folder.firmaFile(), inst.folder.templateFile(),
+                             inst.folder.path() + QStringLiteral("/Yedek/notlar.txt"), target};
+    QList<QByteArray> before;
+    for (const QString& f : files)
+        before << state(f);
+    const QStringList data = test::fingerprint(test::TempDataFolder::params(inst.companyFile));
+
+    auto w = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
+    QVERIFY(w);
+    Messages::Capture capture;
+    withBackupWindow(*w, [&](TFrm_Yedek* y) {
+        setText(y, "Yedek Dosyası", target);
+        click(y, "Yedekle");
+    });
+    QCOMPARE(capture.records().size(), 1);
+    QCOMPARE(capture.last().kind, Messages::Kind::Warning);
+    QVERIFY2(capture.last().text.contains(says), qPrintable(capture.last().text));
+    for (int i = 0; i < files.size(); ++i)
+        QVERIFY2(state(files[i]) == before[i], qPrintable(files[i]));
+    QVERIFY(!QFile::exists(target + QStringLiteral(".tmp")));
+    // The company goes on working on what it held.
+    QVERIFY(w->dm().isConnected());
+    QCOMPARE(test::fingerprint(test::TempDataFolder::params(inst.companyFile)), data);
+
+    // An earlier backup is replaced, wherever it was taken.
+    const QString earlier = inst.folder.path() + QStringLiteral("/Yedek/onceki.fbk");
+    fb::backupDatabase(test::TempDataFolder::params(inst.folder.templateFile()), earlier);
+    capture.clear();
+    withBackupWindow(*w, [&](TFrm_Yedek* y) {
+        setText(y, "Yedek Dosyası", earlier);
+        click(y, "Yedekle");
+    });
+    QCOMPARE(capture.last().kind, Messages::Kind::Information);
+    QVERIFY(app::isBackupFile(earlier));
+    QVERIFY(QFileInfo(earlier).size() > QFileInfo(inst.folder.templateFile()).size() / 100);
+}
+
+// Through a server the engine writes with the server's rights: only the
+// names the program makes in the server's "Yedek" are taken.
+void TestYedek::backupThroughAServerOnlyIntoItsBackupFolder_data()
+{
+    QTest::addColumn<QString>("target");  // "{data}" is the server's data folder as the program names it
+    QTest::newRow("the live database") << "{data}/2008_10_29_22.FDB";
+    QTest::newRow("the company list") << "{data}/FIRMA.FDB";
+    QTest::newRow("the template") << "{data}/Bos_Data/DATA.FDB";
+    QTest::newRow("out of the folder") << "{data}/Yedek/../FIRMA.FDB";
+    QTest::newRow("a name of the user's") << "{data}/Yedek/benim.fbk";
+    QTest::newRow("another place on the server") << "{server}:/tmp/velora-yedek.fbk";
+}
+
+void TestYedek::backupThroughAServerOnlyIntoItsBackupFolder()
+{
+    QFETCH(QString, target);
+    test::TestServer server;
+    QVERIFY2(server.error().isEmpty(), qPrintable(server.error()));
+    Installation inst;
+    inst.standard();
+    seedOrders(inst, 5);
+    const QString folder = server.address() + QLatin1Char(':') + inst.folder.path();
+    QVERIFY(data::writeDbSettings(inst.settingsDir(), {folder, QStringLiteral("SYSDBA"), server.adminPassword()}));
+    QVERIFY(QDir().mkpath(inst.folder.path() + QStringLiteral("/Yedek")));
+    target.replace(QStringLiteral("{data}"), folder).replace(QStringLiteral("{server}"), server.address());
+    const QStringList files {inst.companyFile, inst.folder.firmaFile(), inst.folder.templateFile(),
+                             app::pathOnServer(target)};
+    QList<QByteArray> before;
+    for (const QString& f : files)
+        before << state(f);
+
+    auto w = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
+    QVERIFY(w);
+    Messages::Capture capture;
+    QString proposed;
+    withBackupWindow(*w, [&](TFrm_Yedek* y) {
+        auto* edit = y->findChild<QLineEdit*>(QStringLiteral("Yedek Dosyası"));
+        QVERIFY(edit->isReadOnly());
+        proposed = QDir::fromNativeSeparators(edit->text());
+        edit->setText(target);
+        click(y, "Yedekle");
+        QCOMPARE(capture.last().kind, Messages::Kind::Warning);
+        QVERIFY2(capture.last().text.contains(QStringLiteral("programın önerdiği adla")), qPrintable(capture.last().text));
+        // The program's own name is taken.
+        edit->setText(proposed);
+        click(y, "Yedekle");
+        QCOMPARE(capture.last().kind, Messages::Kind::Information);
+    });
+    for (int i = 0; i < files.size(); ++i)
+        QVERIFY2(state(files[i]) == before[i], qPrintable(files[i]));
+    QVERIFY(app::isBackupFile(app::pathOnServer(proposed)));
+}
+
+// A restore or backup killed half-way leaves its unfinished file, marked as
+// such: no company is made of it, only its owner reads it, and the next
+// start removes it.
+void TestYedek::killedWorkIsClearedAtTheNextStart_data()
+{
+    QTest::addColumn<bool>("restore");
+    QTest::newRow("restore") << true;
+    QTest::newRow("backup") << false;
+}
+
+void TestYedek::killedWorkIsClearedAtTheNextStart()
+{
+    QFETCH(bool, restore);
+    Installation inst;
+    inst.standard();
+    seedOrders(inst, 20000);
+    const QString backup = inst.folder.path() + QStringLiteral("/Yedek/01_2026-01-01_000000.fbk");
+    app::backupTo(test::TempDataFolder::params(inst.companyFile), backup);
+    const QString target = restore ? inst.folder.path() + QStringLiteral("/2026_10_10_10.FDB")
+                                   : inst.folder.path() + QStringLiteral("/Yedek/01_2026-01-02_000000.fbk");
+    const QString partial = app::unfinishedName(target);
+
+    // The work runs in a process of its own, killed as soon as it writes.
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("YEDEK_COCUK_HEDEF"), target);
+    env.insert(QStringLiteral("YEDEK_COCUK_KAYNAK"), restore ? backup : inst.companyFile);
+    env.insert(QStringLiteral("YEDEK_COCUK_IS"), restore ? QStringLiteral("restore") : QStringLiteral("backup"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(partial).size() > 0 || child.state() == QProcess::NotRunning, 60000);
+    child.kill();
+    child.waitForFinished();
+    QVERIFY2(QFile::exists(partial), "the work ended before it could be killed");
+    QVERIFY(!QFile::exists(target));
+    QCOMPARE(QFileInfo(partial).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+
+    if (restore) {
+        // The folder's tool, rebuilding a lost company list, takes no half-restored file for a company.
+        const QString copy = inst.folder.path() + QStringLiteral("/kurtarma");
+        QVERIFY(QDir().mkpath(copy));
+        QVERIFY(QFile::copy(inst.companyFile, copy + QStringLiteral("/2008_10_29_22.FDB")));
+        QVERIFY(QFile::copy(partial, copy + QLatin1Char('/') + QFileInfo(partial).fileName()));
+        QProcess init;
+        QProcessEnvironment initEnv = QProcessEnvironment::systemEnvironment();
+        initEnv.insert(QStringLiteral("VELORA_ADMIN_PASSWORD"), QStringLiteral("gizli"));
+        init.setProcessEnvironment(initEnv);
+        init.start(QStringLiteral(VELORA_BIN_DIR "/velora-init"), {QStringLiteral("--recover"), copy});
+        QVERIFY(init.waitForFinished(60000));
+        const QString said = QString::fromUtf8(init.readAllStandardOutput());
+        QCOMPARE(init.exitCode(), 0);
+        QVERIFY2(said.contains(QStringLiteral("01  2008_10_29_22.FDB")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("02 ")), qPrintable(said));
+    }
+
+    auto w = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
+    QVERIFY(w);
+    QVERIFY(!QFile::exists(partial));
+    QVERIFY(!QFile::exists(partial + QStringLiteral(".lock")));
+    QVERIFY(QFile::exists(backup));
+}
+
+// Damage the login's check did not see: the engine meets it in use, the
+// user is told it is damage with the backups to restore, and nothing more
+// is written into the company.
+void TestYedek::damageFoundInUseStopsTheWriting()
+{
+    Installation inst;
+    inst.standard();
+    seedOrders(inst, 3000);
+    app::backupTo(test::TempDataFolder::params(inst.companyFile),
+                  inst.folder.path() + QStringLiteral("/Yedek/01_2026-01-01_000000.fbk"));
+    auto w = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
+    QVERIFY(w);
+    int relation = 0;
+    QVERIFY(Messages::attempt(w.get(), [&] {
+        relation = fb::selectValue(w->dm().IBTransaction,
+                                   QStringLiteral("select RDB$RELATION_ID from RDB$RELATIONS "
+                                                  "where RDB$RELATION_NAME = 'SIPARIS_STOK'"))
+                       .toInt();
+    }));
+    QVERIFY(relation > 0);
+    // The data pages of the order lines turn into pages of another kind, as
+    // a disk that wrote the wrong block would leave them.
+    {
+        QFile file(inst.companyFile);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const int pageSize = 8192;
+        for (qint64 at = 0; at + pageSize <= file.size(); at += pageSize) {
+            file.seek(at);
+            const QByteArray head = file.read(24);
+            const int owner = uchar(head[20]) | uchar(head[21]) << 8;
+            if (head[0] == 5 && owner == relation) {
+                file.seek(at);
+                file.write(QByteArray(1, 7));
+            }
+        }
+    }
+    Messages::Capture capture;
+    const bool read = Messages::attempt(w.get(), [&] {
+        fb::Transaction tr(w->dm().Database, fb::Transaction::Mode::ReadOnly);
+        fb::selectValue(tr, QStringLiteral("select sum(MIKTAR) from SIPARIS_STOK"));
+    });
+    QVERIFY(!read);
+    QVERIFY2(capture.last().text.startsWith(QStringLiteral("Firma veritabanı hasarlı")), qPrintable(capture.last().text));
+    QVERIFY(capture.last().text.contains(QStringLiteral("01_2026-01-01_000000.fbk")));
+    QVERIFY(!capture.last().detail.isEmpty());
+    QVERIFY(w->dm().Database.isDamaged());
+    // A write into a table the damage did not reach is refused all the same.
+    const bool wrote = Messages::attempt(w.get(), [&] {
+        fb::exec(w->dm().IBTransaction, QStringLiteral("insert into CARI (CARI_KODU, CARI_ADI) values ('9', 'YENİ')"));
+        w->dm().IBTransaction.commitRetaining();
+    });
+    QVERIFY(!wrote);
+    QVERIFY(capture.last().text.startsWith(QStringLiteral("Firma veritabanı hasarlı")));
+}
+
+// The child process of killedWorkIsClearedAtTheNextStart: a restore or a
+// backup that the test kills half-way.
+int runChildWork()
+{
+    const QString target = childTarget();
+    const QString source = qEnvironmentVariable("YEDEK_COCUK_KAYNAK");
+    if (qEnvironmentVariable("YEDEK_COCUK_IS") == QLatin1String("restore"))
+        app::restoreTo(test::TempDataFolder::params(target), target, source);
+    else
+        app::backupTo(test::TempDataFolder::params(source), target);
+    return 0;
+}
+
+int main(int argc, char* argv[])
+{
+    if (!childTarget().isEmpty()) {
+        QCoreApplication child(argc, argv);
+        return runChildWork();
+    }
+    QApplication application(argc, argv);
+    application.setAttribute(Qt::AA_Use96Dpi, true);
+    TestYedek test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_yedek.moc"

@@ -242,6 +242,27 @@ bool Error::isConflict() const
         || gdsCode_ == isc_deadlock;
 }
 
+bool Error::isNetworkLost() const
+{
+    for (const long code : {isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection})
+        if (hasCode(code))
+            return true;
+    return false;
+}
+
+bool Error::isDamage() const
+{
+    // isc_io_read_err with "file size is less than expected" comes as the
+    // engine's general message; its own words tell the truncated file.
+    if (hasCode(isc_io_read_err) && message_.contains(QLatin1String("less than expected")))
+        return true;
+    for (const long code : {isc_db_corrupt, isc_bug_check, isc_badpage, isc_bad_checksum, isc_page_type_err,
+                            isc_badblk})
+        if (hasCode(code))
+            return true;
+    return false;
+}
+
 bool Error::isConnectionLost() const
 {
     for (const long code : {isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection,
@@ -448,6 +469,28 @@ void Attachment::reconnect()
         l.second();
 }
 
+Error Attachment::checked(const Error& e)
+{
+    if (!e.isDamage())
+        return e;
+    if (damage_.isEmpty()) {
+        damage_ = damageNotice_ ? damageNotice_() : QString();
+        if (damage_.isEmpty())
+            damage_ = QStringLiteral("Veritabanı dosyası hasarlı: \"%1\". Kayıtların zarar görmemesi için bu "
+                                     "veritabanına kayıt yazılması durduruldu.\n\nProgramı kapatıp veritabanını "
+                                     "son yedekten geri yükleyiniz.")
+                          .arg(params_.database);
+        damageDetail_ = e.message();
+    }
+    return Error(damage_).withDetail(e.message());
+}
+
+void Attachment::refuseWriteWhenDamaged() const
+{
+    if (!damage_.isEmpty())
+        throw Error(damage_).withDetail(damageDetail_);
+}
+
 int Attachment::addReconnectListener(std::function<void()> listener)
 {
     listeners_.append({++nextListener_, std::move(listener)});
@@ -635,9 +678,15 @@ void Transaction::commit()
     dropLost();
     if (!tra_ && written_.isEmpty())
         return;
+    if (!written_.isEmpty())
+        att_.refuseWriteWhenDamaged();
     Status st;
     handle()->commit(&st);
-    st.check();
+    try {
+        st.check();
+    } catch (const Error& e) {
+        throw att_.checked(e);
+    }
     tra_ = nullptr;
     written_.clear();
 }
@@ -659,9 +708,15 @@ void Transaction::commitRetaining()
     dropLost();
     if (!tra_ && written_.isEmpty())
         return;
+    if (!written_.isEmpty())
+        att_.refuseWriteWhenDamaged();
     Status st;
     handle()->commitRetaining(&st);
-    st.check();
+    try {
+        st.check();
+    } catch (const Error& e) {
+        throw att_.checked(e);
+    }
     written_.clear();
 }
 
@@ -1354,7 +1409,27 @@ void Statement::writeParameters()
 
 void Statement::execute()
 {
+    try {
+        run();
+    } catch (const Error& e) {
+        throw tra_.attachment().checked(e);
+    }
+}
+
+bool Statement::next()
+{
+    try {
+        return fetch();
+    } catch (const Error& e) {
+        throw tra_.attachment().checked(e);
+    }
+}
+
+void Statement::run()
+{
     prepareAgainWhenReconnected();
+    if (writesRows(d_->type))
+        tra_.attachment().refuseWriteWhenDamaged();
     close();
     writeParameters();
     Status st;
@@ -1382,7 +1457,7 @@ void Statement::execute()
     }
 }
 
-bool Statement::next()
+bool Statement::fetch()
 {
     if (!d_->rs) {
         if (d_->haveReturning) {

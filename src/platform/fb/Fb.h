@@ -50,6 +50,12 @@ public:
     // The connection to the database is gone (the server stopped or cannot be
     // reached, the database was shut down): Attachment::reconnect() mends it.
     bool isConnectionLost() const;
+    // The connection went for a reason the network gives (the server stopped
+    // or cannot be reached), not because the database was closed.
+    bool isNetworkLost() const;
+    // The engine found the database file damaged (a page of the wrong kind,
+    // a broken record, a file shorter than its pages say).
+    bool isDamage() const;
     // Further text for the detail of the message shown to the user (the
     // engine's own text goes there for engine errors).
     QString detail() const { return detail_; }
@@ -130,8 +136,22 @@ public:
 
     Firebird::IAttachment* handle() const { return att_; }
 
+    // Once the engine reports the database damaged, the connection writes no
+    // more: that error and every later write fail with the user's words for
+    // it, which notice gives (where the backups are), the engine's text in
+    // the detail.
+    void setDamageNotice(std::function<QString()> notice) { damageNotice_ = std::move(notice); }
+    bool isDamaged() const { return !damage_.isEmpty(); }
+    // The error to throw for an engine error met on this connection.
+    Error checked(const Error& e);
+    // Throws when the connection writes no more.
+    void refuseWriteWhenDamaged() const;
+
 private:
     Firebird::IAttachment* att_ = nullptr;
+    std::function<QString()> damageNotice_;
+    QString damage_;  // the user's words, once damage was found
+    QString damageDetail_;
     ConnectParams params_;
     quint64 generation_ = 0;
     int nextListener_ = 0;
@@ -245,6 +265,8 @@ public:
 
 private:
     struct Impl;
+    void run();
+    bool fetch();
     void prepare();
     void prepareAgainWhenReconnected();
     void writeParameters();

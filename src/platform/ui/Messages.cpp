@@ -117,17 +117,26 @@ constexpr long ReadOnlyDatabase = 335544765L;
 // The Turkish message of an engine error; the engine's text is its detail.
 QString engineErrorText(const fb::Error& e)
 {
-    if (e.isConnectionLost())
-        return QStringLiteral("Veritabanı sunucusuyla bağlantı kesildi; bu işlem yapılamadı.\n\nAçık "
-                              "pencerelerde girdikleriniz duruyor. Program sunucuya kendiliğinden yeniden "
-                              "bağlanacak; bağlantı geri gelince işlemi yeniden deneyiniz (örneğin Kaydet).");
-    if (e.isConflict())
-        return QStringLiteral("Bu kayıt şu anda başka bir iş istasyonunda değiştiriliyor; değişikliğiniz "
-                              "yazılmadı.\n\nBiraz sonra yeniden deneyiniz ya da vazgeçiniz.");
+    if (e.isDamage())
+        return QStringLiteral("Veritabanı dosyası hasarlı; işlem yapılamadı.\n\nKayıtların zarar görmemesi için "
+                              "programı kapatıp veritabanını son yedekten geri yükleyiniz.");
+    // A file that cannot be written says so, whatever the engine did with
+    // the connection afterwards.
     if (e.hasCode(IoError) || e.hasCode(IoWriteError) || e.hasCode(ReadOnlyDatabase))
         return QStringLiteral("Veritabanı dosyasına yazılamadı; değişikliğiniz kaydedilmedi.\n\nDiskte yer "
                               "kalmamış ya da veri klasörü salt okunur olabilir. Diskte yer açıp ya da yazma "
                               "iznini düzeltip yeniden deneyiniz.");
+    if (e.isNetworkLost())
+        return QStringLiteral("Veritabanı sunucusuyla bağlantı kesildi; bu işlem yapılamadı.\n\nAçık "
+                              "pencerelerde girdikleriniz duruyor. Program sunucuya kendiliğinden yeniden "
+                              "bağlanacak; bağlantı geri gelince işlemi yeniden deneyiniz (örneğin Kaydet).");
+    if (e.isConnectionLost())
+        return QStringLiteral("Veritabanı bağlantısı kapandı; bu işlem yapılamadı.\n\nAçık pencerelerde "
+                              "girdikleriniz duruyor. Program veritabanını kendiliğinden yeniden açacak; sonra "
+                              "işlemi yeniden deneyiniz (örneğin Kaydet).");
+    if (e.isConflict())
+        return QStringLiteral("Bu kayıt şu anda başka bir iş istasyonunda değiştiriliyor; değişikliğiniz "
+                              "yazılmadı.\n\nBiraz sonra yeniden deneyiniz ya da vazgeçiniz.");
     if (e.hasCode(EngineException)) {
         // "exception N", "-NAME", "-the text", "-At trigger ...".
         const QStringList lines = e.message().split(QLatin1Char('\n'));
