@@ -374,7 +374,7 @@ bool TFrm_Yedek::restoreInto(const QString& source)
     // A name no database has: a failed restore drops what it made, and only that.
     auto taken = [&](const QString& file) {
         if (!server)
-            return QFileInfo::exists(file) || QFileInfo::exists(unfinishedName(file));
+            return QFileInfo::exists(file) || QFileInfo::exists(unfinishedRestoreName(file));
         try {
             fb::Attachment att;
             att.attach(databaseParams(file));

@@ -178,12 +178,18 @@ QString backupTargetRefusal(const QString& dataFolder, const QString& target, co
 
 QString unfinishedName(const QString& file) { return file + QStringLiteral(".tmp"); }
 
+QString unfinishedRestoreName(const QString& target)
+{
+    const QFileInfo info(target);
+    return info.absolutePath() + QStringLiteral("/Yarim/") + info.fileName();
+}
+
 QStringList removeUnfinishedWork(const QString& dataFolder)
 {
     QStringList removed;
     if (dataFolder.isEmpty() || data::isServerFolder(dataFolder))
         return removed;
-    const QList<QPair<QString, QString>> places {{dataFolder, QStringLiteral("*.fdb.tmp")},
+    const QList<QPair<QString, QString>> places {{dataFolder + QStringLiteral("/Yarim"), QStringLiteral("*.fdb")},
                                                  {backupFolder(dataFolder), QStringLiteral("*.fbk.tmp")}};
     for (const auto& [folder, pattern] : places) {
         QDir dir(folder);
@@ -334,7 +340,12 @@ void restoreTo(const fb::ConnectParams& params, const QString& target, const QSt
         fb::restoreDatabase(into, backup, onLine);
         return;
     }
-    into.database = unfinishedName(target);
+    into.database = unfinishedRestoreName(target);
+    // The engine gives a new database file a group's rights of its own; the
+    // folder of unfinished restores lets nobody else in.
+    const QString folder = QFileInfo(into.database).absolutePath();
+    if (!QFileInfo::exists(folder) && !QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        throw fb::Error(QStringLiteral("Klasör oluşturulamadı: %1").arg(folder));
     const UnfinishedRun run(into.database);
     try {
         fb::restoreDatabase(into, backup, onLine);

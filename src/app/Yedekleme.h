@@ -57,14 +57,16 @@ bool isBackupFile(const QString& file);
 // the data folder's "Yedek" under a name the program makes.
 QString backupTargetRefusal(const QString& dataFolder, const QString& target, const QStringList& databases);
 
-// A restore or backup writes its file under "<file>.tmp" and holds
-// "<file>.tmp.lock" while it runs; the finished file takes its own name only
-// once complete. Such a pair left behind by a run that was killed is removed
-// by the next start of the program.
+// A backup writes its file under "<file>.tmp", a restore its database into
+// the data folder's "Yarim" (a folder only its owner enters), each holding
+// "<unfinished file>.lock" while it runs; the finished file takes its own
+// name only once complete. What a killed run left behind is removed by the
+// next start of the program, and no company is ever made of it.
 QString unfinishedName(const QString& file);
-// Removes the unfinished files of killed runs from a local data folder and
-// its "Yedek" (those whose run still holds its lock stay). Returns the names
-// removed.
+QString unfinishedRestoreName(const QString& target);
+// Removes the unfinished files of killed runs from a local data folder's
+// "Yarim" and "Yedek" (those whose run still holds its lock stay). Returns
+// the names removed.
 QStringList removeUnfinishedWork(const QString& dataFolder);
 
 // The engine's backup of the database into target. In a local folder (made
@@ -83,7 +85,7 @@ void runAside(const std::function<void(const fb::ServiceLine&)>& work, const fb:
 
 // The engine's restore of backup (a path on the machine that serves the
 // database) into the new database file target of a local folder: the engine
-// writes "<target>.tmp", which takes target's name once complete, so a
+// writes it in "Yarim", and it takes target's name once complete, so a
 // killed restore never leaves a database under a company's name. On a
 // server the engine makes target itself.
 void restoreTo(const fb::ConnectParams& params, const QString& target, const QString& backup,

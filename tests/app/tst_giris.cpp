@@ -429,6 +429,10 @@ void TestGiris::startupFaults_data()
     row("company database damaged", "garbage company", false, "Firma veritabanı açılamadı", "bozulmuş", true);
     row("company database with a damaged page", "damaged page", false, "Firma veritabanı hasarlı",
         "yedekten geri yükleyiniz", true);
+    row("company database cut short", "truncated company", false, "Firma veritabanı açılamadı",
+        "hasarlı (dosya olması gerekenden kısa", true);
+    row("FIRMA.FDB cut short", "truncated firma", true, "Firma listesi (FIRMA.FDB) açılamadı",
+        "Yedek\" klasöründedir", true);
     row("company database marked read-only", "read only", false, "Firma veritabanı açılamadı", "salt okunur", true);
     row("company database held by another program", "held company", false, "Firma veritabanı açılamadı",
         "başka bir program tarafından açık", true);
@@ -510,6 +514,10 @@ void TestGiris::startupFaults()
         QVERIFY(QFile::remove(inst.folder.firmaFile()));
     else if (fault == u"garbage firma")
         garbage(inst.folder.firmaFile());
+    else if (fault == u"truncated company")
+        QVERIFY(QFile::resize(inst.companyFile, QFileInfo(inst.companyFile).size() / 3));
+    else if (fault == u"truncated firma")
+        QVERIFY(QFile::resize(inst.folder.firmaFile(), QFileInfo(inst.folder.firmaFile()).size() / 3));
     else if (fault == u"no company")
         QVERIFY(QFile::remove(inst.companyFile));
     else if (fault == u"garbage company")
@@ -544,7 +552,7 @@ void TestGiris::startupFaults()
     QVERIFY(!QFile::exists(inst.acilisFile()));
     QCOMPARE(capture.records().size(), atStart ? 2 : 1);
     for (const Messages::Record& r : capture.records()) {
-        QVERIFY2(r.text.startsWith(text) && r.text.contains(cause), qPrintable(r.text));
+        QVERIFY2(r.text.startsWith(text) && r.text.contains(cause), qPrintable(r.text + r.detail));
         QVERIFY(r.kind == Messages::Kind::Error || r.kind == Messages::Kind::Information);
     }
     // The engine's words are kept for whoever helps, never shown as the message.

@@ -460,8 +460,23 @@ void TestYedek::backupOnAFullDiskKeepsTheOlderFile()
 
 namespace {
 
-// What a file holds, or that it is not there.
-QByteArray state(const QString& file) { return QFileInfo::exists(file) ? digest(file) : QByteArray("yok"); }
+// What a file holds, or that it is not there; a database by what it holds
+// through the engine (connecting alone changes its bytes), read with the
+// connection made by open.
+QByteArray state(const QString& file, const std::function<fb::ConnectParams(const QString&)>& open)
+{
+    if (QFileInfo(file).isSymLink())
+        return "bağlantı: " + QFileInfo(file).symLinkTarget().toUtf8();
+    if (!QFileInfo::exists(file))
+        return "yok";
+    if (QFileInfo(file).suffix().compare(QLatin1String("fdb"), Qt::CaseInsensitive) != 0)
+        return digest(file);
+    try {
+        return test::fingerprint(open(file)).join(QLatin1Char('|')).toUtf8();
+    } catch (const fb::Error& e) {
+        return "açılamıyor: " + e.message().toUtf8();
+    }
+}
 
 QString childTarget() { return qEnvironmentVariable("YEDEK_COCUK_HEDEF"); }
 
@@ -476,7 +491,7 @@ void TestYedek::backupNeverReplacesADatabase_data()
     QTest::newRow("the live database") << "{data}/2008_10_29_22.FDB" << "bir veritabanı dosyası";
     QTest::newRow("the live database by another name") << "{data}/Yedek/../2008_10_29_22.FDB"
                                                        << "bir veritabanı dosyası";
-    QTest::newRow("a link to the live database") << "{data}/Yedek/bag.fbk" << "bu programın aldığı bir yedek değil";
+    QTest::newRow("a link to the live database") << "{data}/Yedek/bag.fbk" << "bir veritabanı dosyası";
     QTest::newRow("another company's database") << "{data}/IKINCI.FDB" << "bir veritabanı dosyası";
     QTest::newRow("the company list") << "{data}/FIRMA.FDB" << "bir veritabanı dosyası";
     QTest::newRow("the template") << "{data}/Bos_Data/DATA.FDB" << "bir veritabanı dosyası";
@@ -506,9 +521,10 @@ void TestYedek::backupNeverReplacesADatabase()
     target.replace(QStringLiteral("{data}"), inst.folder.path());
     const QStringList files {inst.companyFile, second, inst.folder.firmaFile(), inst.folder.templateFile(),
                              inst.folder.path() + QStringLiteral("/Yedek/notlar.txt"), target};
+    const auto local = [](const QString& f) { return test::TempDataFolder::params(f); };
     QList<QByteArray> before;
     for (const QString& f : files)
-        before << state(f);
+        before << state(f, local);
     const QStringList data = test::fingerprint(test::TempDataFolder::params(inst.companyFile));
 
     auto w = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
@@ -522,7 +538,7 @@ void TestYedek::backupNeverReplacesADatabase()
     QCOMPARE(capture.last().kind, Messages::Kind::Warning);
     QVERIFY2(capture.last().text.contains(says), qPrintable(capture.last().text));
     for (int i = 0; i < files.size(); ++i)
-        QVERIFY2(state(files[i]) == before[i], qPrintable(files[i]));
+        QVERIFY2(state(files[i], local) == before[i], qPrintable(files[i]));
     QVERIFY(!QFile::exists(target + QStringLiteral(".tmp")));
     // The company goes on working on what it held.
     QVERIFY(w->dm().isConnected());
@@ -568,9 +584,12 @@ void TestYedek::backupThroughAServerOnlyIntoItsBackupFolder()
     target.replace(QStringLiteral("{data}"), folder).replace(QStringLiteral("{server}"), server.address());
     const QStringList files {inst.companyFile, inst.folder.firmaFile(), inst.folder.templateFile(),
                              app::pathOnServer(target)};
+    const auto throughServer = [&](const QString& f) {
+        return server.params(server.address() + QLatin1Char(':') + f, "SYSDBA", server.adminPassword());
+    };
     QList<QByteArray> before;
     for (const QString& f : files)
-        before << state(f);
+        before << state(f, throughServer);
 
     auto w = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
     QVERIFY(w);
@@ -590,7 +609,7 @@ void TestYedek::backupThroughAServerOnlyIntoItsBackupFolder()
         QCOMPARE(capture.last().kind, Messages::Kind::Information);
     });
     for (int i = 0; i < files.size(); ++i)
-        QVERIFY2(state(files[i]) == before[i], qPrintable(files[i]));
+        QVERIFY2(state(files[i], throughServer) == before[i], qPrintable(files[i]));
     QVERIFY(app::isBackupFile(app::pathOnServer(proposed)));
 }
 
@@ -614,7 +633,7 @@ void TestYedek::killedWorkIsClearedAtTheNextStart()
     app::backupTo(test::TempDataFolder::params(inst.companyFile), backup);
     const QString target = restore ? inst.folder.path() + QStringLiteral("/2026_10_10_10.FDB")
                                    : inst.folder.path() + QStringLiteral("/Yedek/01_2026-01-02_000000.fbk");
-    const QString partial = app::unfinishedName(target);
+    const QString partial = restore ? app::unfinishedRestoreName(target) : app::unfinishedName(target);
 
     // The work runs in a process of its own, killed as soon as it writes.
     QProcess child;
@@ -630,14 +649,18 @@ void TestYedek::killedWorkIsClearedAtTheNextStart()
     child.waitForFinished();
     QVERIFY2(QFile::exists(partial), "the work ended before it could be killed");
     QVERIFY(!QFile::exists(target));
-    QCOMPARE(QFileInfo(partial).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    // Nobody else reads it: a backup by its own rights, a database by its folder's.
+    const QString guard = restore ? QFileInfo(partial).absolutePath() : partial;
+    QCOMPARE(QFileInfo(guard).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeGroup | QFile::ExeOther),
+             QFile::Permissions());
 
     if (restore) {
         // The folder's tool, rebuilding a lost company list, takes no half-restored file for a company.
         const QString copy = inst.folder.path() + QStringLiteral("/kurtarma");
         QVERIFY(QDir().mkpath(copy));
         QVERIFY(QFile::copy(inst.companyFile, copy + QStringLiteral("/2008_10_29_22.FDB")));
-        QVERIFY(QFile::copy(partial, copy + QLatin1Char('/') + QFileInfo(partial).fileName()));
+        QVERIFY(QDir().mkpath(copy + QStringLiteral("/Yarim")));
+        QVERIFY(QFile::copy(partial, copy + QStringLiteral("/Yarim/") + QFileInfo(partial).fileName()));
         QProcess init;
         QProcessEnvironment initEnv = QProcessEnvironment::systemEnvironment();
         initEnv.insert(QStringLiteral("VELORA_ADMIN_PASSWORD"), QStringLiteral("gizli"));
@@ -699,7 +722,8 @@ void TestYedek::damageFoundInUseStopsTheWriting()
         fb::selectValue(tr, QStringLiteral("select sum(MIKTAR) from SIPARIS_STOK"));
     });
     QVERIFY(!read);
-    QVERIFY2(capture.last().text.startsWith(QStringLiteral("Firma veritabanı hasarlı")), qPrintable(capture.last().text));
+    QVERIFY2(capture.last().text.startsWith(QStringLiteral("Firma veritabanı hasarlı")),
+             qPrintable(capture.last().text + capture.last().detail));
     QVERIFY(capture.last().text.contains(QStringLiteral("01_2026-01-01_000000.fbk")));
     QVERIFY(!capture.last().detail.isEmpty());
     QVERIFY(w->dm().Database.isDamaged());

@@ -252,9 +252,9 @@ bool Error::isNetworkLost() const
 
 bool Error::isDamage() const
 {
-    // isc_io_read_err with "file size is less than expected" comes as the
-    // engine's general message; its own words tell the truncated file.
-    if (hasCode(isc_io_read_err) && message_.contains(QLatin1String("less than expected")))
+    // A read error of a file shorter than its pages say carries no code of
+    // its own; the engine's words tell the truncated file.
+    if ((hasCode(isc_io_error) || hasCode(isc_io_read_err)) && message_.contains(QLatin1String("less than expected")))
         return true;
     for (const long code : {isc_db_corrupt, isc_bug_check, isc_badpage, isc_bad_checksum, isc_page_type_err,
                             isc_badblk})
@@ -1097,6 +1097,16 @@ void Statement::prepareAgainWhenReconnected()
 }
 
 void Statement::prepare()
+{
+    // Preparing reads data pages too (the optimizer's estimate of a table's size).
+    try {
+        compile();
+    } catch (const Error& e) {
+        throw tra_.attachment().checked(e);
+    }
+}
+
+void Statement::compile()
 {
     const QString translated = translateNamedParameters(sql_, &d_->paramNames);
     Attachment& att = tra_.attachment();

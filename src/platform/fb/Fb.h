@@ -268,6 +268,7 @@ private:
     void run();
     bool fetch();
     void prepare();
+    void compile();
     void prepareAgainWhenReconnected();
     void writeParameters();
     void readRow();
