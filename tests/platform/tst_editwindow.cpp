@@ -4,14 +4,18 @@
 // commit, and on a refused save keeps the window and its data and undoes
 // what its steps made outside the database; "İptal" rolls back.
 
+#include "platform/dataset/DatasetModel.h"
 #include "platform/ui/EditWindow.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/NumberEdit.h"
 #include "support/CompanyModule.h"
+#include "support/TestDb.h"
 
 #include <QFile>
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -80,6 +84,8 @@ class TestEditWindow : public QObject {
 private slots:
     void checksInOrderThenSave();
     void refusedSaveKeepsTheWindowAndUndoes();
+    void staleWriteNamesFieldsByCaption_data();
+    void staleWriteNamesFieldsByCaption();
 };
 
 void TestEditWindow::checksInOrderThenSave()
@@ -125,6 +131,93 @@ void TestEditWindow::refusedSaveKeepsTheWindowAndUndoes()
     QCOMPARE(w.result(), int(QDialog::Rejected));
     QVERIFY(!w.isVisible());
     QCOMPARE(fb::selectValue(c.dm.Tr_Kayit, QStringLiteral("select count(*) from kasa")).toInt(), 0);
+}
+
+void TestEditWindow::staleWriteNamesFieldsByCaption_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("form row") << "form" << "Adı/Ünvanı";
+    QTest::newRow("form row of several editors") << "form pair" << "Adı/Ünvanı";
+    QTest::newRow("grid row") << "grid" << "Adı/Ünvanı";
+    QTest::newRow("label before it in a grid row") << "grid pair" << "Ünvan";
+    QTest::newRow("label naming it as buddy") << "buddy" << "Adı/Ünvanı";
+    QTest::newRow("grid column") << "column" << "Müşteri Adı";
+    QTest::newRow("set on the dataset") << "set" << "Unvanı";
+    QTest::newRow("no label") << "none" << "CARI_ADI";
+}
+
+// A write refused because another workstation changed the row names the
+// changed field in the detail as the window shows it.
+void TestEditWindow::staleWriteNamesFieldsByCaption()
+{
+    QFETCH(QString, layout);
+    QFETCH(QString, caption);
+    test::CompanyDb db;
+    const qint64 id = db.insert(QStringLiteral("insert into CARI (CARI_ADI, CARI_KODU) values ('AYŞE', '9') returning ID"));
+    db.tr().commit();
+    dataset::Dataset customer(&db.tr(), QStringLiteral("select ID, CARI_KODU, CARI_ADI from CARI where ID = :ID"));
+    customer.setUpdateTable(QStringLiteral("CARI"), QStringLiteral("ID"), QStringLiteral("GEN_CARI_ID"));
+    customer.setParam(QStringLiteral("ID"), id);
+    customer.open();
+
+    QWidget window;
+    auto* link = new ui::FieldLink(&customer, &window);
+    auto* kod = link->field(new QLineEdit(&window), QStringLiteral("CARI_KODU"));
+    auto* adi = link->field(new QLineEdit(&window), QStringLiteral("CARI_ADI"));
+    auto label = [&](const QString& text) { return new QLabel(text, &window); };
+    if (layout.startsWith(QLatin1String("form"))) {
+        auto* form = new QFormLayout(&window);
+        form->addRow(QStringLiteral("Kodu :"), kod);
+        if (layout == QLatin1String("form")) {
+            form->addRow(QStringLiteral("Adı/Ünvanı :"), adi);
+        } else {
+            auto* pair = new QHBoxLayout;
+            pair->addWidget(new QLineEdit(&window));
+            pair->addWidget(adi);
+            form->addRow(QStringLiteral("Adı/Ünvanı :"), pair);
+        }
+    } else if (layout.startsWith(QLatin1String("grid"))) {
+        auto* grid = new QGridLayout(&window);
+        grid->addWidget(label(QStringLiteral("Kodu :")), 0, 0);
+        grid->addWidget(kod, 0, 1);
+        grid->addWidget(label(QStringLiteral("Adı/Ünvanı :")), 1, 0);
+        if (layout == QLatin1String("grid")) {
+            grid->addWidget(adi, 1, 1);
+        } else {
+            auto* pair = new QHBoxLayout;
+            pair->addWidget(new QLineEdit(&window));
+            pair->addWidget(label(QStringLiteral("Ünvan :")));
+            pair->addWidget(adi);
+            grid->addLayout(pair, 1, 1);
+        }
+    } else if (layout == QLatin1String("buddy")) {
+        auto* box = new QVBoxLayout(&window);
+        auto* named = label(QStringLiteral("&Adı/Ünvanı:"));
+        named->setBuddy(adi);
+        box->addWidget(kod);
+        box->addWidget(adi);
+        box->addWidget(named);
+    } else if (layout == QLatin1String("column")) {
+        auto* model = new dataset::DatasetModel(&customer, &window);
+        model->setCaption(QStringLiteral("CARI_ADI"), QStringLiteral("Müşteri Adı"));
+    } else if (layout == QLatin1String("set")) {
+        customer.setFieldCaption(QStringLiteral("CARI_ADI"), QStringLiteral("Unvanı"));
+    }
+
+    {
+        fb::Transaction other(db.att());
+        fb::exec(other, QStringLiteral("update CARI set CARI_ADI = 'AYŞE YILMAZ' where ID = :ID"), {{"ID", id}});
+        other.commit();
+    }
+    customer.setValue(QStringLiteral("CARI_ADI"), QStringLiteral("AYŞE KAYA"));
+    try {
+        customer.post();
+        QFAIL("a row changed elsewhere was overwritten");
+    } catch (const fb::Error& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("başka bir iş istasyonunda değiştirilmiş")), qPrintable(e.message()));
+        QCOMPARE(e.detail(), caption + QStringLiteral(": şimdi AYŞE YILMAZ (siz okuduğunuzda AYŞE, sizin girdiğiniz AYŞE KAYA)"));
+    }
 }
 
 QTEST_MAIN(TestEditWindow)

@@ -544,11 +544,8 @@ void Dataset::beginRow(int at)
         if (k < 0)
             throw datasetError(QStringLiteral("Anahtar alan seçilmemiş: %1").arg(keyField_));
         // The number is drawn now; a row that is then cancelled consumes it.
-        // The statement is prepared once, as the dataset's writes are.
-        fb::Statement& draw = statement(QStringLiteral("select gen_id(%1, 1) from rdb$database").arg(generator_));
-        draw.execute();
-        r.values[k] = draw.next() ? draw.value(0) : QVariant();
-        draw.close();
+        // Drawn through the transaction, so that a reconnect knows it.
+        r.values[k] = tr_->generatorValue(generator_);
     }
     emit rowAboutToBeInserted(at);
     rows_.insert(at, r);
@@ -637,7 +634,46 @@ QString shownValue(const QVariant& v)
     return v.toString();
 }
 
+// A column a write found changed by another workstation, for the detail of
+// the refusal: under its caption, with the value now stored, the value read
+// and the value entered.
+QString changedLine(const QString& caption, const QVariant& now, const QVariant& read, const QVariant& entered)
+{
+    return QStringLiteral("%1: şimdi %2 (siz okuduğunuzda %3, sizin girdiğiniz %4)")
+        .arg(caption, shownValue(now), shownValue(read), shownValue(entered));
+}
+
+const char* const kRowDeleted = "Bu kayıt siz okuduktan sonra başka bir iş istasyonunda silinmiş; ";
+const char* const kRowChanged = "Bu kayıt siz okuduktan sonra başka bir iş istasyonunda değiştirilmiş; ";
+
 }  // namespace
+
+void Dataset::setFieldCaption(const QString& field, const QString& caption)
+{
+    captions_.insert(field.toUpper(), caption);
+}
+
+void Dataset::addCaptionSource(QObject* owner, std::function<QString(const QString&)> source)
+{
+    captionSources_.removeIf([](const auto& s) { return s.first.isNull(); });
+    captionSources_.append({QPointer<QObject>(owner), std::move(source)});
+}
+
+QString Dataset::fieldCaption(const QString& field) const
+{
+    const QString name = field.toUpper();
+    const QString set = captions_.value(name);
+    if (!set.isEmpty())
+        return set;
+    for (const auto& s : captionSources_) {
+        if (s.first.isNull())
+            continue;
+        const QString caption = s.second(name);
+        if (!caption.isEmpty())
+            return caption;
+    }
+    return name;
+}
 
 // The columns about to be written are read again, locked, and compared with
 // the values they had when this dataset read them. Another workstation's
@@ -645,39 +681,67 @@ QString shownValue(const QVariant& v)
 // and remembers the current values as read, so that saving again writes the
 // entries knowingly. A change still uncommitted elsewhere makes the lock
 // fail at once with the engine's conflict error.
-void Dataset::checkUnchanged(Row& row, const QVector<int>& written)
+//
+// The check passed is given back to go with the write into the transaction
+// (its statement in *sql): should the connection be lost before the commit,
+// the transaction makes the same comparison again before it writes the row
+// again, and a change another workstation saved in between refuses the
+// replay just as it refuses a write.
+fb::Transaction::ReplayCheck Dataset::checkUnchanged(Row& row, const QVector<int>& written, QString* sql)
 {
     QStringList cols;
     for (int i : written)
         cols << columns_[i].name;
-    fb::Statement& st = statement(QStringLiteral("select %1 from %2 where %3=:OLD_KEY__ with lock")
-                                      .arg(cols.join(','), table_, keyField_));
+    *sql = QStringLiteral("select %1 from %2 where %3=:OLD_KEY__ with lock").arg(cols.join(','), table_, keyField_);
+    fb::Statement& st = statement(*sql);
     st.clearBindings();
     st.bind(QStringLiteral("OLD_KEY__"), row.original.value(fieldIndex(keyField_)));
     st.execute();
     if (!st.next()) {
         st.close();
-        throw datasetError(QStringLiteral("Bu kayıt siz okuduktan sonra başka bir iş istasyonunda silinmiş; "
-                                          "değişikliğiniz yazılmadı.\n\nListeyi yeniden okuyunuz."));
+        throw datasetError(QString::fromUtf8(kRowDeleted)
+                           + QStringLiteral("değişikliğiniz yazılmadı.\n\nListeyi yeniden okuyunuz."));
     }
     QStringList changes;
+    QVector<QVariant> read;
+    QVector<QVariant> entered;
     for (int n = 0; n < written.size(); ++n) {
         const int i = written[n];
         const QVariant now = st.value(n);
         row.original[i] = asRead(row.original[i]);
-        if (sameValue(now, row.original[i]))
+        if (sameValue(now, row.original[i])) {
+            read << now;
+            entered << row.values[i];
             continue;
-        changes << QStringLiteral("%1: şimdi %2 (siz okuduğunuzda %3, sizin girdiğiniz %4)")
-                       .arg(columns_[i].name, shownValue(now), shownValue(row.original[i]),
-                            shownValue(row.values[i]));
+        }
+        changes << changedLine(fieldCaption(columns_[i].name), now, row.original[i], row.values[i]);
         row.original[i] = now;
     }
     st.close();
     if (!changes.isEmpty())
-        throw fb::Error(QStringLiteral("Bu kayıt siz okuduktan sonra başka bir iş istasyonunda değiştirilmiş; "
-                                       "değişikliğiniz yazılmadı.\n\nGüncel değerler ayrıntıdadır. Girdiklerinizi "
-                                       "yine de yazmak için yeniden kaydediniz, vazgeçmek için İptal ediniz."))
+        throw fb::Error(QString::fromUtf8(kRowChanged)
+                        + QStringLiteral("değişikliğiniz yazılmadı.\n\nGüncel değerler ayrıntıdadır. Girdiklerinizi "
+                                         "yine de yazmak için yeniden kaydediniz, vazgeçmek için İptal ediniz."))
             .withDetail(changes.join(QLatin1Char('\n')));
+    // What a replay compares: the values read now, under the lock. The
+    // captions are looked up only when it refuses.
+    return [self = QPointer<Dataset>(this), cols, read, entered](const QVector<QVariant>* now) {
+        const QString lost = QStringLiteral("bağlantı kesilmeden önce yaptığınız değişiklikler yazılmadı ve "
+                                            "kaydedilemez.\n\n");
+        const QString redo = QStringLiteral("Vazgeçmek için İptal ediniz; sonra kaydı yeniden açıp "
+                                            "değişikliğinizi yeniden giriniz.");
+        if (!now)
+            throw datasetError(QString::fromUtf8(kRowDeleted) + lost + redo);
+        QStringList changes;
+        for (int n = 0; n < cols.size(); ++n)
+            if (!sameValue(now->value(n), read[n]))
+                changes << changedLine(self ? self->fieldCaption(cols[n]) : cols[n], now->value(n), read[n],
+                                       entered[n]);
+        if (!changes.isEmpty())
+            throw fb::Error(QString::fromUtf8(kRowChanged) + lost + QStringLiteral("Güncel değerler ayrıntıdadır. ")
+                            + redo)
+                .withDetail(changes.join(QLatin1Char('\n')));
+    };
 }
 
 void Dataset::writeRow(Row& row, RowStatus how)
@@ -685,6 +749,8 @@ void Dataset::writeRow(Row& row, RowStatus how)
     QVariantMap params;
     QString sql;
     QVector<int> written;
+    QString checkSql;
+    fb::Transaction::ReplayCheck check;
     switch (how) {
     case RowStatus::Inserted:
         sql = insertSql(row, &params);
@@ -692,7 +758,7 @@ void Dataset::writeRow(Row& row, RowStatus how)
     case RowStatus::Modified:
         sql = updateSql(row, &params, &written);
         if (!sql.isEmpty())
-            checkUnchanged(row, written);
+            check = checkUnchanged(row, written, &checkSql);
         break;
     case RowStatus::Deleted:
         sql = QStringLiteral("delete from %1 where %2=:OLD_KEY__").arg(table_, keyField_);
@@ -707,6 +773,9 @@ void Dataset::writeRow(Row& row, RowStatus how)
     st.clearBindings();
     st.bind(params);
     st.execute();
+    if (check)
+        tr_->checkLastWrite(checkSql, {{QStringLiteral("OLD_KEY__"), params.value(QStringLiteral("OLD_KEY__"))}},
+                            std::move(check));
 }
 
 void Dataset::post()

@@ -18,10 +18,13 @@
 #include "platform/fb/Fb.h"
 
 #include <QHash>
+#include <QPair>
+#include <QPointer>
 #include <QSet>
 #include <QObject>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 namespace velora::dataset {
@@ -58,6 +61,14 @@ public:
     // Re-read a row from the database right after posting it (for tables whose
     // columns the database derives).
     void setRefreshAfterPost(bool on) { refreshAfterPost_ = on; }
+
+    // The caption a window shows a field under, for messages that name it
+    // (a write refused because another workstation changed the row). Set
+    // here, or given by a source (a binder of editors, a grid's model) asked
+    // in the order added while its owner lives; the field's name otherwise.
+    void setFieldCaption(const QString& field, const QString& caption);
+    void addCaptionSource(QObject* owner, std::function<QString(const QString& field)> source);
+    QString fieldCaption(const QString& field) const;
 
     void setMaster(Dataset* master, const QString& masterField, const QString& paramName);
     Dataset* master() const { return master_; }
@@ -172,7 +183,7 @@ private:
     void writeRow(Row& row, RowStatus how);
     QString insertSql(const Row& row, QVariantMap* params) const;
     QString updateSql(const Row& row, QVariantMap* params, QVector<int>* written) const;
-    void checkUnchanged(Row& row, const QVector<int>& written);
+    fb::Transaction::ReplayCheck checkUnchanged(Row& row, const QVector<int>& written, QString* sql);
     const QVariant& cell(int row, int field) const;
     QVariant asRead(const QVariant& v) const;
     fb::Statement& statement(const QString& sql);
@@ -217,6 +228,8 @@ private:
     int pageLeft_ = 0;        // rows of the page not read yet
     QSet<QString> passOver_;  // keys of rows still to come that the dataset holds with cached changes
     QHash<QString, std::shared_ptr<fb::Statement>> statements_;
+    QHash<QString, QString> captions_;
+    QVector<QPair<QPointer<QObject>, std::function<QString(const QString&)>>> captionSources_;
 };
 
 }  // namespace velora::dataset

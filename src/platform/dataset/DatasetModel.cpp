@@ -29,6 +29,8 @@ DatasetModel::DatasetModel(Dataset* dataset, QObject* parent)
         columns_.clear();
         endResetModel();
     });
+    // Column captions name the fields in the dataset's messages too.
+    ds_->addCaptionSource(this, [this](const QString& field) { return captions_.value(field.toUpper()); });
     rebuildColumns();
 }
 

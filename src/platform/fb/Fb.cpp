@@ -464,6 +464,19 @@ void Attachment::reconnect()
     }
     const ConnectParams params = params_;
     attach(params);
+    try {
+        advanceGenerators();
+    } catch (const Error& e) {
+        // Not yet safe to draw keys on: given up again, and tried again by
+        // the next reconnect (a connection lost meanwhile is only let go).
+        if (!e.isConnectionLost()) {
+            try {
+                detach();
+            } catch (const Error&) {
+            }
+        }
+        throw;
+    }
     const auto listeners = listeners_;
     for (const auto& l : listeners)
         l.second();
@@ -489,6 +502,57 @@ void Attachment::refuseWriteWhenDamaged() const
 {
     if (!damage_.isEmpty())
         throw Error(damage_).withDetail(damageDetail_);
+}
+
+void Attachment::drew(const QString& generator, qint64 value)
+{
+    std::lock_guard lock(drawnLock_);
+    auto it = drawn_.find(generator);
+    if (it == drawn_.end())
+        drawn_.insert(generator, value);
+    else if (*it < value)
+        *it = value;
+}
+
+// Every generator a key was drawn from on this attachment, on any earlier
+// connection too (a second loss may take back an advance the first reconnect
+// made), is read; those below the highest key drawn are moved past it. One
+// round trip reads them all and one moves those behind; gen_id adds
+// atomically, so a key drawn meanwhile by another workstation only makes
+// the step overshoot, which is harmless.
+void Attachment::advanceGenerators()
+{
+    QHash<QString, qint64> drawn;
+    {
+        std::lock_guard lock(drawnLock_);
+        drawn = drawn_;
+    }
+    if (drawn.isEmpty())
+        return;
+    QStringList names = drawn.keys();
+    names.sort();
+    QStringList current;
+    for (const QString& name : names) {
+        if (!isIdentifier(name))
+            throw Error(QStringLiteral("Geçersiz üreteç adı: %1").arg(name));
+        current << QStringLiteral("gen_id(\"%1\", 0)").arg(name);
+    }
+    Transaction tr(*this);
+    Statement read(tr, QStringLiteral("select %1 from rdb$database").arg(current.join(QStringLiteral(", "))));
+    read.execute();
+    if (!read.next())
+        throw Error(QStringLiteral("Üreteç değerleri okunamadı."));
+    QStringList moves;
+    for (int i = 0; i < names.size(); ++i) {
+        const qint64 now = read.value(i).toLongLong();
+        const qint64 wanted = drawn.value(names[i]);
+        if (now < wanted)
+            moves << QStringLiteral("gen_id(\"%1\", %2)").arg(names[i]).arg(wanted - now);
+    }
+    read.close();
+    if (!moves.isEmpty())
+        selectValue(tr, QStringLiteral("select %1 from rdb$database").arg(moves.join(QStringLiteral(", "))));
+    tr.commit();
 }
 
 int Attachment::addReconnectListener(std::function<void()> listener)
@@ -619,7 +683,20 @@ void Transaction::dropLost()
 void Transaction::wrote(const QString& sql, const QHash<QString, QVariant>& params)
 {
     if (!replaying_)
-        written_.append({sql, params, QString()});
+        written_.append({sql, params, QString(), nullptr});
+}
+
+void Transaction::checkLastWrite(const QString& selectSql, const QVariantMap& params, ReplayCheck verify)
+{
+    if (replaying_ || written_.isEmpty() || !written_.last().savepoint.isEmpty())
+        return;
+    written_.last().check = std::make_shared<const Check>(Check {selectSql, params, std::move(verify)});
+}
+
+void Transaction::refuseCommitWhenReplayRefused() const
+{
+    if (refused_)
+        throw *refused_;
 }
 
 void Transaction::start()
@@ -641,27 +718,56 @@ void Transaction::start()
         st.raise();
     }
     generation_ = att_.generation();
-    if (written_.isEmpty())
-        return;
-    // Started after a reconnect with writes the server lost: write them again
-    // in order, savepoints included, so the transaction holds what it held.
-    // When that fails the new transaction is rolled back and the writes kept.
+    if (!written_.isEmpty())
+        replay();
+}
+
+// Started after a reconnect with writes the server lost: write them again in
+// order, savepoints included, so the transaction holds what it held. A write
+// that depended on a check runs the check again first. When the replay
+// fails the new transaction is rolled back; the writes are kept to be tried
+// again, unless a check refused them: then they are dropped (see
+// checkLastWrite()).
+void Transaction::replay()
+{
     const QVector<Written> again = written_;
     replaying_ = true;
+    auto undo = [this] {
+        replaying_ = false;
+        Status st;
+        tra_->rollback(&st);
+        if (st.failed())
+            tra_->release();
+        tra_ = nullptr;
+    };
     try {
         for (const Written& w : again) {
+            if (w.check) {
+                Statement c(*this, w.check->sql);
+                c.bind(w.check->params);
+                c.execute();
+                QVector<QVariant> row;
+                const bool found = c.next();
+                if (found)
+                    row = c.row();
+                c.close();
+                try {
+                    w.check->verify(found ? &row : nullptr);
+                } catch (const Error& refusal) {
+                    undo();
+                    written_.clear();
+                    refused_ = refusal;
+                    throw;
+                }
+            }
             Statement s(*this, w.sql);
             for (auto it = w.params.cbegin(); it != w.params.cend(); ++it)
                 s.bind(it.key(), it.value());
             s.execute();
         }
     } catch (...) {
-        replaying_ = false;
-        Status undo;
-        tra_->rollback(&undo);
-        if (undo.failed())
-            tra_->release();
-        tra_ = nullptr;
+        if (tra_)
+            undo();
         throw;
     }
     replaying_ = false;
@@ -675,6 +781,7 @@ ITransaction* Transaction::handle()
 
 void Transaction::commit()
 {
+    refuseCommitWhenReplayRefused();
     dropLost();
     if (!tra_ && written_.isEmpty())
         return;
@@ -694,6 +801,7 @@ void Transaction::commit()
 void Transaction::rollback()
 {
     written_.clear();
+    refused_.reset();
     dropLost();
     if (!tra_)
         return;
@@ -705,6 +813,7 @@ void Transaction::rollback()
 
 void Transaction::commitRetaining()
 {
+    refuseCommitWhenReplayRefused();
     dropLost();
     if (!tra_ && written_.isEmpty())
         return;
@@ -723,6 +832,7 @@ void Transaction::commitRetaining()
 void Transaction::rollbackRetaining()
 {
     written_.clear();
+    refused_.reset();
     dropLost();
     if (!tra_)
         return;
@@ -743,7 +853,7 @@ void Transaction::savepoint(const QString& name)
 {
     const QString sql = QStringLiteral("savepoint %1").arg(savepointName(name));
     exec(*this, sql);
-    written_.append({sql, {}, savepointName(name)});
+    written_.append({sql, {}, savepointName(name), nullptr});
 }
 
 void Transaction::releaseSavepoint(const QString& name)
@@ -801,7 +911,9 @@ qint64 Transaction::generatorValue(const QString& generator, int step)
     const QString sql = QStringLiteral("select gen_id(\"%1\", %2) from rdb$database")
                             .arg(generator.toUpper())
                             .arg(step);
-    return selectValue(*this, sql).toLongLong();
+    const qint64 value = selectValue(*this, sql).toLongLong();
+    att_.drew(generator.toUpper(), value);
+    return value;
 }
 
 // ---------------------------------------------------------------- events

@@ -23,6 +23,8 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 
 namespace Firebird {
@@ -120,6 +122,14 @@ public:
     // anew and first writes again what it had written and not committed; a
     // statement is prepared again when next used. Throws when the database
     // cannot be reached yet (the old connection stays given up).
+    //
+    // A server that stopped abruptly may come back with its generators below
+    // values it had handed out (their pages were never written). Keys drawn
+    // through Transaction::generatorValue() on this attachment are
+    // remembered, the highest per generator, for as long as it lives; once
+    // attached again each generator found below it is moved on, so a key
+    // drawn before the loss (in a row written again, or still in a window)
+    // is never drawn a second time.
     void reconnect();
     // Counts the reconnects: objects made on an earlier connection see it.
     quint64 generation() const { return generation_; }
@@ -148,11 +158,17 @@ public:
     void refuseWriteWhenDamaged() const;
 
 private:
+    friend class Transaction;
+    void drew(const QString& generator, qint64 value);
+    void advanceGenerators();
+
     Firebird::IAttachment* att_ = nullptr;
     std::function<QString()> damageNotice_;
     QString damage_;  // the user's words, once damage was found
     QString damageDetail_;
     ConnectParams params_;
+    std::mutex drawnLock_;
+    QHash<QString, qint64> drawn_;  // highest key drawn per generator
     quint64 generation_ = 0;
     int nextListener_ = 0;
     QList<QPair<int, std::function<void()>>> listeners_;
@@ -178,8 +194,24 @@ public:
     void commitRetaining();
     void rollbackRetaining();
 
-    // Next value of a generator (sequence), drawn outside any rollback.
+    // Next value of a generator (sequence), drawn outside any rollback. Keys
+    // are drawn here, so that a reconnect knows them (Attachment::reconnect).
     qint64 generatorValue(const QString& generator, int step = 1);
+
+    // A write may depend on what a locking select read just before it (a
+    // dataset's check that the columns it changes still hold the values it
+    // read). Given after the write, the check goes with it: when the write is
+    // made again after a reconnect, the select runs again first and verify
+    // gets its first row (nullptr when there is none) and throws to refuse.
+    // A refused replay writes nothing: the new transaction is rolled back,
+    // the writes made before the loss are dropped, and until rollback() or
+    // rollbackRetaining() every commit throws the same error, so that what
+    // is left of the work is never committed as if it were whole. Reading
+    // goes on. Costs nothing until a connection is lost.
+    using ReplayCheck = std::function<void(const QVector<QVariant>* row)>;
+    void checkLastWrite(const QString& selectSql, const QVariantMap& params, ReplayCheck verify);
+    // The error that refused a replay, until the transaction is rolled back.
+    const std::optional<Error>& refusedReplay() const { return refused_; }
 
     // Savepoints go through these, so that what the transaction would write
     // again after a reconnect stays what it holds: rolling back to a
@@ -198,11 +230,19 @@ private:
     friend class Statement;
     // A write since the last commit or rollback, kept to be written again
     // when the connection is lost and made again; a savepoint marks its place.
+    struct Check {
+        QString sql;
+        QVariantMap params;
+        ReplayCheck verify;
+    };
     struct Written {
         QString sql;
         QHash<QString, QVariant> params;
         QString savepoint;
+        std::shared_ptr<const Check> check;  // run before the write when it is made again
     };
+    void replay();
+    void refuseCommitWhenReplayRefused() const;
     void wrote(const QString& sql, const QHash<QString, QVariant>& params);
     int savepointMark(const QString& name) const;  // -1 when not written
     void dropLost();
@@ -213,6 +253,7 @@ private:
     quint64 generation_ = 0;  // of the connection the transaction runs on
     QVector<Written> written_;
     bool replaying_ = false;
+    std::optional<Error> refused_;
 };
 
 struct Column {

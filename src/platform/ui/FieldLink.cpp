@@ -10,6 +10,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace velora::ui {
@@ -31,6 +34,115 @@ bool isEmptyValue(const QVariant& v)
 bool isText(const QVariant& v)
 {
     return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray;
+}
+
+// Whether the layout item is the widget or a layout holding it.
+bool holds(QLayoutItem* item, const QWidget* widget)
+{
+    if (!item)
+        return false;
+    if (item->widget() == widget)
+        return true;
+    if (QLayout* inner = item->layout())
+        for (int i = 0; i < inner->count(); ++i)
+            if (holds(inner->itemAt(i), widget))
+                return true;
+    return false;
+}
+
+QString captionText(const QLabel* label)
+{
+    if (!label)
+        return {};
+    QString text = label->text();
+    text.remove(QLatin1Char('&'));
+    text = text.trimmed();
+    while (text.endsWith(QLatin1Char(':')))
+        text = text.chopped(1).trimmed();
+    return text;
+}
+
+// Within a row of several widgets, a label standing before the editor names
+// it ("Tarih/Saat : [date] [time]  Sipariş Durumu : [status]").
+const QLabel* labelBefore(QLayoutItem* item, const QWidget* editor)
+{
+    QLayout* row = item ? item->layout() : nullptr;
+    if (!row)
+        return nullptr;
+    const QLabel* last = nullptr;
+    for (int i = 0; i < row->count(); ++i) {
+        QLayoutItem* part = row->itemAt(i);
+        if (holds(part, editor)) {
+            if (const QLabel* inner = labelBefore(part, editor))
+                return inner;
+            return last;
+        }
+        if (auto* label = qobject_cast<const QLabel*>(part->widget()))
+            last = label;
+    }
+    return nullptr;
+}
+
+// The layout that holds the editor itself.
+QLayout* layoutOf(const QWidget* editor)
+{
+    QWidget* parent = editor->parentWidget();
+    if (!parent)
+        return nullptr;
+    QList<QLayout*> layouts = parent->findChildren<QLayout*>();
+    if (parent->layout())
+        layouts.prepend(parent->layout());
+    for (QLayout* layout : layouts)
+        if (layout->indexOf(const_cast<QWidget*>(editor)) >= 0)
+            return layout;
+    return nullptr;
+}
+
+// The label the window shows an editor under: one naming it as its buddy,
+// else, in the nearest form or grid layout around it, a label before it in
+// its own row of widgets or the label of its row (a grid's column 0); empty
+// when there is none.
+QString editorCaption(const QWidget* editor)
+{
+    for (const QLabel* label : editor->window()->findChildren<QLabel*>())
+        if (label->buddy() == editor)
+            return captionText(label);
+    QLayout* own = layoutOf(editor);
+    for (QLayout* layout = own; layout; layout = qobject_cast<QLayout*>(layout->parent())) {
+        if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+            for (int r = 0; r < form->rowCount(); ++r) {
+                QLayoutItem* field = form->itemAt(r, QFormLayout::FieldRole);
+                if (!holds(field, editor))
+                    continue;
+                if (const QLabel* before = labelBefore(field, editor))
+                    return captionText(before);
+                QLayoutItem* label = form->itemAt(r, QFormLayout::LabelRole);
+                return captionText(label ? qobject_cast<const QLabel*>(label->widget()) : nullptr);
+            }
+        } else if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+            for (int i = 0; i < grid->count(); ++i) {
+                QLayoutItem* item = grid->itemAt(i);
+                if (!holds(item, editor))
+                    continue;
+                if (const QLabel* before = labelBefore(item, editor))
+                    return captionText(before);
+                int row = 0, column = 0, rows = 0, columns = 0;
+                grid->getItemPosition(i, &row, &column, &rows, &columns);
+                QLayoutItem* label = column > 0 ? grid->itemAtPosition(row, 0) : nullptr;
+                return captionText(label ? qobject_cast<const QLabel*>(label->widget()) : nullptr);
+            }
+        }
+    }
+    // A plain row or column of widgets: the label before the editor.
+    if (own) {
+        const QLabel* last = nullptr;
+        for (int i = 0; i < own->count() && own->itemAt(i)->widget() != editor; ++i)
+            if (auto* label = qobject_cast<const QLabel*>(own->itemAt(i)->widget()))
+                last = label;
+        if (last)
+            return captionText(last);
+    }
+    return editor->accessibleName();
 }
 
 }  // namespace
@@ -61,6 +173,18 @@ FieldLink::FieldLink(dataset::Dataset* dataset, QObject* parent)
     connect(dataset, &dataset::Dataset::rowChanged, this, reload);
     connect(dataset, &dataset::Dataset::reset, this, reload);
     connect(dataset, &dataset::Dataset::stateChanged, this, reload);
+    dataset->addCaptionSource(this, [this](const QString& field) { return caption(field); });
+}
+
+QString FieldLink::caption(const QString& field) const
+{
+    for (const Entry& e : entries_)
+        if (e.editor && e.field.compare(field, Qt::CaseInsensitive) == 0) {
+            const QString text = editorCaption(e.editor);
+            if (!text.isEmpty())
+                return text;
+        }
+    return {};
 }
 
 QVariant FieldLink::value(const QString& field) const

@@ -80,6 +80,12 @@ public:
     // Shows the current row in every editor.
     void load();
 
+    // The caption the window shows the field's editor under (the label that
+    // names it as its buddy, or that stands before it in its row of a form
+    // or grid layout), without the colon; empty when none. The dataset asks
+    // it for the messages that name its fields.
+    QString caption(const QString& field) const;
+
 private:
     struct Entry {
         QPointer<QWidget> editor;
