@@ -37,16 +37,17 @@ constexpr int Customers = 10000;
 constexpr int SheetRows = 1000000;
 constexpr qint64 PeakBoundMB = 500;
 
-// The highest resident memory of the process (VmHWM), in MB; ResetPeak
-// starts it again from the present (Linux 4.0 on; elsewhere it stays).
-qint64 peakMB()
+// Resident memory of the process now (VmRSS) or at its highest (VmHWM), in
+// MB; resetPeak() starts the highest again from the present (Linux 4.0 on;
+// elsewhere it stays).
+qint64 statusMB(const char* field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong() / 1024;
     return -1;
 }
 void resetPeak()
@@ -167,6 +168,7 @@ int main(int argc, char** argv)
     }
     const QString readName = QStringLiteral("read %1-row sheet for the import (Excel'den Aktar)").arg(SheetRows);
     resetPeak();
+    const qint64 before = statusMB("VmRSS:");
     bench::runScenario(
         readName,
         [&] {
@@ -193,8 +195,12 @@ int main(int argc, char** argv)
                 qFatal("nothing parsed");
         },
         3);
-    const qint64 peak = peakMB();
-    QTextStream(stdout) << QStringLiteral("%1 peak memory: %2 MB (bound %3 MB)").arg(readName).arg(peak).arg(PeakBoundMB)
+    const qint64 peak = statusMB("VmHWM:");
+    QTextStream(stdout) << QStringLiteral("%1 peak memory: %2 MB (%3 MB before the reading, bound %4 MB)")
+                               .arg(readName)
+                               .arg(peak)
+                               .arg(before)
+                               .arg(PeakBoundMB)
                         << Qt::endl;
     if (peak > PeakBoundMB)
         qFatal("the reading took %lld MB, more than %lld MB", peak, PeakBoundMB);

@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QThread>
-#include <QtEndian>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -104,44 +103,35 @@ void ImportRows::resize(int count)
     if (count <= rows_)
         return;
     rows_ = count;
-    const qsizetype needed = qsizetype(count) * imported_.size();
-    if (needed > slots_.capacity())
-        slots_.reserve(std::max(needed, slots_.capacity() * 2));  // rows come one by one
-    slots_.resize(needed);
+    while (qsizetype(slots_.size()) * RowsPerBlock < count)
+        slots_.append(QVector<quint64>(qsizetype(RowsPerBlock) * imported_.size()));
 }
 
 void ImportRows::setText(int r, int place, const QString& text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    slots_[qsizetype(r) * imported_.size() + place] = (quint64(TextSlot) << KindShift) | quint64(bytes_.size());
-    char length[4];
-    qToLittleEndian(quint32(utf8.size()), length);
-    bytes_.append(length, 4);
-    bytes_.append(utf8);
+    slot(r, place) = (quint64(TextSlot) << KindShift) | values_.add(text);
 }
 
 void ImportRows::setNumber(int r, int place, double number)
 {
-    slots_[qsizetype(r) * imported_.size() + place] = (quint64(NumberSlot) << KindShift) | quint64(bytes_.size());
-    bytes_.append(reinterpret_cast<const char*>(&number), sizeof number);
+    slot(r, place) = (quint64(NumberSlot) << KindShift) | values_.addRaw(reinterpret_cast<const char*>(&number), sizeof number);
 }
 
-void ImportRows::setNull(int r, int place) { slots_[qsizetype(r) * imported_.size() + place] = 0; }
+void ImportRows::setNull(int r, int place) { slot(r, place) = 0; }
 
 ImportRow ImportRows::row(int r) const
 {
     ImportRow out(number_.size());
     for (int p = 0; p < imported_.size(); ++p) {
         const int field = imported_[p];
-        const quint64 slot = slots_[qsizetype(r) * imported_.size() + p];
-        const char* at = bytes_.constData() + (slot & OffsetMask);
-        switch (slot >> KindShift) {
+        const quint64 value = slots_[r / RowsPerBlock][qsizetype(r % RowsPerBlock) * imported_.size() + p];
+        switch (value >> KindShift) {
         case TextSlot:
-            out[field] = QString::fromUtf8(at + 4, qFromLittleEndian<quint32>(at));
+            out[field] = values_.text(value & OffsetMask);
             break;
         case NumberSlot: {
             double d;
-            std::memcpy(&d, at, sizeof d);
+            std::memcpy(&d, values_.raw(value & OffsetMask), sizeof d);
             out[field] = d;
             break;
         }

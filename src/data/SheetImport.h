@@ -16,6 +16,8 @@
 // number of -1 (or 0) leaves the field out. Cell texts are data only: they
 // are stored as they stand, whatever quotes, "%" or "=" they hold.
 
+#include "platform/sheet/TextStore.h"
+
 #include <QDialog>
 #include <QList>
 #include <QVariant>
@@ -74,13 +76,19 @@ public:
     void setNull(int r, int place);
 
 private:
+    quint64& slot(int r, int place)
+    {
+        return slots_[r / RowsPerBlock][qsizetype(r % RowsPerBlock) * imported_.size() + place];
+    }
+
+    static constexpr int RowsPerBlock = 65536;
     QVector<bool> number_;  // per field: a number field
     QVector<int> imported_;
     int rows_ = 0;
-    // Per row and imported field: kind in the top two bits (0 null, 1 text,
-    // 2 number), the offset of the value in bytes_ below them.
-    QVector<quint64> slots_;
-    QByteArray bytes_;
+    // Per row and imported field, in blocks of rows: the kind in the top two
+    // bits (0 null, 1 text, 2 number), the value's offset in values_ below them.
+    QVector<QVector<quint64>> slots_;
+    sheet::TextStore values_;
 };
 // Reads a number typed in a cell: Turkish notation first ("1.234,5"), then
 // plain notation ("1234.5", "1,234.5"); blanks around it are allowed.

@@ -7,6 +7,7 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
+#include "platform/sheet/TextStore.h"
 #include "platform/sheet/ZipReader.h"
 
 #include <stdexcept>
@@ -119,30 +120,19 @@ private:
     bool done_ = false;
 };
 
-// The shared texts of a workbook, kept compactly: their UTF-8 bytes one
-// after another and where each ends.
+// The shared texts of a workbook, kept compactly: their UTF-8 bytes in a
+// TextStore and where each starts (the bounds keep the store far below
+// 4 GB).
 class SharedStrings {
 public:
-    qsizetype size() const { return ends_.size(); }
-    QString at(qsizetype i) const
-    {
-        const quint32 start = i == 0 ? 0 : ends_[i - 1];
-        return QString::fromUtf8(bytes_.constData() + start, qsizetype(ends_[i] - start));
-    }
-    void append(const QString& s)
-    {
-        bytes_ += s.toUtf8();
-        ends_.append(quint32(bytes_.size()));
-    }
-    void squeeze()
-    {
-        bytes_.squeeze();
-        ends_.squeeze();
-    }
+    qsizetype size() const { return starts_.size(); }
+    QString at(qsizetype i) const { return store_.text(starts_[i]); }
+    void append(const QString& s) { starts_.append(quint32(store_.add(s))); }
+    void squeeze() { starts_.squeeze(); }
 
 private:
-    QByteArray bytes_;
-    QVector<quint32> ends_;
+    TextStore store_;
+    QVector<quint32> starts_;
 };
 
 // What a number format shows: dates (d, y), times (h, s, or elapsed time in
