@@ -82,13 +82,11 @@ private:
     bool on_ = true;
 };
 
-}  // namespace
-
 // ImportRows: slots of 64 bits, the kind in the top two.
-namespace {
 constexpr quint64 KindShift = 62;
 constexpr quint64 OffsetMask = (quint64(1) << KindShift) - 1;
 enum SlotKind : quint64 { NullSlot = 0, TextSlot = 1, NumberSlot = 2 };
+
 }  // namespace
 
 ImportRows::ImportRows(const QList<ImportField>& fields, const QVector<int>& imported)
