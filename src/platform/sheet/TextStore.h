@@ -21,6 +21,7 @@ public:
     // Keeps n bytes (at most Block), giving their offset.
     quint64 addRaw(const char* data, qsizetype n)
     {
+        Q_ASSERT(n <= Block);
         if (blocks_.empty() || used_ + n > Block) {
             // Left uninitialised: its pages take memory as they are written.
             blocks_.emplace_back(new char[Block]);
