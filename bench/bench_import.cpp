@@ -4,25 +4,78 @@
 // and codes, the single apply and commit), against the engine inserting the
 // same rows with one prepared statement in one transaction. Every run starts
 // from a fresh copy of the company template.
+//
+// Before it, the reading of a customer list of 1,000,000 rows (five
+// columns, the texts shared as a spreadsheet application saves them) by
+// the import window, checked and kept for the writing, against unpacking
+// and parsing the same parts without keeping anything; then the peak of the
+// process's memory over those runs:
+//   <scenario> peak memory: <MB> MB (bound 500 MB)
+// The bench fails when the peak passes the bound.
 
 #include "common/BenchSupport.h"
 #include "customers/Cari_Excel.h"
 #include "data/datamodul.h"
 #include "platform/fb/Fb.h"
 #include "platform/sheet/XlsxWriter.h"
+#include "platform/sheet/ZipReader.h"
 #include "platform/ui/Messages.h"
+#include "support/ZipFiles.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QSpinBox>
 #include <QTextStream>
+#include <QXmlStreamReader>
 
 using namespace velora;
 
 namespace {
 
 constexpr int Customers = 10000;
+constexpr int SheetRows = 1000000;
+constexpr qint64 PeakBoundMB = 500;
+
+// Resident memory of the process now (VmRSS) or at its highest (VmHWM), in
+// MB; resetPeak() starts the highest again from the present (Linux 4.0 on;
+// elsewhere it stays).
+qint64 statusMB(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong() / 1024;
+    return -1;
+}
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// Unpacks and parses a part of the workbook, keeping nothing.
+qint64 parsePart(const QString& file, const QString& part)
+{
+    sheet::ZipReader zip(file);
+    auto stream = zip.open(part);
+    QXmlStreamReader r;
+    qint64 elements = 0;
+    for (QByteArray piece = stream->next(); !piece.isEmpty(); piece = stream->next()) {
+        r.addData(piece);
+        while (!r.atEnd()) {
+            r.readNext();
+            if (r.isStartElement())
+                ++elements;
+            if (r.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+                break;
+        }
+    }
+    return elements;
+}
 
 struct Row {
     QString name, phone1, phone2, address, notes;
@@ -106,6 +159,51 @@ int main(int argc, char** argv)
     FreshCompany company(folder);
     data::TFrm_DataModule& dm = company.dm;
     QString failure;
+
+    // The million-row list, written once and kept (its name carries its size).
+    const QString large = QDir(folder).filePath(QStringLiteral("import-%1.xlsx").arg(SheetRows));
+    if (!QFile::exists(large)) {
+        test::writeCustomerSheet(large + QStringLiteral(".part"), SheetRows);
+        QFile::rename(large + QStringLiteral(".part"), large);
+    }
+    const QString readName = QStringLiteral("read %1-row sheet for the import (Excel'den Aktar)").arg(SheetRows);
+    resetPeak();
+    const qint64 before = statusMB("VmRSS:");
+    bench::runScenario(
+        readName,
+        [&] {
+            ui::Messages::Capture messages;
+            customers::TFrm_Cari_Excel w(dm);
+            w.columnEdit(QStringLiteral("CARI_ADI"))->setValue(1);
+            w.columnEdit(QStringLiteral("TELEFON_1"))->setValue(2);
+            w.columnEdit(QStringLiteral("TELEFON_2"))->setValue(3);
+            w.columnEdit(QStringLiteral("ACIK_ADRES"))->setValue(4);
+            w.columnEdit(QStringLiteral("NOTLAR"))->setValue(5);
+            w.firstRowEdit()->setValue(1);
+            w.lastRowEdit()->setValue(SheetRows);
+            data::ImportRows rows;
+            if (!w.readRows(large, &rows))
+                qFatal("the sheet was not read: %s", qPrintable(messages.last().text));
+            // The name is the second field, the note the last; the last row
+            // with a note is the one before the last.
+            if (rows.size() != SheetRows || rows.row(SheetRows - 1).value(1).toString() != test::customerName(SheetRows)
+                || rows.row(SheetRows - 2).value(17).toString() != test::customerNote())
+                qFatal("the sheet was read wrong");
+        },
+        [&] {
+            if (parsePart(large, QStringLiteral("xl/sharedStrings.xml")) + parsePart(large, QStringLiteral("xl/worksheets/sheet1.xml")) == 0)
+                qFatal("nothing parsed");
+        },
+        3);
+    const qint64 peak = statusMB("VmHWM:");
+    QTextStream(stdout) << QStringLiteral("%1 peak memory: %2 MB (%3 MB before the reading, bound %4 MB)")
+                               .arg(readName)
+                               .arg(peak)
+                               .arg(before)
+                               .arg(PeakBoundMB)
+                        << Qt::endl;
+    if (peak > PeakBoundMB)
+        qFatal("the reading took %lld MB, more than %lld MB", peak, PeakBoundMB);
     bench::runScenario(
         QStringLiteral("import %1 customers from .xlsx (Excel'den Aktar)").arg(Customers),
         [&] {

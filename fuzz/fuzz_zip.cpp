@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString file = fuzz::inputFile("zip", data, size);
     try {
-        const velora::sheet::ZipReader zip(file);
+        velora::sheet::ZipReader zip(file);
         for (const char* name : {"xl/workbook.xml", "xl/worksheets/sheet1.xml", "xl/sharedStrings.xml",
                                  "xl/styles.xml", "[Content_Types].xml", "a"}) {
             try {

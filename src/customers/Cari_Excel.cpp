@@ -56,7 +56,7 @@ void TFrm_Cari_Excel::execute(data::TFrm_DataModule& dm, QWidget* parent)
     window.exec();
 }
 
-void TFrm_Cari_Excel::writeRows(const QVariant& groupId, const QVector<data::ImportRow>& rows,
+void TFrm_Cari_Excel::writeRows(const QVariant& groupId, const data::ImportRows& rows,
                                 const std::function<void(int)>& progress)
 {
     const QList<data::ImportField>& f = fields();
@@ -83,7 +83,7 @@ void TFrm_Cari_Excel::writeRows(const QVariant& groupId, const QVector<data::Imp
     card.setUpdateTable(QStringLiteral("CARI"), QStringLiteral("ID"), QStringLiteral("GEN_CARI_ID"));
     card.open();
     for (int r = 0; r < rows.size(); ++r) {
-        const data::ImportRow& row = rows[r];
+        const data::ImportRow row = rows.row(r);
         card.insert();
         card.setValue(QStringLiteral("CARI_GRUP_ID"), groupId);
         QStringList name;

@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QThread>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -21,6 +23,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <atomic>
+#include <cstring>
 #include <optional>
 
 namespace velora::data {
@@ -34,6 +38,10 @@ constexpr int LastColumn = 16384;    // XFD
 constexpr int LastRow = 1048576;
 // From this many rows on the import shows its progress.
 constexpr int LongImport = 200;
+// A file from this size on shows the progress of its reading at once; a
+// smaller one only when its reading lasts longer than ShowReadingAfter.
+constexpr qint64 LargeFile = 1 << 20;
+constexpr int ShowReadingAfter = 500;  // ms
 const QString NothingImported = QStringLiteral("Hiçbir kayıt aktarılmadı.");
 
 QString& lastFolder()
@@ -61,7 +69,7 @@ QString fieldName(const ImportField& f)
 // The busy pointer for as long as the import works; messages show the normal one.
 class BusyCursor {
 public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    explicit BusyCursor(Qt::CursorShape shape = Qt::WaitCursor) { QApplication::setOverrideCursor(shape); }
     ~BusyCursor() { restore(); }
     void restore()
     {
@@ -74,7 +82,63 @@ private:
     bool on_ = true;
 };
 
+// ImportRows: slots of 64 bits, the kind in the top two.
+constexpr quint64 KindShift = 62;
+constexpr quint64 OffsetMask = (quint64(1) << KindShift) - 1;
+enum SlotKind : quint64 { NullSlot = 0, TextSlot = 1, NumberSlot = 2 };
+
 }  // namespace
+
+ImportRows::ImportRows(const QList<ImportField>& fields, const QVector<int>& imported)
+    : imported_(imported)
+{
+    for (const ImportField& f : fields)
+        number_ << f.number;
+}
+
+void ImportRows::resize(int count)
+{
+    if (count <= rows_)
+        return;
+    rows_ = count;
+    while (qsizetype(slots_.size()) * RowsPerBlock < count)
+        slots_.append(QVector<quint64>(qsizetype(RowsPerBlock) * imported_.size()));
+}
+
+void ImportRows::setText(int r, int place, const QString& text)
+{
+    slot(r, place) = (quint64(TextSlot) << KindShift) | values_.add(text);
+}
+
+void ImportRows::setNumber(int r, int place, double number)
+{
+    slot(r, place) = (quint64(NumberSlot) << KindShift) | values_.addRaw(reinterpret_cast<const char*>(&number), sizeof number);
+}
+
+void ImportRows::setNull(int r, int place) { slot(r, place) = 0; }
+
+ImportRow ImportRows::row(int r) const
+{
+    ImportRow out(number_.size());
+    for (int p = 0; p < imported_.size(); ++p) {
+        const int field = imported_[p];
+        const quint64 value = slots_[r / RowsPerBlock][qsizetype(r % RowsPerBlock) * imported_.size() + p];
+        switch (value >> KindShift) {
+        case TextSlot:
+            out[field] = values_.text(value & OffsetMask);
+            break;
+        case NumberSlot: {
+            double d;
+            std::memcpy(&d, values_.raw(value & OffsetMask), sizeof d);
+            out[field] = d;
+            break;
+        }
+        default:
+            out[field] = number_[field] ? QVariant(QMetaType::fromType<double>()) : QVariant(QMetaType::fromType<QString>());
+        }
+    }
+    return out;
+}
 
 std::optional<double> parseCellNumber(const QString& text)
 {
@@ -204,66 +268,154 @@ void SheetImportWindow::excelDenAktar()
     importFile(file);
 }
 
-bool SheetImportWindow::readRows(const QString& file, QVector<ImportRow>* rows)
+bool SheetImportWindow::readRows(const QString& file, ImportRows* rows)
 {
-    rows->clear();
-    std::optional<sheet::Workbook> book;
-    try {
-        book = sheet::Workbook::open(file);
-    } catch (const sheet::WorkbookError& e) {
-        Messages::error(this, e.message() + u'\n' + NothingImported, QStringLiteral("Hata"), e.detail());
-        return false;
-    }
     const int first = firstRow_->value();
     const int last = lastRow_->value();
-    if (last < first)
-        return true;
-    if (last > book->rowCount()) {
-        Messages::error(this, QStringLiteral("Bitiş satırı (%1), dosyanın son dolu satırından (%2) sonra geliyor.\n%3")
-                                  .arg(last)
-                                  .arg(book->rowCount())
-                                  .arg(NothingImported));
-        return false;
-    }
     QVector<int> columns;
-    for (QSpinBox* s : columns_)
-        columns << s->value();
-    rows->reserve(last - first + 1);
-    for (int r = first; r <= last; ++r) {
-        ImportRow row(fields_.size());
-        for (int i = 0; i < fields_.size(); ++i) {
-            const int c = columns[i];
-            if (c <= 0)
+    QVector<int> imported;
+    for (int i = 0; i < columns_.size(); ++i) {
+        columns << columns_[i]->value();
+        if (columns[i] > 0)
+            imported << i;
+    }
+    *rows = ImportRows(fields_, imported);
+
+    // On the reading thread: each row of the range checked and kept as it
+    // comes; the first refusal ends the read.
+    const QList<ImportField> fields = fields_;
+    int lastFilled = 0;
+    QString refusal;
+    QVector<const QVariant*> found(imported.size());
+    auto takeRow = [&](int row, const sheet::SheetRow& cells) {
+        const int r = row + 1;
+        lastFilled = std::max(lastFilled, r);
+        if (r < first || r > last)
+            return true;
+        const int at = r - first;
+        rows->resize(at + 1);
+        std::fill(found.begin(), found.end(), nullptr);
+        for (const sheet::SheetCell& cell : cells)
+            for (int p = 0; p < imported.size(); ++p)
+                if (columns[imported[p]] == cell.column + 1)
+                    found[p] = &cell.value;
+        for (int p = 0; p < imported.size(); ++p) {
+            if (!found[p])
                 continue;
-            const ImportField& f = fields_[i];
-            const QVariant cell = book->value(r - 1, c - 1);
+            const QVariant& cell = *found[p];
+            const ImportField& f = fields[imported[p]];
+            const int c = columns[imported[p]];
             auto refuse = [&](const QString& why) {
-                Messages::error(this, QStringLiteral("%1. satır, %2. kolon (%3), %4: %5\n%6")
-                                          .arg(r)
-                                          .arg(c)
-                                          .arg(columnLetters(c), fieldName(f), why, NothingImported));
-                rows->clear();
+                refusal = QStringLiteral("%1. satır, %2. kolon (%3), %4: %5\n%6")
+                              .arg(r)
+                              .arg(c)
+                              .arg(columnLetters(c), fieldName(f), why, NothingImported);
                 return false;
             };
             if (f.number) {
-                if (cell.isNull())
-                    row[i] = QVariant(QMetaType::fromType<double>());
-                else if (cell.typeId() == QMetaType::Double)
-                    row[i] = cell.toDouble();
+                if (cell.typeId() == QMetaType::Double)
+                    rows->setNumber(at, p, cell.toDouble());
                 else if (const auto n = cell.typeId() == QMetaType::QString ? parseCellNumber(cell.toString())
                                                                             : std::nullopt)
-                    row[i] = *n;
+                    rows->setNumber(at, p, *n);
                 else
                     return refuse(QStringLiteral("\"%1\" bir sayı değil.").arg(sheet::Workbook::textOf(cell)));
             } else {
                 const QString text = sheet::Workbook::textOf(cell);
                 if (f.maxLength > 0 && text.size() > f.maxLength)
                     return refuse(QStringLiteral("metin %1 karakterden uzun.").arg(f.maxLength));
-                row[i] = text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
+                if (text.isEmpty())
+                    rows->setNull(at, p);
+                else
+                    rows->setText(at, p, text);
             }
         }
-        rows->append(row);
+        return true;
+    };
+
+    // The reading, aside, with its progress and "Vazgeç".
+    BusyCursor busy(Qt::BusyCursor);
+    std::atomic_bool cancel = false;
+    QProgressDialog progress(this);
+    progress.setObjectName(QStringLiteral("AktarimOkuma"));
+    progress.setWindowTitle(windowTitle());
+    progress.setLabelText(QStringLiteral("\"%1\" okunuyor...").arg(QFileInfo(file).fileName()));
+    progress.setCancelButtonText(QStringLiteral("Vazgeç"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setRange(0, 1000);
+    connect(&progress, &QProgressDialog::canceled, &progress, [&cancel] { cancel = true; });
+    if (QFileInfo(file).size() >= LargeFile) {
+        progress.setMinimumDuration(0);
+        progress.show();
+    } else {
+        progress.setMinimumDuration(ShowReadingAfter);
+        progress.setValue(0);
     }
+    std::atomic_int shown = 0;
+    sheet::ReadControl control;
+    control.cancel = &cancel;
+    control.progress = [&progress, &shown](qint64 done, qint64 total) {
+        const int permille = total > 0 ? int(done * 1000 / total) : 0;
+        if (shown.exchange(permille) != permille)
+            QMetaObject::invokeMethod(
+                &progress,
+                [&progress, permille] {
+                    if (!progress.wasCanceled())
+                        progress.setValue(permille);
+                },
+                Qt::QueuedConnection);
+    };
+    std::optional<sheet::WorkbookError> failure;
+    QThread* thread = QThread::create([&] {
+        try {
+            sheet::Workbook::read(file, takeRow, control);
+        } catch (const sheet::WorkbookError& e) {
+            failure = e;
+        } catch (const std::exception& e) {
+            failure = sheet::WorkbookError(sheet::WorkbookError::Kind::Damaged, QString::fromUtf8(e.what()));
+        }
+    });
+    QEventLoop loop;
+    connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
+    thread->start();
+    if (!thread->isFinished())
+        loop.exec();
+    thread->wait();
+    delete thread;
+    progress.hide();
+    busy.restore();
+
+    // Given up: nothing is kept, whatever the reading came to.
+    if (cancel || (failure && failure->kind() == sheet::WorkbookError::Kind::Cancelled)) {
+        *rows = ImportRows();
+        Messages::information(this, QStringLiteral("Dosyanın okunmasından vazgeçildi.\n") + NothingImported);
+        return false;
+    }
+    if (failure) {
+        *rows = ImportRows();
+        Messages::error(this, failure->message() + u'\n' + NothingImported, QStringLiteral("Hata"), failure->detail());
+        return false;
+    }
+    if (!refusal.isEmpty()) {
+        *rows = ImportRows();
+        Messages::error(this, refusal);
+        return false;
+    }
+    if (last < first) {
+        *rows = ImportRows();
+        return true;
+    }
+    if (last > lastFilled) {
+        *rows = ImportRows();
+        Messages::error(this, QStringLiteral("Bitiş satırı (%1), dosyanın son dolu satırından (%2) sonra geliyor.\n%3")
+                                  .arg(last)
+                                  .arg(lastFilled)
+                                  .arg(NothingImported));
+        return false;
+    }
+    rows->resize(last - first + 1);
     return true;
 }
 
@@ -274,12 +426,10 @@ void SheetImportWindow::importFile(const QString& file)
         Messages::warning(this, QStringLiteral("Aktarım yapılacak grubu seçiniz."));
         return;
     }
-    BusyCursor busy;
-    QVector<ImportRow> rows;
-    if (!readRows(file, &rows)) {
-        busy.restore();
+    ImportRows rows;
+    if (!readRows(file, &rows))
         return;
-    }
+    BusyCursor busy;
 
     std::unique_ptr<QProgressDialog> progress;
     if (rows.size() >= LongImport) {

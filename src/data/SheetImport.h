@@ -6,9 +6,17 @@
 // the chosen rows of its first sheet and hands them, checked, to the window
 // that writes them: every row or none.
 //
+// The sheet is read on a thread of its own while the window shows its
+// progress with "Vazgeç"; giving up imports nothing. The rows are checked as
+// they are read and kept compactly (the imported fields only, their texts as
+// UTF-8 one after another), so a sheet of a million rows is read in a few
+// hundred megabytes.
+//
 // Rows and columns are numbered from 1 as in the spreadsheet; a column
 // number of -1 (or 0) leaves the field out. Cell texts are data only: they
 // are stored as they stand, whatever quotes, "%" or "=" they hold.
+
+#include "platform/sheet/TextStore.h"
 
 #include <QDialog>
 #include <QList>
@@ -46,6 +54,42 @@ struct ImportField {
 // cell, otherwise the cell's text or, for number fields, its number.
 using ImportRow = QVector<QVariant>;
 
+// The rows read for an import, kept compactly; row(r) gives one as an
+// ImportRow.
+class ImportRows {
+public:
+    ImportRows() = default;
+    // fields: every field of the window; imported: the indexes of the fields
+    // read from the sheet.
+    ImportRows(const QList<ImportField>& fields, const QVector<int>& imported);
+
+    int size() const { return rows_; }
+    bool isEmpty() const { return rows_ == 0; }
+    ImportRow row(int r) const;
+
+    // Makes room for rows 0..count-1 (empty fields: null).
+    void resize(int count);
+    // The value of an imported field (its place in `imported`) in row r:
+    // a text, a number, or null.
+    void setText(int r, int place, const QString& text);
+    void setNumber(int r, int place, double number);
+    void setNull(int r, int place);
+
+private:
+    quint64& slot(int r, int place)
+    {
+        return slots_[r / RowsPerBlock][qsizetype(r % RowsPerBlock) * imported_.size() + place];
+    }
+
+    static constexpr int RowsPerBlock = 65536;
+    QVector<bool> number_;  // per field: a number field
+    QVector<int> imported_;
+    int rows_ = 0;
+    // Per row and imported field, in blocks of rows: the kind in the top two
+    // bits (0 null, 1 text, 2 number), the value's offset in values_ below them.
+    QVector<QVector<quint64>> slots_;
+    sheet::TextStore values_;
+};
 // Reads a number typed in a cell: Turkish notation first ("1.234,5"), then
 // plain notation ("1234.5", "1,234.5"); blanks around it are allowed.
 std::optional<double> parseCellNumber(const QString& text);
@@ -74,15 +118,16 @@ public:
     void importFile(const QString& file);
 
     // Reads rows first..last (from 1) of the workbook's first sheet with the
-    // column numbers set in the window. A problem is shown to the user and
-    // gives false, with nothing read.
-    bool readRows(const QString& file, QVector<ImportRow>* rows);
+    // column numbers set in the window, on a thread of its own, showing the
+    // progress ("AktarimOkuma", with "Vazgeç") while it runs. A problem, or
+    // giving up, is shown to the user and gives false, with nothing read.
+    bool readRows(const QString& file, ImportRows* rows);
 
 protected:
     // Writes the rows into the group, all or none, and commits. Throws on a
     // database error, having undone what it began. progress(n) tells that n
     // rows are prepared.
-    virtual void writeRows(const QVariant& groupId, const QVector<ImportRow>& rows,
+    virtual void writeRows(const QVariant& groupId, const ImportRows& rows,
                            const std::function<void(int)>& progress) = 0;
     // Re-reads the lists that show the new rows (after the completion message).
     virtual void rereadLists() = 0;

@@ -40,7 +40,7 @@ void TFrm_Stok_Excel::execute(data::TFrm_DataModule& dm, QWidget* parent)
     window.exec();
 }
 
-void TFrm_Stok_Excel::writeRows(const QVariant& groupId, const QVector<data::ImportRow>& rows,
+void TFrm_Stok_Excel::writeRows(const QVariant& groupId, const data::ImportRows& rows,
                                 const std::function<void(int)>& progress)
 {
     // The product card's dataset, opened empty: the import only adds rows,
@@ -65,11 +65,12 @@ void TFrm_Stok_Excel::writeRows(const QVariant& groupId, const QVector<data::Imp
     card.open();
     const QList<data::ImportField>& f = fields();
     for (int r = 0; r < rows.size(); ++r) {
+        const data::ImportRow row = rows.row(r);
         card.insert();
         card.setValue(QStringLiteral("STOK_GRUP_ID"), groupId);
         for (int i = 0; i < f.size(); ++i)
-            if (rows[r][i].isValid())
-                card.setValue(f[i].field, rows[r][i]);
+            if (row[i].isValid())
+                card.setValue(f[i].field, row[i]);
         card.post();
         progress(r + 1);
     }

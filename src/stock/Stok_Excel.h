@@ -21,7 +21,7 @@ public:
     static void execute(data::TFrm_DataModule& dm, QWidget* parent);
 
 protected:
-    void writeRows(const QVariant& groupId, const QVector<data::ImportRow>& rows,
+    void writeRows(const QVariant& groupId, const data::ImportRows& rows,
                    const std::function<void(int)>& progress) override;
     void rereadLists() override;
 

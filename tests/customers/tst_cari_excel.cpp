@@ -17,9 +17,11 @@
 #include "support/CompanyModule.h"
 #include "support/Modal.h"
 #include "support/SheetFiles.h"
+#include "support/ZipFiles.h"
 
 #include <QAction>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -135,6 +137,7 @@ private slots:
     void refusalsWriteNothing();
     void databaseRefusalMidwayLeavesNothing();
     void longFileShowsProgress();
+    void givingUpTheReadImportsNothing();
 };
 
 void TestCariExcel::fromTheCustomerTab()
@@ -328,6 +331,8 @@ void TestCariExcel::refusalsWriteNothing_data()
     QTest::newRow("not a workbook") << "text" << "bir Excel çalışma kitabı değil";
     QTest::newRow("password-protected xls") << "protected" << "parola ile korunuyor";
     QTest::newRow("text longer than the column") << "long" << "3. satır, 4. kolon (D), Telefon 1: metin 50";
+    QTest::newRow("more rows than a sheet holds")
+        << "rows" << "Çalışma sayfasında çok fazla satır var; en çok 1.048.576 satır okunabilir.";
 }
 
 void TestCariExcel::refusalsWriteNothing()
@@ -351,6 +356,16 @@ void TestCariExcel::refusalsWriteNothing()
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("Ünvan;Telefon\n");
+    } else if (kind == u"rows") {
+        file = t.dir.filePath(QStringLiteral("satirlar.xlsx"));
+        test::ZipWriter zip(file);
+        test::writeWorkbookParts(zip);
+        zip.begin(QStringLiteral("xl/worksheets/sheet1.xml"));
+        zip.write(test::sheetStart() + "<row><c t=\"inlineStr\"><is><t>Ünvan</t></is></c></row>");
+        zip.repeat(QByteArray("<row/>").repeated(1024), 1025);
+        zip.write(test::sheetEnd());
+        zip.end();
+        zip.close();
     } else if (kind == u"truncated") {
         const QString whole = t.file(rows);
         QFile in(whole);
@@ -443,6 +458,60 @@ void TestCariExcel::longFileShowsProgress()
     QCOMPARE(t.c.count(QStringLiteral("cari")), 450);
     QCOMPARE(t.c.committed(QStringLiteral("select TELEFON_1 from cari where CARI_ADI = 'Müşteri 450'")).toString(),
              QStringLiteral("0555 000 0450"));
+}
+
+// A large file shows the progress of its reading at once, with "Vazgeç";
+// giving up there imports nothing and says so, and the window stays for
+// another try.
+void TestCariExcel::givingUpTheReadImportsNothing()
+{
+    Import t;
+    const QString file = t.dir.filePath(QStringLiteral("buyuk.xlsx"));
+    test::writeCustomerSheet(file, 200000);
+    QVERIFY(QFileInfo(file).size() >= 1 << 20);
+    t.column("CARI_ADI", 1);
+    t.column("TELEFON_1", 2);
+    t.range(1, 200000);
+
+    QString label, button;
+    bool gaveUp = false, writing = false;
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, [&] {
+        writing = writing || t.w.findChild<QProgressDialog*>(QStringLiteral("AktarimIlerleme"));
+        auto* reading = t.w.findChild<QProgressDialog*>(QStringLiteral("AktarimOkuma"));
+        if (gaveUp || !reading || !reading->isVisible())
+            return;
+        label = reading->labelText();
+        auto* vazgec = reading->findChild<QPushButton*>();
+        QVERIFY(vazgec);
+        button = vazgec->text();
+        gaveUp = true;
+        vazgec->click();
+    });
+    watch.start();
+    Messages::Capture messages;
+    t.w.importFile(file);
+    watch.stop();
+
+    QVERIFY(gaveUp);
+    QCOMPARE(button, QStringLiteral("Vazgeç"));
+    QCOMPARE(label, QStringLiteral("\"buyuk.xlsx\" okunuyor..."));
+    QVERIFY(!writing);
+    QCOMPARE(messages.records().size(), 1);
+    QCOMPARE(messages.last().kind, Messages::Kind::Information);
+    QCOMPARE(messages.last().text, QStringLiteral("Dosyanın okunmasından vazgeçildi.\nHiçbir kayıt aktarılmadı."));
+    QCOMPARE(t.c.count(QStringLiteral("cari")), 0);
+    QVERIFY(t.w.isVisible());
+    QVERIFY(!QApplication::overrideCursor());
+
+    // Read to its end, the same file imports the rows asked for.
+    t.range(199999, 200000);
+    t.w.importFile(file);
+    QCOMPARE(messages.last().text, QStringLiteral("Aktarım İşlemi Tamamlandı."));
+    const auto rows = t.customers(QStringLiteral("CARI_ADI, TELEFON_1"));
+    QCOMPARE(column(rows, 0), (QStringList {test::customerName(199999), test::customerName(200000)}));
+    QCOMPARE(column(rows, 1), (QStringList {test::customerPhone(199999, 1), test::customerPhone(200000, 1)}));
 }
 
 QTEST_MAIN(TestCariExcel)

@@ -45,7 +45,7 @@ private slots:
 
     void zipEntryTooLarge()
     {
-        const ZipReader zip(input(QStringLiteral("zip"), QStringLiteral("crash-size-beyond-deflate")));
+        ZipReader zip(input(QStringLiteral("zip"), QStringLiteral("crash-size-beyond-deflate")));
         QVERIFY(zip.contains(QStringLiteral("xl/workbook.xml")));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, zip.read(QStringLiteral("xl/workbook.xml")));
     }

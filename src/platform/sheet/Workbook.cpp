@@ -16,15 +16,18 @@ namespace velora::sheet {
 
 using Kind = WorkbookError::Kind;
 
-WorkbookError::WorkbookError(Kind kind, const QString& detail)
+WorkbookError::WorkbookError(Kind kind, const QString& detail, const QString& text)
     : std::runtime_error(detail.toStdString())
     , kind_(kind)
     , detail_(detail)
+    , text_(text)
 {
 }
 
 QString WorkbookError::message() const
 {
+    if (!text_.isEmpty())
+        return text_;
     switch (kind_) {
     case Kind::Unreadable:
         return QStringLiteral("Dosya açılamadı.");
@@ -32,17 +35,15 @@ QString WorkbookError::message() const
         return QStringLiteral("Seçilen dosya bir Excel çalışma kitabı değil.");
     case Kind::Protected:
         return QStringLiteral("Excel dosyası parola ile korunuyor. Parolayı kaldırıp dosyayı yeniden kaydediniz.");
+    case Kind::TooLarge:
+        return QStringLiteral("Excel dosyası okunabilecek büyüklüğü aşıyor.");
+    case Kind::Cancelled:
+        return QStringLiteral("Dosyanın okunmasından vazgeçildi.");
     case Kind::Damaged:
         break;
     }
     return QStringLiteral("Excel dosyası bozuk, okunamadı.");
 }
-
-// Fills a workbook's cells; the one place besides Workbook that may.
-class WorkbookFiller {
-public:
-    static void set(Workbook& book, int row, int column, const QVariant& value) { book.set(row, column, value); }
-};
 
 namespace {
 
@@ -132,8 +133,9 @@ QVariant freexlValue(const FreeXL_CellValue& v)
     }
 }
 
-// Reads the first sheet of a binary workbook through FreeXL.
-void readXls(const QString& file, Workbook& book)
+// Reads the first sheet of a binary workbook through FreeXL (which reads
+// the whole file when it opens it; a sheet holds at most 65,536 rows).
+void readXls(const QString& file, const RowHandler& onRow, const ReadControl& control)
 {
     const void* handle = nullptr;
     const QByteArray path = QFile::encodeName(file);
@@ -163,7 +165,12 @@ void readXls(const QString& file, Workbook& book)
         rc = freexl_worksheet_dimensions(handle, &rows, &columns);
     if (rc != FREEXL_OK)
         throw WorkbookError(Kind::Damaged, QStringLiteral("FreeXL: %1 (%2)").arg(freexlError(rc), describe(file)));
+    SheetRow cells;
     for (unsigned int r = 0; r < rows; ++r) {
+        control.checkCancel();
+        if (r % 256 == 0)
+            control.report(r, rows);
+        cells.clear();
         for (unsigned short c = 0; c < columns; ++c) {
             FreeXL_CellValue v;
             rc = freexl_get_cell_value(handle, r, c, &v);
@@ -172,15 +179,26 @@ void readXls(const QString& file, Workbook& book)
                                                       .arg(freexlError(rc), describe(file))
                                                       .arg(r + 1)
                                                       .arg(c + 1));
-            WorkbookFiller::set(book, int(r), int(c), freexlValue(v));
+            const QVariant value = freexlValue(v);
+            if (!value.isValid() || value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty()))
+                continue;
+            cells.append({int(c), value});
         }
+        if (!cells.isEmpty() && !onRow(int(r), cells))
+            return;
     }
+    control.report(rows, rows);
 }
 
-std::shared_ptr<const XlsxReader> readXlsx(const QString& file)
+void readXlsx(const QString& file, const RowHandler& onRow, const ReadControl& control)
 {
     try {
-        return std::make_shared<const XlsxReader>(file);
+        XlsxReader::readRows(file, onRow, control);
+    } catch (const LimitError& e) {
+        throw WorkbookError(Kind::TooLarge, QStringLiteral("%1 (%2)").arg(QString::fromUtf8(e.what()), describe(file)),
+                            e.text());
+    } catch (const ReadCancelled&) {
+        throw WorkbookError(Kind::Cancelled, describe(file));
     } catch (const std::exception& e) {
         // A zip that holds no workbook is some other kind of file.
         bool workbook = true;
@@ -194,46 +212,48 @@ std::shared_ptr<const XlsxReader> readXlsx(const QString& file)
 
 }  // namespace
 
-Workbook Workbook::open(const QString& file)
+void Workbook::read(const QString& file, const RowHandler& onRow, const ReadControl& control)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         throw WorkbookError(Kind::Unreadable, QStringLiteral("%1: %2").arg(describe(file), f.errorString()));
     const QByteArray head = f.read(8);
-    Workbook book;
     if (head.startsWith(ZipSignature) || head.startsWith(EmptyZipSignature)) {
         f.close();
-        book.xlsx_ = readXlsx(file);
+        readXlsx(file, onRow, control);
     } else if (head == CompoundSignature) {
         if (holdsEncryptedPackage(f.readAll()))
             throw WorkbookError(Kind::Protected, QStringLiteral("EncryptedPackage (%1)").arg(describe(file)));
         f.close();
-        readXls(file, book);
+        try {
+            readXls(file, onRow, control);
+        } catch (const ReadCancelled&) {
+            throw WorkbookError(Kind::Cancelled, describe(file));
+        }
     } else {
         throw WorkbookError(Kind::NotSpreadsheet, QStringLiteral("%1: tanınmayan dosya biçimi").arg(describe(file)));
     }
+}
+
+Workbook Workbook::open(const QString& file)
+{
+    Workbook book;
+    read(file, [&book](int row, const SheetRow& cells) {
+        for (const SheetCell& c : cells) {
+            book.cells_.insert(key(row, c.column), c.value);
+            book.columns_ = std::max(book.columns_, c.column + 1);
+        }
+        book.rows_ = std::max(book.rows_, row + 1);
+        return true;
+    });
     return book;
 }
 
-void Workbook::set(int row, int column, const QVariant& value)
-{
-    if (!value.isValid() || value.isNull())
-        return;
-    if (value.typeId() == QMetaType::QString && value.toString().isEmpty())
-        return;
-    cells_.insert(key(row, column), value);
-    rows_ = std::max(rows_, row + 1);
-    columns_ = std::max(columns_, column + 1);
-}
+int Workbook::rowCount() const { return rows_; }
 
-int Workbook::rowCount() const { return xlsx_ ? xlsx_->rowCount() : rows_; }
+int Workbook::columnCount() const { return columns_; }
 
-int Workbook::columnCount() const { return xlsx_ ? xlsx_->columnCount() : columns_; }
-
-QVariant Workbook::value(int row, int column) const
-{
-    return xlsx_ ? xlsx_->value(row, column) : cells_.value(key(row, column));
-}
+QVariant Workbook::value(int row, int column) const { return cells_.value(key(row, column)); }
 
 QString Workbook::text(int row, int column) const { return textOf(value(row, column)); }
 

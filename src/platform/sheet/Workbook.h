@@ -2,19 +2,19 @@
 // The cells of a workbook's first sheet, whichever format the file holds:
 // the older binary workbooks (.xls, read with FreeXL) and .xlsx workbooks
 // (our own reader). The format is told by the file's content, not by its
-// name. The whole sheet is read when the workbook is opened, so a file that
-// cannot be read fails there, before anything is done with its cells.
+// name. read() hands the sheet's rows on as they are read, holding none of
+// them; open() keeps the whole sheet, for small workbooks. Either keeps to
+// the bounds of SheetRead.h and can be given up between pieces.
+
+#include "platform/sheet/SheetRead.h"
 
 #include <QHash>
 #include <QString>
 #include <QVariant>
 
-#include <memory>
 #include <stdexcept>
 
 namespace velora::sheet {
-
-class XlsxReader;
 
 class WorkbookError : public std::runtime_error {
 public:
@@ -23,9 +23,11 @@ public:
         NotSpreadsheet,  // neither workbook format
         Protected,       // encrypted with a password
         Damaged,         // a workbook format, broken inside
+        TooLarge,        // passes a bound of SheetRead.h; the message names it
+        Cancelled,       // given up by the user
     };
 
-    WorkbookError(Kind kind, const QString& detail);
+    WorkbookError(Kind kind, const QString& detail, const QString& text = QString());
 
     Kind kind() const { return kind_; }
     // What the user reads, in Turkish.
@@ -36,12 +38,17 @@ public:
 private:
     Kind kind_;
     QString detail_;
+    QString text_;
 };
 
 class Workbook {
 public:
-    // Reads the first sheet of the file; throws WorkbookError.
+    // Reads the first sheet of the file whole; throws WorkbookError.
     static Workbook open(const QString& file);
+    // Hands the rows of the first sheet to onRow as they are read (it may
+    // end the read by returning false); throws WorkbookError. progress counts
+    // packed bytes of an .xlsx workbook, rows of an .xls one.
+    static void read(const QString& file, const RowHandler& onRow, const ReadControl& control = {});
 
     // Rows and columns count from 0; the counts reach the last cell with a value.
     int rowCount() const;
@@ -58,12 +65,8 @@ public:
     static QString textOf(const QVariant& value);
 
 private:
-    friend class WorkbookFiller;
     static quint64 key(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
-    void set(int row, int column, const QVariant& value);
 
-    // An .xlsx workbook keeps its reader's cells; an .xls one is read into cells_.
-    std::shared_ptr<const XlsxReader> xlsx_;
     QHash<quint64, QVariant> cells_;
     int rows_ = 0;
     int columns_ = 0;

@@ -7,6 +7,7 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
+#include "platform/sheet/TextStore.h"
 #include "platform/sheet/ZipReader.h"
 
 #include <stdexcept>
@@ -17,15 +18,122 @@ namespace {
 
 [[noreturn]] void fail(const QString& message) { throw std::runtime_error(message.toStdString()); }
 
+using Limit = LimitError::Limit;
+
 enum class DateKind { None, Date, Time, DateTime };
 
-QByteArray readEntry(const ZipReader& zip, const QString& name, bool required)
-{
-    const auto content = zip.read(name);
-    if (!content && required)
-        fail(QStringLiteral("Çalışma kitabında \"%1\" bulunamadı.").arg(name));
-    return content.value_or(QByteArray());
-}
+// The XML of one part, fed to the reader a piece at a time as the part is
+// unpacked. Before a piece reaches the reader its bytes are scanned: a run
+// without '<' or '>' longer than a cell can take (a text, or a tag with its
+// attributes) is refused before the reader would buffer it whole.
+class XmlFeed {
+public:
+    // stream may be null (a part the workbook lacks: no tokens). A strict
+    // feed fails on malformed XML; another ends there, keeping what it read.
+    XmlFeed(ZipReader::Stream* stream, bool strict, std::function<void()> afterPiece = {})
+        : stream_(stream)
+        , strict_(strict)
+        , afterPiece_(std::move(afterPiece))
+    {
+    }
+
+    QXmlStreamReader r;
+
+    // Moves to the next token; false at the end of the part.
+    bool next()
+    {
+        while (!done_) {
+            r.readNext();
+            if (r.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
+                if (!ended_) {
+                    feed();
+                    continue;
+                }
+                if (rootClosed_)
+                    break;
+                if (strict_)
+                    fail(QStringLiteral("Çalışma sayfası okunamadı: %1").arg(r.errorString()));
+                break;
+            }
+            if (r.hasError()) {
+                if (strict_)
+                    fail(QStringLiteral("Çalışma sayfası okunamadı: %1").arg(r.errorString()));
+                break;
+            }
+            if (r.tokenType() == QXmlStreamReader::EndDocument)
+                break;
+            if (r.isStartElement())
+                ++depth_;
+            else if (r.isEndElement() && --depth_ == 0)
+                rootClosed_ = true;
+            return true;
+        }
+        done_ = true;
+        return false;
+    }
+
+    // The text of the element just started, up to its end (the texts of
+    // elements inside it included), added to into; no cell's text passes
+    // the bound.
+    void readText(QString& into)
+    {
+        int level = 1;
+        while (next()) {
+            if (r.isCharacters()) {
+                into += r.text();
+                if (into.size() > limits::MaxCellChars)
+                    throw LimitError::reached(Limit::CellChars);
+            } else if (r.isStartElement()) {
+                ++level;
+            } else if (r.isEndElement() && --level == 0) {
+                return;
+            }
+        }
+    }
+
+private:
+    void feed()
+    {
+        const QByteArray piece = stream_ ? stream_->next() : QByteArray();
+        if (piece.isEmpty()) {
+            ended_ = true;
+        } else {
+            for (const char c : piece) {
+                if (c == '<' || c == '>')
+                    run_ = 0;
+                else if (++run_ > limits::MaxTokenBytes)
+                    throw LimitError::reached(Limit::CellChars);
+            }
+            r.addData(piece);
+        }
+        if (afterPiece_)
+            afterPiece_();
+    }
+
+    ZipReader::Stream* stream_;
+    bool strict_;
+    std::function<void()> afterPiece_;
+    qint64 run_ = 0;
+    int depth_ = 0;
+    bool ended_ = false;
+    bool rootClosed_ = false;
+    bool done_ = false;
+};
+
+// The shared texts of a workbook, kept compactly: their UTF-8 bytes in a
+// TextStore and where each starts (the bounds keep the store far below
+// 4 GB).
+class SharedStrings {
+public:
+    qsizetype size() const { return starts_.size(); }
+    QString at(qsizetype i) const { return store_.text(starts_[i]); }
+    void append(const QString& s) { starts_.append(quint32(store_.add(s))); }
+    void squeeze() { starts_.squeeze(); }
+
+private:
+    TextStore store_;
+    QVector<quint32> starts_;
+};
 
 // What a number format shows: dates (d, y), times (h, s, or elapsed time in
 // brackets such as [h]) or neither. Quoted text, escapes and other bracketed
@@ -75,15 +183,19 @@ DateKind kindOfBuiltin(int id)
     return DateKind::None;
 }
 
-QVector<DateKind> readStyles(const QByteArray& xml)
+QVector<DateKind> readStyles(XmlFeed& f)
 {
     QHash<int, QString> custom;
     QVector<DateKind> out;
-    QXmlStreamReader r(xml);
+    QXmlStreamReader& r = f.r;
     bool inXfs = false;
-    while (!r.atEnd()) {
-        r.readNext();
+    qint64 formats = 0;
+    while (f.next()) {
         if (r.isStartElement()) {
+            if (r.name() == u"numFmt" || (inXfs && r.name() == u"xf")) {
+                if (++formats > limits::MaxStyles)
+                    throw LimitError::reached(Limit::Styles);
+            }
             if (r.name() == u"numFmt") {
                 custom.insert(r.attributes().value(QLatin1String("numFmtId")).toInt(), r.attributes().value(QLatin1String("formatCode")).toString());
             } else if (r.name() == u"cellXfs") {
@@ -99,14 +211,13 @@ QVector<DateKind> readStyles(const QByteArray& xml)
     return out;
 }
 
-QStringList readSharedStrings(const QByteArray& xml)
+void readSharedStrings(XmlFeed& f, SharedStrings& out, ReadStats& stats)
 {
-    QStringList out;
-    QXmlStreamReader r(xml);
+    QXmlStreamReader& r = f.r;
     QString current;
+    qint64 characters = 0;
     bool inSi = false, inPhonetic = false;
-    while (!r.atEnd()) {
-        r.readNext();
+    while (f.next()) {
         if (r.isStartElement()) {
             if (r.name() == u"si") {
                 inSi = true;
@@ -114,10 +225,15 @@ QStringList readSharedStrings(const QByteArray& xml)
             } else if (r.name() == u"rPh") {
                 inPhonetic = true;
             } else if (inSi && !inPhonetic && r.name() == u"t") {
-                current += r.readElementText();
+                f.readText(current);
             }
         } else if (r.isEndElement()) {
             if (r.name() == u"si") {
+                if (++stats.sharedStrings > limits::MaxSharedStrings)
+                    throw LimitError::reached(Limit::SharedStrings);
+                characters += current.size();
+                if (characters > limits::MaxSharedStringChars)
+                    throw LimitError::reached(Limit::SharedStringChars);
                 out.append(current);
                 inSi = false;
             } else if (r.name() == u"rPh") {
@@ -125,7 +241,7 @@ QStringList readSharedStrings(const QByteArray& xml)
             }
         }
     }
-    return out;
+    out.squeeze();
 }
 
 // The largest sheet a workbook can hold; a cell beyond it makes the sheet
@@ -180,17 +296,44 @@ QVariant fromSerial(double serial, DateKind kind)
 
 XlsxReader::XlsxReader(const QString& file)
 {
-    const ZipReader zip(file);
+    readRows(
+        file,
+        [this](int row, const SheetRow& cells) {
+            for (const SheetCell& c : cells) {
+                cells_.insert(key(row, c.column), c.value);
+                columns_ = std::max(columns_, c.column + 1);
+            }
+            rows_ = std::max(rows_, row + 1);
+            return true;
+        },
+        {}, &sheetName_);
+}
+
+void XlsxReader::readRows(const QString& file, const RowHandler& onRow, const ReadControl& control, QString* sheetName)
+{
+    ReadStats ownStats;
+    ReadStats& stats = control.stats ? *control.stats : ownStats;
+    stats = ReadStats();
+    ZipReader zip(file);
+    zip.setStats(&stats);
+    control.checkCancel();
+    auto required = [&](const QString& name) {
+        auto stream = zip.open(name);
+        if (!stream)
+            fail(QStringLiteral("Çalışma kitabında \"%1\" bulunamadı.").arg(name));
+        return stream;
+    };
 
     // The first sheet of the workbook and the part that holds it.
     QString relId;
     {
-        QXmlStreamReader r(readEntry(zip, QStringLiteral("xl/workbook.xml"), true));
-        while (!r.atEnd() && relId.isEmpty()) {
-            r.readNext();
-            if (r.isStartElement() && r.name() == u"sheet") {
-                sheetName_ = r.attributes().value(QLatin1String("name")).toString();
-                for (const auto& a : r.attributes())
+        const auto stream = required(QStringLiteral("xl/workbook.xml"));
+        XmlFeed f(stream.get(), false);
+        while (relId.isEmpty() && f.next()) {
+            if (f.r.isStartElement() && f.r.name() == u"sheet") {
+                if (sheetName)
+                    *sheetName = f.r.attributes().value(QLatin1String("name")).toString();
+                for (const auto& a : f.r.attributes())
                     if (a.name() == u"id")
                         relId = a.value().toString();
             }
@@ -198,29 +341,78 @@ XlsxReader::XlsxReader(const QString& file)
     }
     QString sheetPath = QStringLiteral("xl/worksheets/sheet1.xml");
     {
-        QXmlStreamReader r(readEntry(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), false));
-        while (!r.atEnd()) {
-            r.readNext();
-            if (r.isStartElement() && r.name() == u"Relationship" && r.attributes().value(QLatin1String("Id")) == relId) {
-                const QString target = r.attributes().value(QLatin1String("Target")).toString();
+        const auto stream = zip.open(QStringLiteral("xl/_rels/workbook.xml.rels"));
+        XmlFeed f(stream.get(), false);
+        while (f.next()) {
+            if (f.r.isStartElement() && f.r.name() == u"Relationship" && f.r.attributes().value(QLatin1String("Id")) == relId) {
+                const QString target = f.r.attributes().value(QLatin1String("Target")).toString();
                 sheetPath = target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
                 break;
             }
         }
     }
-    const QStringList shared = readSharedStrings(readEntry(zip, QStringLiteral("xl/sharedStrings.xml"), false));
-    const QVector<DateKind> styles = readStyles(readEntry(zip, QStringLiteral("xl/styles.xml"), false));
+    if (!zip.contains(sheetPath))
+        fail(QStringLiteral("Çalışma kitabında \"%1\" bulunamadı.").arg(sheetPath));
 
-    QXmlStreamReader r(readEntry(zip, sheetPath, true));
+    // The parts still to read may not pass the bound together: refused by
+    // their stated sizes before any of them is unpacked.
+    const QString sharedPath = QStringLiteral("xl/sharedStrings.xml");
+    const QString stylesPath = QStringLiteral("xl/styles.xml");
+    quint64 stated = 0;
+    for (const QString& part : {sharedPath, stylesPath, sheetPath}) {
+        if (zip.size(part) > quint64(limits::MaxEntryBytes))
+            throw LimitError::reached(Limit::EntryBytes, part);
+        stated += zip.size(part);
+    }
+    if (stated > quint64(limits::MaxTotalBytes - zip.unpacked()))
+        throw LimitError::reached(Limit::TotalBytes);
+
+    // Progress counts the packed bytes of the three large parts.
+    const qint64 total = qint64(zip.compressedSize(sharedPath) + zip.compressedSize(stylesPath) + zip.compressedSize(sheetPath));
+    qint64 before = 0;
+    auto reading = [&](const ZipReader::Stream* stream) {
+        return [&control, &before, total, stream] {
+            control.checkCancel();
+            control.report(std::min<qint64>(before + qint64(stream->packedDone()), total), total);
+        };
+    };
+
+    SharedStrings shared;
+    if (auto stream = zip.open(sharedPath)) {
+        XmlFeed f(stream.get(), false, reading(stream.get()));
+        readSharedStrings(f, shared, stats);
+        before += qint64(stream->packedSize());
+    }
+    QVector<DateKind> styles;
+    if (auto stream = zip.open(stylesPath)) {
+        XmlFeed f(stream.get(), false, reading(stream.get()));
+        styles = readStyles(f);
+        before += qint64(stream->packedSize());
+    }
+
+    const auto sheetStream = required(sheetPath);
+    XmlFeed f(sheetStream.get(), true, reading(sheetStream.get()));
+    QXmlStreamReader& r = f.r;
     const QString badCell = QStringLiteral("Çalışma sayfası okunamadı: geçersiz hücre adresi.");
     int rowNo = -1, nextColumn = 0;
     int cellRow = 0, cellColumn = 0, style = 0;
     QString type, value, inlineText;
     bool inCell = false;
-    while (!r.atEnd()) {
-        r.readNext();
+    // The cells of the row being read, handed on when another row begins.
+    SheetRow pending;
+    int pendingRow = -1;
+    bool stopped = false;
+    auto flush = [&] {
+        if (!pending.isEmpty() && !stopped)
+            stopped = !onRow(pendingRow, pending);
+        pending.clear();
+    };
+    while (!stopped && f.next()) {
         if (r.isStartElement()) {
             if (r.name() == u"row") {
+                if (++stats.rows > limits::MaxRows)
+                    throw LimitError::reached(Limit::Rows);
+                flush();
                 const auto number = r.attributes().value(QLatin1String("r"));
                 bool ok = false;
                 const int n = number.toInt(&ok);
@@ -234,6 +426,8 @@ XlsxReader::XlsxReader(const QString& file)
                     fail(badCell);
                 nextColumn = 0;
             } else if (r.name() == u"c") {
+                if (++stats.cells > limits::MaxCells)
+                    throw LimitError::reached(Limit::Cells);
                 inCell = true;
                 const auto a = r.attributes();
                 const auto reference = a.value(QLatin1String("r"));
@@ -251,9 +445,10 @@ XlsxReader::XlsxReader(const QString& file)
                 value.clear();
                 inlineText.clear();
             } else if (inCell && r.name() == u"v") {
-                value = r.readElementText();
+                value.clear();
+                f.readText(value);
             } else if (inCell && r.name() == u"t") {
-                inlineText += r.readElementText();
+                f.readText(inlineText);
             }
         } else if (r.isEndElement() && r.name() == u"c") {
             inCell = false;
@@ -262,7 +457,7 @@ XlsxReader::XlsxReader(const QString& file)
                 bool ok = false;
                 const int i = value.toInt(&ok);
                 if (ok && i >= 0 && i < shared.size())
-                    v = shared[i];
+                    v = shared.at(i);
             } else if (type == u"inlineStr") {
                 v = inlineText;
             } else if (type == u"str" || type == u"e") {
@@ -278,14 +473,18 @@ XlsxReader::XlsxReader(const QString& file)
                     v = fromSerial(d, styles.value(style, DateKind::None));
             }
             if (v.isValid() && !(v.typeId() == QMetaType::QString && v.toString().isEmpty())) {
-                cells_.insert(key(cellRow, cellColumn), v);
-                rows_ = std::max(rows_, cellRow + 1);
-                columns_ = std::max(columns_, cellColumn + 1);
+                if (cellRow != pendingRow) {
+                    flush();
+                    pendingRow = cellRow;
+                }
+                pending.append({cellColumn, v});
             }
+        } else if (r.isEndElement() && r.name() == u"row") {
+            flush();
         }
     }
-    if (r.hasError())
-        fail(QStringLiteral("Çalışma sayfası okunamadı: %1").arg(r.errorString()));
+    flush();
+    control.report(total, total);
 }
 
 QString XlsxReader::textOf(const QVariant& v)
