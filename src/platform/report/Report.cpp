@@ -127,17 +127,20 @@ QString timeText(const QTime& t) { return t.isValid() ? t.toString(QStringLitera
                         reason);
 }
 
-// Writes the file as a whole (an existing one is replaced only when the new
-// content is complete), readable by its owner only: the slips carry the
-// customers' names, addresses and balances.
-void writeFile(const QString& file, const QByteArray& bytes)
+enum class Access { Shared, OwnerOnly };
+
+// Writes the file as a whole: an existing one is replaced only when the new
+// content is complete. The exports are readable by their owner only, as
+// the slips carry the customers' names, addresses and balances; a template
+// keeps the permissions of the file it replaces.
+void writeFile(const QString& file, const QByteArray& bytes, Access access = Access::OwnerOnly)
 {
     QSaveFile out(file);
     // Unbuffered, so that a full disk fails the write instead of the
     // unchecked flush inside commit(). The permissions are set while the
     // file is still empty.
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
-        || !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        || (access == Access::OwnerOnly && !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)))
         writeFailed(file, out.errorString());
     // A write the disk takes only in part returns the part without an
     // error; the next one meets the full disk and tells why.
@@ -313,7 +316,7 @@ void Report::save(const QString& file, const QString& text)
 {
     Template parsed = Template::parse(text, names_);
     QDir().mkpath(QFileInfo(file).absolutePath());
-    writeFile(file, text.toUtf8());
+    writeFile(file, text.toUtf8(), Access::Shared);
     file_ = file;
     text_ = text;
     tmpl_ = std::move(parsed);
