@@ -1,8 +1,8 @@
 // Export of a grid to .xlsx, checked by reading the workbook back: every row
 // of a grouped list with collapsed groups, shown columns in displayed order,
-// typed cells and totals; replacing a file, a path that cannot be written,
-// the save dialog's memory; and the reader on a workbook as other programs
-// write it (shared strings, dates).
+// typed cells and totals; replacing a file (readable by its owner only), a
+// path that cannot be written, a full disk, the save dialog's memory; and
+// the reader on a workbook as other programs write it (shared strings, dates).
 
 #include "grid/GridFixture.h"
 #include "platform/sheet/XlsxReader.h"
@@ -17,6 +17,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 #include <xlsxwriter.h>
 
 using namespace velora;
@@ -38,6 +41,13 @@ QByteArray contentOf(const QString& file)
 {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The permission bits of the file as the system keeps them.
+int modeOf(const QString& file)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
 // Answers the next save dialog with a file name, or cancels it; records what
@@ -82,6 +92,7 @@ private slots:
     void plainListInShownOrderWithProgress();
     void replacesFileAndRefusesUnwritablePath();
     void saveDialog();
+    void fullDiskKeepsTheOlderFile_data();
     void fullDiskKeepsTheOlderFile();
     void readsWorkbooksOfOtherPrograms();
 };
@@ -170,12 +181,22 @@ void TestGridExport::replacesFileAndRefusesUnwritablePath()
     grid.setColumns(test::orderColumns());
 
     const QString file = dir.filePath("liste.xlsx");
+    const mode_t umask = ::umask(022);
     QFile old(file);
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("eski içerik");
     old.close();
+    QCOMPARE(modeOf(file), 0644);
     grid.exportToFile(file);
     QCOMPARE(XlsxReader(file).rowCount(), 1 + 6 + 1);
+    // The customers' list is readable by its owner only, replacing a file
+    // others could read as well as in a new one.
+    QCOMPARE(modeOf(file), 0600);
+    grid.exportToFile(dir.filePath("yeni.xlsx"));
+    ::umask(umask);
+    QCOMPARE(modeOf(dir.filePath("yeni.xlsx")), 0600);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList {"liste.xlsx", "yeni.xlsx"}));
 
     // A path below a plain file, and a folder's own name, cannot be written.
     const QByteArray before = contentOf(file);
@@ -237,10 +258,20 @@ void TestGridExport::saveDialog()
     QCOMPARE(other.visibleRowCount(), 6);
 }
 
-// On a full disk the export fails with the Turkish message and the file of
-// that name keeps what it held, with no half-written file beside it.
+// On a full disk the export fails with the Turkish message and the system's
+// reason, and the file of that name keeps what it held, with no half-written
+// file beside it: whether the disk has no room at all or room for a part of
+// the workbook.
+void TestGridExport::fullDiskKeepsTheOlderFile_data()
+{
+    QTest::addColumn<qint64>("left");
+    QTest::newRow("no room") << qint64(0);
+    QTest::newRow("room for a part") << qint64(4096);
+}
+
 void TestGridExport::fullDiskKeepsTheOlderFile()
 {
+    QFETCH(qint64, left);
     test::SmallDisk disk(64);
     if (!disk.error().isEmpty())
         QSKIP(qPrintable(disk.error()));
@@ -251,7 +282,8 @@ void TestGridExport::fullDiskKeepsTheOlderFile()
     };
     QVERIFY(writeFile(file, 4000));
     // The rest of the disk is taken but for less than a workbook needs.
-    QVERIFY(writeFile(disk.path() + "/dolgu", QStorageInfo(disk.path()).bytesAvailable() - 1024));
+    QVERIFY(writeFile(disk.path() + "/dolgu", QStorageInfo(disk.path()).bytesAvailable() - left));
+    QCOMPARE(QStorageInfo(disk.path()).bytesAvailable(), left);
     const QByteArray before = contentOf(file);
     QCOMPARE(before.size(), 4000);
     DataGrid grid;
@@ -265,9 +297,12 @@ void TestGridExport::fullDiskKeepsTheOlderFile()
     QCOMPARE(messages.records().size(), 1);
     QVERIFY2(messages.last().text.startsWith(QStringLiteral("Excel dosyası yazılamadı")),
              qPrintable(messages.last().text));
-    QVERIFY(!messages.last().detail.isEmpty());
+    // The system's reason, not an unknown error.
+    QVERIFY2(messages.last().detail.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))),
+             qPrintable(messages.last().detail));
     QCOMPARE(contentOf(file), before);
-    QCOMPARE(QDir(disk.path()).entryList(QDir::Files, QDir::Name), (QStringList {"dolgu", "liste.xlsx"}));
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList {"dolgu", "liste.xlsx"}));
 }
 
 void TestGridExport::readsWorkbooksOfOtherPrograms()

@@ -1,18 +1,28 @@
 // The report engine on real data: the delivered slip of an order with two
 // lines rendered to PDF on A4 and on an 80 mm roll and read back, the
-// exports, the template faults with their lines, a missing template, and a
-// template that cannot reach files or inject markup through values.
+// exports (safe to open in a spreadsheet or a browser, private to their
+// owner, truthful about a full disk), the template faults with their lines,
+// a missing template, and a template that cannot reach files or inject
+// markup through values.
 
 #include "data/datamodul_rapor.h"
 #include "platform/dataset/Dataset.h"
+#include "platform/report/PreviewWindow.h"
 #include "platform/report/Report.h"
+#include "platform/ui/Messages.h"
 #include "report/ReportFixture.h"
 #include "support/CompanyModule.h"
+#include "support/SmallDisk.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 using namespace velora;
 using report::Report;
@@ -88,6 +98,35 @@ struct Slip {
 // One line of the text, collapsed to single spaces.
 QString squeezed(const QString& text) { return text.simplified(); }
 
+QString readText(const QString& file)
+{
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? QString::fromUtf8(in.readAll()) : QString();
+}
+
+bool writeBytes(const QString& file, const QByteArray& bytes)
+{
+    QFile out(file);
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.flush();
+}
+
+// The permission bits of the file as the system keeps them.
+int modeOf(const QString& file)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// Every export of the preview, with its file suffix.
+struct ExportFormat {
+    report::PreviewWindow::Export format;
+    const char* suffix;
+};
+constexpr ExportFormat AllExports[] = {{report::PreviewWindow::Export::Pdf, "pdf"},
+                                       {report::PreviewWindow::Export::Html, "html"},
+                                       {report::PreviewWindow::Export::Text, "txt"},
+                                       {report::PreviewWindow::Export::Csv, "csv"}};
+
 }  // namespace
 
 class TestReport : public QObject {
@@ -95,6 +134,11 @@ class TestReport : public QObject {
 private slots:
     void deliveredSlipOnA4AndRoll();
     void exports();
+    void csvCellsAreNotFormulas_data();
+    void csvCellsAreNotFormulas();
+    void exportsAreTheOwnersOnly();
+    void fullDiskGivesTheSystemsReason_data();
+    void fullDiskGivesTheSystemsReason();
     void faultsNameTheirLine_data();
     void faultsNameTheirLine();
     void unknownFieldNamesItsLine();
@@ -153,32 +197,154 @@ void TestReport::deliveredSlipOnA4AndRoll()
 void TestReport::exports()
 {
     Slip s;
+    // Directions as an attacker would type them into the order.
+    s.c.seed("update SIPARIS set ADRES_TARIFI = :T where ID = :S",
+             {{"T", QStringLiteral("=cmd|' /C calc'!A0")}, {"S", s.order}});
+    s.rp1.close();
+    s.rp1.open();
     s.report.load(DefaultTemplate);
     QTemporaryDir dir;
     const QPageLayout layout = s.report.pageLayout();
 
     s.report.exportCsv(dir.filePath("fis.csv"), layout);
-    QFile csv(dir.filePath("fis.csv"));
-    QVERIFY(csv.open(QIODevice::ReadOnly));
-    const QStringList rows = QString::fromUtf8(csv.readAll()).split(QStringLiteral("\r\n"));
+    const QString csv = readText(dir.filePath("fis.csv"));
+    const QStringList rows = csv.split(QStringLiteral("\r\n"));
     QVERIFY(rows.contains(QStringLiteral("#;Ürün;Miktar;Alınan Boş;Birim Fiyat;Tutar")));
     QVERIFY(rows.contains(QStringLiteral("1;TÜP 12 KG;2 ADET;0;450,00;900,00")));
     QVERIFY(rows.contains(QStringLiteral("2;SU 19 LT;3 ADET;2;35,00;105,00")));
+    // A spreadsheet shows the directions as text, not as a formula to run.
+    QVERIFY2(rows.contains(QStringLiteral("Adres tarifi;'=cmd|' /C calc'!A0")), qPrintable(csv));
+    // Nothing of the document's inner markers, and the totals beside the
+    // balance in cells of their own, one row each, as the slip shows them.
+    QVERIFY(!csv.contains(QChar(0xFDD0)) && !csv.contains(QChar(0xFDD1)) && !csv.contains(QChar(0xFFFC)));
+    const qsizetype total = rows.indexOf(
+        QStringLiteral("Cari bakiye: 905,00 Elindeki boş (zimmet): 2 Son sipariş:;Toplam:;1.005,00"));
+    QVERIFY2(total > 0, qPrintable(csv));
+    QCOMPARE(rows.mid(total + 1, 2), (QStringList {";Tahsilat:;100,00", ";Kalan:;905,00"}));
 
     s.report.exportText(dir.filePath("fis.txt"), layout);
-    QFile txt(dir.filePath("fis.txt"));
-    QVERIFY(txt.open(QIODevice::ReadOnly));
-    QVERIFY(QString::fromUtf8(txt.readAll()).contains(QStringLiteral("AYŞE <b>&</b> KIZI")));
+    QVERIFY(readText(dir.filePath("fis.txt")).contains(QStringLiteral("AYŞE <b>&</b> KIZI")));
 
     s.report.exportHtml(dir.filePath("fis.html"), layout);
-    QFile html(dir.filePath("fis.html"));
-    QVERIFY(html.open(QIODevice::ReadOnly));
     // A value is text: its markup is escaped, not rendered.
-    QVERIFY(QString::fromUtf8(html.readAll()).contains(QStringLiteral("AYŞE &lt;b&gt;&amp;&lt;/b&gt; KIZI")));
+    QVERIFY(readText(dir.filePath("fis.html")).contains(QStringLiteral("AYŞE &lt;b&gt;&amp;&lt;/b&gt; KIZI")));
 
     // A file that cannot be written is reported, not passed over.
     QVERIFY_THROWS_EXCEPTION(TemplateError, s.report.exportPdf(dir.filePath("yok/fis.pdf"), layout));
     QVERIFY_THROWS_EXCEPTION(TemplateError, s.report.exportCsv(dir.filePath("yok/fis.csv"), layout));
+}
+
+// A cell a spreadsheet would take for a formula gets a leading apostrophe;
+// numbers as the slip writes them stay numbers.
+void TestReport::csvCellsAreNotFormulas_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("equals") << "=cmd|' /C calc'!A0" << "'=cmd|' /C calc'!A0";
+    QTest::newRow("plus") << "+90 532 111 22 33" << "'+90 532 111 22 33";
+    QTest::newRow("minus sum") << "-2+3" << "'-2+3";
+    QTest::newRow("at") << "@SUM(A1:A9)" << "'@SUM(A1:A9)";
+    QTest::newRow("after blanks") << "\t  =1+1" << "'=1+1";
+    QTest::newRow("quoted as well") << "=HYPERLINK(\"http://x\";\"y\")"
+                                    << "\"'=HYPERLINK(\"\"http://x\"\";\"\"y\"\")\"";
+    QTest::newRow("lone minus") << "-" << "'-";
+    QTest::newRow("minus and a unit") << "-5 ADET" << "'-5 ADET";
+    QTest::newRow("negative amount") << "-12,50" << "-12,50";
+    QTest::newRow("negative thousands") << "-1.005,00" << "-1.005,00";
+    QTest::newRow("signed number") << "+5" << "+5";
+    QTest::newRow("plain text") << "Lale Sok. 5" << "Lale Sok. 5";
+    QTest::newRow("equals inside") << "a=b" << "a=b";
+}
+
+void TestReport::csvCellsAreNotFormulas()
+{
+    QFETCH(QString, cell);
+    QFETCH(QString, written);
+    Report report;
+    report.setText(QStringLiteral("@govde\n<table><tr><td>Adres tarifi</td><td>%1</td></tr></table>\n")
+                       .arg(cell.toHtmlEscaped()));
+    QTemporaryDir dir;
+    report.exportCsv(dir.filePath("fis.csv"), report.pageLayout());
+    QCOMPARE(readText(dir.filePath("fis.csv")), QStringLiteral("Adres tarifi;") + written + QStringLiteral("\r\n"));
+}
+
+// Every export is readable by its owner only: a new file as well as one
+// that replaces a file others could read.
+void TestReport::exportsAreTheOwnersOnly()
+{
+    Report report;
+    report.setText(QStringLiteral("@govde\n<p>AYŞE KIZI, Lale Sok. 5</p>\n"));
+    report::PreviewWindow preview(report);
+    ui::Messages::Capture messages;
+    QTemporaryDir dir;
+    const mode_t umask = ::umask(022);
+    for (const ExportFormat& e : AllExports) {
+        const QString fresh = dir.filePath(QStringLiteral("yeni.") + e.suffix);
+        const QString older = dir.filePath(QStringLiteral("eski.") + e.suffix);
+        QVERIFY(writeBytes(older, "eski"));
+        QCOMPARE(modeOf(older), 0644);
+        QVERIFY(preview.exportTo(e.format, fresh));
+        QVERIFY(preview.exportTo(e.format, older));
+        QCOMPARE(modeOf(fresh), 0600);
+        QCOMPARE(modeOf(older), 0600);
+        QVERIFY(readText(older).size() > 4);
+    }
+    ::umask(umask);
+    QVERIFY(messages.records().isEmpty());
+}
+
+// On a full disk every export says in Turkish that the disk may be full,
+// gives the system's reason behind the details button, and leaves the file
+// of that name as it was with nothing beside it: whether the disk has no
+// room at all or room for a part of the slip.
+void TestReport::fullDiskGivesTheSystemsReason_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<qint64>("left");
+    for (const ExportFormat& e : AllExports) {
+        QTest::addRow("%s, no room", e.suffix) << int(e.format) << QString::fromLatin1(e.suffix) << qint64(0);
+        QTest::addRow("%s, room for a part", e.suffix) << int(e.format) << QString::fromLatin1(e.suffix)
+                                                       << qint64(4096);
+    }
+}
+
+void TestReport::fullDiskGivesTheSystemsReason()
+{
+    QFETCH(int, format);
+    QFETCH(QString, suffix);
+    QFETCH(qint64, left);
+    test::SmallDisk disk(96);
+    if (!disk.error().isEmpty())
+        QSKIP(qPrintable(disk.error()));
+    Report report;
+    QString body;  // larger than a page of the disk in every format
+    for (int i = 1; i <= 400; ++i)
+        body += QStringLiteral("<p>%1 TÜP 12 KG 2 ADET 450,00 900,00</p>\n").arg(i);
+    report.setText(QStringLiteral("@govde\n") + body);
+    report::PreviewWindow preview(report);
+    ui::Messages::Capture messages;
+    const QString file = disk.path() + QStringLiteral("/fis.") + suffix;
+    QVERIFY(writeBytes(file, "eski"));
+    QVERIFY(writeBytes(disk.path() + QStringLiteral("/dolgu"),
+                       QByteArray(QStorageInfo(disk.path()).bytesAvailable() - left, 'x')));
+    QCOMPARE(QStorageInfo(disk.path()).bytesAvailable(), left);
+    const QStringList files = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+
+    QVERIFY(!preview.exportTo(report::PreviewWindow::Export(format), file));
+    QCOMPARE(messages.records().size(), 1);
+    const ui::Messages::Record& shown = messages.last();
+    // The system's text, as the C library or the toolkit (translated) words it.
+    const QStringList noSpace {QString::fromLocal8Bit(std::strerror(ENOSPC)),
+                               QCoreApplication::translate("QIODevice", "No space left on device")};
+    QCOMPARE(shown.kind, ui::Messages::Kind::Warning);
+    QVERIFY2(shown.text.contains(QStringLiteral("Diskte yer kalmamış")), qPrintable(shown.text));
+    QVERIFY2(std::any_of(noSpace.cbegin(), noSpace.cend(), [&](const QString& t) { return shown.detail.contains(t); }),
+             qPrintable(shown.detail));
+    QVERIFY2(std::none_of(noSpace.cbegin(), noSpace.cend(), [&](const QString& t) { return shown.text.contains(t); }),
+             qPrintable(shown.text));
+    QCOMPARE(readText(file), QStringLiteral("eski"));
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
 }
 
 void TestReport::faultsNameTheirLine_data()
@@ -268,6 +434,9 @@ void TestReport::missingTemplateIsAnEmptyReport()
     QCOMPARE(test::pdfText(pdf).trimmed(), QString());
 }
 
+// Pictures, style sheets and backgrounds a template names are neither
+// loaded for the pages nor kept in an exported HTML file, where a browser
+// would load them when the file is opened.
 void TestReport::templateReachesNoFile()
 {
     Slip s;
@@ -277,12 +446,34 @@ void TestReport::templateReachesNoFile()
     image.fill(Qt::red);
     QVERIFY(image.save(picture));
     const QUrl url = QUrl::fromLocalFile(picture);
-    s.report.setText(QStringLiteral("@govde\n<img src=\"%1\"/><link rel=\"stylesheet\" href=\"%2\"/><p>x</p>\n")
-                         .arg(url.toString(), QUrl::fromLocalFile(dir.filePath("stil.css")).toString()));
+    const QString css = QUrl::fromLocalFile(dir.filePath("stil.css")).toString();
+    s.report.setText(
+        QStringLiteral(
+            "@govde\n"
+            "<style>@import url(http://stil.example/c.css); p {{ background-image: url(http://zemin.example/p.png) }}"
+            " td {{ background-image: url('https://zemin.example/td.png') }}</style>\n"
+            "<link rel=\"stylesheet\" href=\"%2\"/><link rel=\"stylesheet\" href=\"https://stil.example/d.css\"/>\n"
+            "<img src=\"%1\"/><img src=\"http://resim.example/a.png\" width=\"20\"/>"
+            "<img src=\"https://resim.example/b.png\"/><img src=\"file:///etc/hostname\"/>\n"
+            "<table background=\"http://tablo.example/t.png\" "
+            "style=\"background-image: url(http://tablo.example/u.png)\">"
+            "<tr><td background=\"file:///etc/zemin.png\">a</td>"
+            "<td style=\"background-image: url(https://hucre.example/h.png)\">b</td></tr></table>\n"
+            "<p style=\"background: url(http://zemin.example/q.png)\">x "
+            "<span style=\"background-image: url(http://yazi.example/s.png)\">{Rp1.CARI_ADI}</span></p>\n")
+            .arg(url.toString(), css));
     auto doc = s.report.document(s.report.pageLayout());
     doc->setTextWidth(400);
     doc->size();  // lays the document out, which is when resources are asked for
     QVERIFY(doc->resource(QTextDocument::ImageResource, url).isNull());
+
+    const QString file = dir.filePath("fis.html");
+    s.report.exportHtml(file, s.report.pageLayout());
+    const QString html = readText(file);
+    QVERIFY(html.contains(QStringLiteral("AYŞE &lt;b&gt;&amp;&lt;/b&gt; KIZI")));
+    for (const QString& reference : {url.toString(), css, QStringLiteral("file:"), QStringLiteral(".example"),
+                                     QStringLiteral("src="), QStringLiteral("background="), QStringLiteral("url(")})
+        QVERIFY2(!html.contains(reference), qPrintable(reference + QStringLiteral(" in ") + html));
 }
 
 QTEST_MAIN(TestReport)

@@ -234,7 +234,8 @@ bool Designer::kaydet()
     try {
         report_.save(report_.fileName(), text);
     } catch (const TemplateError& e) {
-        Messages::warning(this, QStringLiteral("Şablon kaydedilemedi.\n\n%1").arg(e.text()));
+        Messages::warning(this, QStringLiteral("Şablon kaydedilemedi.\n\n%1").arg(e.text()), QStringLiteral("Uyarı"),
+                          e.detail());
         return false;
     }
     saved_ = text;

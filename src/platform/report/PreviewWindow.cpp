@@ -240,7 +240,8 @@ bool PreviewWindow::exportTo(Export format, const QString& file)
             break;
         }
     } catch (const TemplateError& e) {
-        Messages::warning(this, QStringLiteral("Çıktı dışa aktarılamadı.\n\n%1").arg(e.text()));
+        Messages::warning(this, QStringLiteral("Çıktı dışa aktarılamadı.\n\n%1").arg(e.text()),
+                          QStringLiteral("Uyarı"), e.detail());
         return false;
     }
     return true;

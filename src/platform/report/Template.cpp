@@ -5,10 +5,11 @@
 
 namespace velora::report {
 
-TemplateError::TemplateError(int line, const QString& message)
+TemplateError::TemplateError(int line, const QString& message, const QString& detail)
     : std::runtime_error(message.toStdString())
     , line_(line)
     , message_(message)
+    , detail_(detail)
 {
 }
 

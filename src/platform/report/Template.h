@@ -31,18 +31,21 @@
 namespace velora::report {
 
 // A template or rendering fault: the line at fault (0 when the fault is not
-// of one line) and the Turkish text for the user.
+// of one line) and the Turkish text for the user. A file that could not be
+// written carries the system's own reason as the detail.
 class TemplateError : public std::runtime_error {
 public:
-    TemplateError(int line, const QString& message);
+    TemplateError(int line, const QString& message, const QString& detail = QString());
     int line() const { return line_; }
     QString message() const { return message_; }
+    QString detail() const { return detail_; }
     // "Satır 12: ..." or the message alone.
     QString text() const;
 
 private:
     int line_;
     QString message_;
+    QString detail_;
 };
 
 // Number and date formats a field may name.

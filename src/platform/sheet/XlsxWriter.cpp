@@ -5,9 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTime>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <xlsxwriter.h>
 
@@ -58,7 +61,16 @@ XlsxWriter::XlsxWriter(const QString& file, const QString& sheetName)
 {
     if (!temp_->isValid())
         fail(QStringLiteral("Geçici klasör oluşturulamadı: %1").arg(temp_->errorString()));
-    tempFile_ = temp_->filePath(QStringLiteral("book.xlsx"));
+    // The workbook is written beside the file under a passing name, created
+    // readable by its owner only (a list of customers is private), and put
+    // in the file's place by close().
+    const QFileInfo target(file);
+    QTemporaryFile out(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    out.setAutoRemove(false);
+    if (!out.open())
+        throw WriteError(file, out.errorString());
+    tempFile_ = out.fileName();
+    out.close();
     const QByteArray path = QFile::encodeName(tempFile_);
     const QByteArray tmpdir = QFile::encodeName(temp_->path());
     lxw_workbook_options options {};
@@ -76,7 +88,9 @@ XlsxWriter::XlsxWriter(const QString& file, const QString& sheetName)
 XlsxWriter::~XlsxWriter()
 {
     if (book_)
-        workbook_close(book_);  // frees it; the temporary file goes with the folder
+        workbook_close(book_);  // frees it
+    if (!tempFile_.isEmpty())
+        QFile::remove(tempFile_);  // an unfinished workbook is not kept
 }
 
 void XlsxWriter::check(int error, int row, int column) const
@@ -149,30 +163,25 @@ void XlsxWriter::close()
 {
     if (!book_)
         fail(QStringLiteral("Çalışma kitabı zaten kapatılmış."));
+    errno = 0;
     const lxw_error err = workbook_close(book_);
+    const int code = errno;
     book_ = nullptr;
     sheet_ = nullptr;
-    // The workbook is built in the temporary folder first (a full one fails here).
-    if (err != LXW_NO_ERROR)
-        throw WriteError(file_, QString::fromUtf8(lxw_strerror(err)));
-
-    QFile built(tempFile_);
-    if (!built.open(QIODevice::ReadOnly))
-        throw WriteError(file_, built.errorString());
-    // Written beside the file and put in its place only when complete.
-    QSaveFile out(file_);
-    // Unbuffered: each write reports its own failure. Buffered, a full disk
-    // met while commit() flushes goes unreported and the file is replaced
-    // by a cut one.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw WriteError(file_, out.errorString());
-    while (!built.atEnd()) {
-        const QByteArray chunk = built.read(1 << 20);
-        if (out.write(chunk) != chunk.size())
-            throw WriteError(file_, out.errorString());
+    // The workbook is assembled into its file now (a full disk fails here).
+    if (err != LXW_NO_ERROR) {
+        QString reason = QString::fromUtf8(lxw_strerror(err));
+        if (code != 0)  // the library's text names the step, the system's the cause
+            reason += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(code)));
+        throw WriteError(file_, reason);
     }
-    if (!out.commit())
-        throw WriteError(file_, out.errorString());
+    // Put in the file's place only when complete, replacing an older file.
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(tempFile_).toStdString()),
+                            std::filesystem::path(QFile::encodeName(file_).toStdString()), error);
+    if (error)
+        throw WriteError(file_, QString::fromLocal8Bit(error.message()));
+    tempFile_.clear();
 }
 
 }  // namespace velora::sheet

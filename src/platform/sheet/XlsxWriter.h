@@ -5,8 +5,10 @@
 //
 // Rows are written top to bottom (the workbook streams each finished row to
 // disk, so large sheets need little memory); cells of one row in any order.
-// The file itself is written only by close(), and only as a whole: a failed
-// export leaves an existing file of that name as it was.
+// The file itself is written only by close(), and only as a whole: the
+// workbook is assembled in a hidden file beside it and renamed into place,
+// so a failed export leaves an existing file of that name as it was. The
+// file is readable by its owner only.
 
 #include <QHash>
 #include <QString>
@@ -39,7 +41,8 @@ private:
 
 class XlsxWriter {
 public:
-    // Throws std::runtime_error when the workbook cannot be started.
+    // Throws std::runtime_error when the workbook cannot be started, and
+    // WriteError when nothing can be written in the file's folder.
     explicit XlsxWriter(const QString& file, const QString& sheetName = QStringLiteral("Sayfa1"));
     ~XlsxWriter();  // an unclosed workbook is discarded
     XlsxWriter(const XlsxWriter&) = delete;
