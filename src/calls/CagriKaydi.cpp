@@ -4,7 +4,92 @@
 #include "orders/OrderEvents.h"
 #include "platform/fb/Fb.h"
 
+#include <QThread>
+
+#include <optional>
+
 namespace velora::calls {
+
+namespace {
+
+// The customer as the call notice finds it: a stored number equal to the
+// trimmed one.
+const QString kInsert = QStringLiteral(
+    "insert into CAGRI (HAT, TELEFON, CARI_ID, ISTASYON) values (:HAT, :TELEFON, "
+    "coalesce(:CARI_ID, (select first 1 ID from CARI where TELEFON_1 = :TELEFON "
+    "or TELEFON_2 = :TELEFON or TELEFON_3 = :TELEFON or TELEFON_4 = :TELEFON "
+    "or TELEFON_5 = :TELEFON or TELEFON_6 = :TELEFON), -1), :ISTASYON) "
+    "returning ID");
+
+QList<qint64> insertCalls(fb::Attachment& db, const QList<CagriKaydi::Incoming>& calls, const QString& station)
+{
+    QList<qint64> ids;
+    fb::Transaction tr(db);
+    fb::Statement st(tr, kInsert);
+    for (const CagriKaydi::Incoming& c : calls) {
+        st.bind(QStringLiteral("HAT"), c.line.left(20));
+        st.bind(QStringLiteral("TELEFON"), c.number.trimmed().left(50));
+        st.bind(QStringLiteral("CARI_ID"), c.customerId == -2 ? QVariant() : QVariant(c.customerId));
+        st.bind(QStringLiteral("ISTASYON"), station);
+        st.execute();
+        ids.append(st.value(0).toLongLong());
+    }
+    tr.commit();
+    return ids;
+}
+
+}  // namespace
+
+// Lives on the log's thread: gathers the calls handed over while it writes
+// and writes all that wait in one transaction.
+class CallLogWriter : public QObject {
+    Q_OBJECT
+public:
+    CallLogWriter(const fb::ConnectParams& params, const QString& station)
+        : params_(params)
+        , station_(station)
+    {
+    }
+
+    void add(const QList<CagriKaydi::Incoming>& calls)
+    {
+        waiting_ += calls;
+        if (!scheduled_) {
+            scheduled_ = true;
+            QMetaObject::invokeMethod(this, &CallLogWriter::flush, Qt::QueuedConnection);
+        }
+    }
+
+    void flush()
+    {
+        scheduled_ = false;
+        while (!waiting_.isEmpty()) {
+            QList<CagriKaydi::Incoming> calls;
+            calls.swap(waiting_);
+            try {
+                if (!db_) {
+                    db_.emplace();
+                    db_->attach(params_);
+                }
+                insertCalls(*db_, calls, station_);
+            } catch (const fb::Error& e) {
+                qWarning("Çağrı kaydı yazılamadı, %d çağrı kaydedilmedi: %s", int(calls.size()), qPrintable(e.message()));
+                db_.reset();  // attached again for the next calls
+            }
+            emit done(int(calls.size()));
+        }
+    }
+
+signals:
+    void done(int calls);
+
+private:
+    fb::ConnectParams params_;
+    QString station_;
+    std::optional<fb::Attachment> db_;
+    QList<CagriKaydi::Incoming> waiting_;
+    bool scheduled_ = false;
+};
 
 CagriKaydi::CagriKaydi(data::TFrm_DataModule& dm, const QString& station, QObject* parent)
     : QObject(parent)
@@ -16,31 +101,42 @@ CagriKaydi::CagriKaydi(data::TFrm_DataModule& dm, const QString& station, QObjec
             [this](qint64 orderId) { expected_.remove(orderId); });
 }
 
+CagriKaydi::~CagriKaydi()
+{
+    if (!thread_)
+        return;
+    QMetaObject::invokeMethod(writer_, &CallLogWriter::flush, Qt::BlockingQueuedConnection);
+    thread_->quit();
+    thread_->wait();
+    delete writer_;
+}
+
 bool CagriKaydi::isAvailable() const { return dm_.Database.isAttached() && dm_.hasCallLog(); }
 
 QList<qint64> CagriKaydi::record(const QList<Incoming>& calls)
 {
-    QList<qint64> ids;
     if (!isAvailable() || calls.isEmpty())
-        return ids;
-    fb::Transaction tr(dm_.Database);
-    // The customer as the call notice finds it: a stored number equal to the
-    // trimmed one.
-    fb::Statement st(tr, QStringLiteral("insert into CAGRI (HAT, TELEFON, CARI_ID, ISTASYON) values (:HAT, :TELEFON, "
-                                        "coalesce(:CARI_ID, (select first 1 ID from CARI where TELEFON_1 = :TELEFON "
-                                        "or TELEFON_2 = :TELEFON or TELEFON_3 = :TELEFON or TELEFON_4 = :TELEFON "
-                                        "or TELEFON_5 = :TELEFON or TELEFON_6 = :TELEFON), -1), :ISTASYON) "
-                                        "returning ID"));
-    for (const Incoming& c : calls) {
-        st.bind(QStringLiteral("HAT"), c.line.left(20));
-        st.bind(QStringLiteral("TELEFON"), c.number.trimmed().left(50));
-        st.bind(QStringLiteral("CARI_ID"), c.customerId == -2 ? QVariant() : QVariant(c.customerId));
-        st.bind(QStringLiteral("ISTASYON"), station_);
-        st.execute();
-        ids.append(st.value(0).toLongLong());
+        return {};
+    return insertCalls(dm_.Database, calls, station_);
+}
+
+void CagriKaydi::recordLater(const QList<Incoming>& calls)
+{
+    if (!isAvailable() || calls.isEmpty())
+        return;
+    if (!thread_) {
+        thread_ = new QThread(this);
+        thread_->setObjectName(QStringLiteral("CagriKaydi"));
+        writer_ = new CallLogWriter(dm_.Database.params(), station_);
+        writer_->moveToThread(thread_);
+        connect(writer_, &CallLogWriter::done, this, [this](int n) {
+            handedOver_ -= n;
+            emit written(n);
+        });
+        thread_->start();
     }
-    tr.commit();
-    return ids;
+    handedOver_ += int(calls.size());
+    QMetaObject::invokeMethod(writer_, [w = writer_, calls] { w->add(calls); }, Qt::QueuedConnection);
 }
 
 void CagriKaydi::expectOrder(qint64 orderId, qint64 callId, const QString& line, const QString& number)
@@ -117,3 +213,5 @@ qint64 CagriKaydi::lastId()
 }
 
 }  // namespace velora::calls
+
+#include "CagriKaydi.moc"

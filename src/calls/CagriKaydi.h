@@ -4,12 +4,19 @@
 // it, and the calls recorded elsewhere for the workstations that show them
 // too. Each write is a short transaction of its own, committed at once, so
 // the other workstations see it; nothing here waits on a lock.
+//
+// Under a flood of calls the window does not wait for the log either:
+// recordLater() hands the calls to a thread of the log's own, which writes
+// them in order over a connection of its own, one transaction for all the
+// calls waiting.
 
 #include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
+
+class QThread;
 
 namespace velora::data {
 class TFrm_DataModule;
@@ -26,10 +33,14 @@ struct CallRecord {
     QString station;
 };
 
+class CallLogWriter;
+
 class CagriKaydi : public QObject {
     Q_OBJECT
 public:
     CagriKaydi(data::TFrm_DataModule& dm, const QString& station, QObject* parent = nullptr);
+    // Writes the calls still handed over before it goes.
+    ~CagriKaydi() override;
 
     // False for a company database made before the call log: nothing is
     // recorded and nothing is read.
@@ -45,6 +56,11 @@ public:
         int customerId = -2;
     };
     QList<qint64> record(const QList<Incoming>& calls);
+    // The same on the log's own thread, after the calls handed over before;
+    // returns at once. written() tells when they are committed.
+    void recordLater(const QList<Incoming>& calls);
+    // Calls handed over to recordLater() and not committed yet.
+    int callsBeingWritten() const { return handedOver_; }
 
     // The order card opened for a call: when that order is saved, it is
     // linked to the call (by its key, or when 0 to the latest call from the
@@ -57,6 +73,11 @@ public:
     QList<CallRecord> elsewhereAfter(qint64 callId);
     qint64 lastId();
 
+signals:
+    // Calls handed over to recordLater() were committed (or, when the
+    // database refused them, given up; the program's log says so).
+    void written(int calls);
+
 private:
     struct Expected {
         qint64 callId;
@@ -68,6 +89,9 @@ private:
     data::TFrm_DataModule& dm_;
     QString station_;
     QHash<qint64, Expected> expected_;
+    QThread* thread_ = nullptr;
+    CallLogWriter* writer_ = nullptr;
+    int handedOver_ = 0;
 };
 
 }  // namespace velora::calls

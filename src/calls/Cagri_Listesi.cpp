@@ -5,6 +5,7 @@
 #include "orders/Siparis_Kart.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/DatasetModel.h"
+#include "platform/fb/Fb.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WindowParts.h"
@@ -52,6 +53,10 @@ TFrm_Cagri_Listesi::TFrm_Cagri_Listesi(data::TFrm_DataModule& dm, CagriKaydi& lo
                        grid::makeColumn(QStringLiteral("SIPARIS_ID"), QStringLiteral("Sipariş No"), 80),
                        grid::makeColumn(QStringLiteral("ISTASYON"), QStringLiteral("İş İstasyonu"), 120)});
     grid_->setSourceModel(new dataset::DatasetModel(list_, grid_));
+    // The count in the footer comes from the database, so that the list,
+    // re-read whenever a call is logged, reads only the rows it shows.
+    grid_->setFooterTotals({{QStringLiteral("DURUM"), 0.0}});
+    connect(list_, &dataset::Dataset::reset, this, &TFrm_Cagri_Listesi::countCalls);
     connect(grid_, &grid::DataGrid::openRow, this, [this] { geriAra(); });
 
     auto* geri = ui::commandButton(QStringLiteral("Geri Ara"), this);
@@ -85,6 +90,23 @@ void TFrm_Cagri_Listesi::yenile()
         else
             list_->open();
     });
+}
+
+void TFrm_Cagri_Listesi::countCalls()
+{
+    if (!list_->isActive())
+        return;
+    try {
+        const QVariant n = fb::selectValue(dm_.IBTransaction,
+                                           QStringLiteral("select count(*) from CAGRI where TARIH >= :GUN and TARIH < "
+                                                          "dateadd(1 day to cast(:GUN as timestamp))"),
+                                           {{QStringLiteral("GUN"), list_->param(QStringLiteral("GUN"))}});
+        grid_->setFooterTotals({{QStringLiteral("DURUM"), n.toDouble()}});
+    } catch (const fb::Error& e) {
+        // The grid counts the rows itself, reading them all.
+        grid_->setFooterTotals({});
+        qWarning("Çağrı sayısı okunamadı: %s", qPrintable(e.message()));
+    }
 }
 
 void TFrm_Cagri_Listesi::geriAra()

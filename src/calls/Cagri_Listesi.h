@@ -34,6 +34,8 @@ public:
     void geriAra();
 
 private:
+    void countCalls();
+
     data::TFrm_DataModule& dm_;
     CagriKaydi& log_;
     dataset::Dataset* list_;

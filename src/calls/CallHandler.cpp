@@ -157,7 +157,7 @@ void CallHandler::receive(const QString& line, const QString& phoneNumber, bool 
         // its oldest call is counted as not shown right away.
         if (queue_.size() >= kQueueLimit) {
             const Pending oldest = queue_.takeFirst();
-            record({oldest});
+            record({oldest});  // written with the next batch
             addFolded(oldest.calls, oldest.line, oldest.number);
         }
         queue_.append(Pending {line, phoneNumber, key, 1, recorded});
@@ -277,25 +277,37 @@ void CallHandler::handle(QList<Pending> batch)
         foldChanged_ = false;
         fold_->present();
     }
+    writeLog();
 }
 
 void CallHandler::record(const QList<Pending>& calls, const QHash<QString, Caller>& callers, bool looked)
 {
     if (!log_)
         return;
-    QList<CagriKaydi::Incoming> in;
     for (const Pending& p : calls) {
         if (p.recorded)
             continue;
         // A number looked up already and not found is nobody's (-1); one not
         // looked up (a call not shown) the database looks up as it records.
         const auto c = callers.constFind(p.number.trimmed());
-        in.append({p.line, p.number, c != callers.constEnd() ? c->id.toInt() : looked ? -1 : -2});
+        logQueue_.append({p.line, p.number, c != callers.constEnd() ? c->id.toInt() : looked ? -1 : -2});
+    }
+}
+
+void CallHandler::writeLog()
+{
+    if (!log_ || logQueue_.isEmpty())
+        return;
+    QList<CagriKaydi::Incoming> calls;
+    calls.swap(logQueue_);
+    if (calls.size() > kLogAtOnce || log_->callsBeingWritten() > 0) {
+        log_->recordLater(calls);  // after those still being written
+        return;
     }
     // A call log that cannot be written does not keep the notice from the
     // operator; the calls are only missing from the log.
     try {
-        log_->record(in);
+        log_->record(calls);
     } catch (const fb::Error& e) {
         qWarning("Çağrı kaydı yazılamadı: %s", qPrintable(e.message()));
     }

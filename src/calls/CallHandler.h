@@ -12,8 +12,13 @@
 //   operator has not worked with folds into the "+N çağrı" notice, which
 //   counts every call not shown;
 // - the numbers of one batch are looked up together, and only those that
-//   get a notice are looked up at all.
+//   get a notice are looked up at all;
+// - the calls of a batch go into the call log together, a few at once as
+//   they come; more than kLogAtOnce, or while calls are still being
+//   written, go to the log's own thread, so that under a flood the window
+//   never waits for the log's commits.
 
+#include "calls/CagriKaydi.h"
 #include "calls/FoldNotice.h"
 
 #include <QElapsedTimer>
@@ -37,7 +42,6 @@ class CallerIdControl;
 namespace velora::calls {
 
 class TMsgForm;
-class CagriKaydi;
 
 struct Caller {
     QString id = QStringLiteral("-1");  // CARI.ID as text, "-1" when unknown
@@ -53,6 +57,7 @@ public:
     static constexpr int kRepeatWindowMs = 5000;  // a repeat within this updates the notice
     static constexpr int kBatchMs = 200;          // least time between two batches
     static constexpr int kQueueLimit = 256;       // distinct calls waiting for a batch
+    static constexpr int kLogAtOnce = 16;         // calls of a batch written on this thread
 
     CallHandler(data::TFrm_DataModule& dm, QWidget* mainWindow, QObject* parent = nullptr);
     ~CallHandler() override;
@@ -67,7 +72,11 @@ public:
     // Every call received here is recorded in the call log, once per batch
     // and line and number (a repeat updating an open notice is the same call).
     void setCallLog(CagriKaydi* log) { log_ = log; }
-    bool isIdle() const { return queue_.isEmpty() && !draining_; }
+    // No call waits to be handled or to be written to the call log.
+    bool isIdle() const
+    {
+        return queue_.isEmpty() && !draining_ && logQueue_.isEmpty() && (!log_ || log_->callsBeingWritten() == 0);
+    }
 
     // The customer whose stored telephone text equals the trimmed number
     // exactly (the first row the database returns).
@@ -117,6 +126,7 @@ private:
     void addFolded(int calls, const QString& line, const QString& number);
     void bringToFront();
     void record(const QList<Pending>& calls, const QHash<QString, Caller>& callers = {}, bool looked = false);
+    void writeLog();
 
     data::TFrm_DataModule& dm_;
     QPointer<QWidget> mainWindow_;
@@ -135,6 +145,7 @@ private:
     bool foldChanged_ = false;
     QPointer<FoldNotice> fold_;
     CagriKaydi* log_ = nullptr;  // outlives the handler
+    QList<CagriKaydi::Incoming> logQueue_;  // calls of the batch for the log, oldest first
 };
 
 }  // namespace velora::calls

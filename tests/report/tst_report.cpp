@@ -142,6 +142,7 @@ private slots:
     void faultsNameTheirLine_data();
     void faultsNameTheirLine();
     void unknownFieldNamesItsLine();
+    void nestingUpToTheLimitRenders();
     void missingTemplateIsAnEmptyReport();
     void templateReachesNoFile();
 };
@@ -368,6 +369,20 @@ void TestReport::faultsNameTheirLine_data()
     QTest::newRow("margin not a number") << "@kenar on\n@govde\n" << 1 << "on";
     QTest::newRow("setting inside body") << "@govde\n@kenar 5\n" << 2 << "@kenar";
     QTest::newRow("two bodies of one width") << "@govde dar\n@govde dar\n" << 2 << "@govde";
+    // 20,000 tables one inside the other (660 KB), one opened on each line:
+    // refused at the line of the first one too deep.
+    QTest::newRow("tables nested too deep")
+        << head + QString("<table><tr><td>\n").repeated(20000) + "x\n" + QString("</td></tr></table>\n").repeated(20000)
+        << 4 + report::Template::MaxTableNesting << "<table>";
+    QTest::newRow("lists and blocks nested too deep")
+        << head + "<p>x</p>" + QString("<DIV class=\"a\"><ul><li><blockquote>").repeated(20) + "\n" << 4 << "blockquote";
+    QTest::newRow("too many tables")
+        << head + QString("<table><tr><td>x</td></tr></table>\n").repeated(report::Template::MaxTables + 1)
+        << 4 + report::Template::MaxTables << "1000";
+    QTest::newRow("repeated part leaves a table open")
+        << head + "@tekrar Rp2\n<p>{Rp2.MIKTAR}</p>\n<table><tr><td>{Rp2.BIRIM}\n@son\n" << 6 << "<table>";
+    QTest::newRow("repeated part closes an outer table")
+        << head + "<table>\n@tekrar Rp2\n<tr><td>{#}</td></tr></table><table>\n@son\n" << 6 << "<table>";
 }
 
 void TestReport::faultsNameTheirLine()
@@ -415,6 +430,25 @@ void TestReport::unknownFieldNamesItsLine()
     s.rp3.close();
     s.report.setText("@govde\n<p>[{Rp3.BAKIYE:para}]</p>\n");
     QCOMPARE(s.report.document(s.report.pageLayout())->toPlainText().trimmed(), QStringLiteral("[]"));
+}
+
+// Blocks and tables up to the limits, the innermost table repeated for
+// every row, and tags in comments (which open nothing) are accepted and
+// laid out.
+void TestReport::nestingUpToTheLimitRenders()
+{
+    Slip s;
+    const int blocks = report::Template::MaxNesting - report::Template::MaxTableNesting;
+    const int tables = report::Template::MaxTableNesting - 1;
+    s.report.setText("@govde\n" + QString("<div>").repeated(blocks) + "\n" + QString("<table><tr><td>\n").repeated(tables)
+                     + "<!-- " + QString("<table><div>").repeated(40) + "\n" + QString("<ul>").repeated(40)
+                     + " -->\n@tekrar Rp2\n<table><tr><td>{Rp2.STOK_ADI}</td></tr></table>\n@son\n"
+                     + QString("</td></tr></table>\n").repeated(tables) + QString("</div>").repeated(blocks)
+                     + "<p>SON</p>\n");
+    const auto doc = s.report.document(s.report.pageLayout());
+    doc->setTextWidth(600);
+    QVERIFY(doc->size().height() > 0);
+    QCOMPARE(squeezed(doc->toPlainText()), QStringLiteral("TÜP 12 KG SU 19 LT SON"));
 }
 
 void TestReport::missingTemplateIsAnEmptyReport()

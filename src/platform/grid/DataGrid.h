@@ -135,7 +135,7 @@ public:
     void setCurrentSourceRow(int sourceRow);
     QString displayText(int sourceRow, int column) const;
     QString footerText(int column) const;  // empty when the column has no footer total
-    // Sums of the whole list for the footer, by field, given by the page
+    // Sums (or the count) of the whole list for the footer, by field, given by the page
     // (e.g. from an aggregate statement) so that a lazily fetching list is not
     // read to its end for them. They stand while the filter row narrows
     // nothing; a filtered grid sums the rows it shows. Empty: the grid sums.

@@ -442,7 +442,8 @@ void GridModel::setFooterTotals(const QHash<QString, double>& totals)
 
 bool GridModel::footerGiven(const GridColumn& column) const
 {
-    return column.footer == Summary::Sum && !hasFilter() && footerTotals_.contains(column.field);
+    return (column.footer == Summary::Sum || column.footer == Summary::Count) && !hasFilter()
+        && footerTotals_.contains(column.field);
 }
 
 QString GridModel::footerText(int column) const
@@ -454,7 +455,8 @@ QString GridModel::footerText(int column) const
         for (int c = 0; c < columns_.size(); ++c) {
             const GridColumn& col = columns_[c];
             if (footerGiven(col))
-                footerTexts_[c] = summaryText(col, col.footerPattern, footerTotals_.value(col.field), false);
+                footerTexts_[c] = summaryText(col, col.footerPattern, footerTotals_.value(col.field),
+                                              col.footer == Summary::Count);
             else if (col.footer == Summary::Count)
                 footerTexts_[c] = summaryText(col, col.footerPattern, double(order_.size()), true);
             else if (col.footer == Summary::Sum)

@@ -1,6 +1,7 @@
 #include "platform/report/Template.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <QSizeF>
 
 namespace velora::report {
@@ -152,6 +153,9 @@ private:
             fail(QStringLiteral("\"@govde\" yalnız \"genis\" ya da \"dar\" alabilir: %1").arg(args.value(0)));
         if (args.size() > 1)
             fail(QStringLiteral("\"@govde\" satırında fazladan yazı var."));
+        open_.clear();  // every body is laid out on its own
+        inComment_ = false;
+        tables_ = 0;
         for (const Body& other : t_.bodies)
             if (other.width == b.width)
                 fail(QStringLiteral("Bu genişlik için ikinci bir \"@govde\" yazılmış."));
@@ -170,6 +174,7 @@ private:
         checkSource(args[0]);
         repeating_ = true;
         repeatLine_ = line_;
+        repeatOpen_ = open_.size();
         newBand(args[0]);
     }
 
@@ -178,6 +183,11 @@ private:
         if (!repeating_)
             fail(QStringLiteral("\"@son\" satırına karşılık gelen bir \"@tekrar\" yok."));
         requireNoArgs(args, "son");
+        if (open_.size() > repeatOpen_)
+            fail(open_[repeatOpen_].line,
+                 QStringLiteral("\"@tekrar\" bölümünde açılan <%1> bölüm \"@son\" ile bitmeden kapatılmalı (bölüm "
+                                "her satır için yinelenir).")
+                     .arg(open_[repeatOpen_].tag));
         repeating_ = false;
         newBand(QString());
     }
@@ -250,6 +260,7 @@ private:
                 return;
             fail(QStringLiteral("Metin ilk \"@govde\" satırından önce başlamış."));
         }
+        nesting(line);
         QString run;
         for (int i = 0; i < line.size(); ++i) {
             const QChar c = line[i];
@@ -307,11 +318,86 @@ private:
         return ref;
     }
 
+    // Follows the tables, lists and blocks a text line opens and closes
+    // (HTML comments aside), refusing the line that goes beyond the
+    // Template's bounds. A closing tag ends the latest open element of
+    // its name and those opened inside it; one without an open element
+    // is ignored, as the text module ignores it.
+    void nesting(const QString& line)
+    {
+        static const QRegularExpression tag(
+            QStringLiteral("<!--|<(/?)(table|ul|ol|dl|blockquote|div)(?=[\\s/>]|$)"),
+            QRegularExpression::CaseInsensitiveOption);
+        qsizetype from = 0;
+        while (from < line.size()) {
+            if (inComment_) {
+                const qsizetype end = line.indexOf(QLatin1String("-->"), from);
+                if (end < 0)
+                    return;
+                inComment_ = false;
+                from = end + 3;
+                continue;
+            }
+            const QRegularExpressionMatch m = tag.match(line, from);
+            if (!m.hasMatch())
+                return;
+            from = m.capturedEnd();
+            if (m.capturedView(0) == QLatin1String("<!--")) {
+                inComment_ = true;
+                continue;
+            }
+            const QString name = m.captured(2).toLower();
+            if (m.capturedView(1).isEmpty()) {
+                if (open_.size() >= Template::MaxNesting)
+                    fail(QStringLiteral("Tablo, liste ve bloklar (<table>, <ul>, <ol>, <dl>, <blockquote>, <div>) "
+                                        "en çok %1 kat iç içe açılabilir; bu satırdaki <%2> %3. kat olur. "
+                                        "Kapatılmamış etiketleri denetleyiniz.")
+                             .arg(Template::MaxNesting)
+                             .arg(name)
+                             .arg(Template::MaxNesting + 1));
+                if (name == QLatin1String("table")) {
+                    if (++tables_ > Template::MaxTables)
+                        fail(QStringLiteral("Bir gövdede en çok %1 tablo olabilir; bu satırda %2. tablo açılıyor.")
+                                 .arg(Template::MaxTables)
+                                 .arg(tables_));
+                    const auto inTables = std::count_if(open_.cbegin(), open_.cend(),
+                                                        [](const Open& o) { return o.tag == QLatin1String("table"); });
+                    if (inTables >= Template::MaxTableNesting)
+                        fail(QStringLiteral("Tablolar en çok %1 kat iç içe açılabilir; bu satırdaki <table> %2. kat "
+                                            "olur. Kapatılmamış </table> etiketlerini denetleyiniz.")
+                                 .arg(Template::MaxTableNesting)
+                                 .arg(Template::MaxTableNesting + 1));
+                }
+                open_.append(Open {name, line_});
+                continue;
+            }
+            qsizetype i = open_.size() - 1;
+            while (i >= 0 && open_[i].tag != name)
+                --i;
+            if (i < 0)
+                continue;
+            if (repeating_ && i < repeatOpen_)
+                fail(QStringLiteral("\"@tekrar\" bölümü kendinden önce açılan <%1> etiketini kapatamaz (bölüm her "
+                                    "satır için yinelenir).")
+                         .arg(name));
+            open_.resize(i);
+        }
+    }
+
+    struct Open {
+        QString tag;
+        int line;
+    };
+
     QStringList sources_;
     Template t_;
     int line_ = 0;
     bool repeating_ = false;
     int repeatLine_ = 0;
+    QVector<Open> open_;       // tables, lists and blocks not closed yet, outermost first
+    qsizetype repeatOpen_ = 0;  // how many were open where the repeated part began
+    bool inComment_ = false;    // inside an HTML comment
+    int tables_ = 0;            // tables opened in the body
 };
 
 }  // namespace

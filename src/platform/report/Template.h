@@ -92,6 +92,18 @@ struct Template {
 
     // The pages up to this width (mm) use a body marked "dar".
     static constexpr double NarrowWidthMm = 100;
+    // Tables, lists and blocks (<table>, <ul>, <ol>, <dl>, <blockquote>,
+    // <div>) open inside one another at most MaxNesting deep, tables inside
+    // tables at most MaxTableNesting deep, and a body holds at most
+    // MaxTables tables. The text module reads nested elements in time
+    // growing with the square of their depth and lays each table out again
+    // for every pass over its parent, about doubling the time with every
+    // level: a template beyond these bounds is refused at its line. A part
+    // repeated for every row closes what it opens, or the nesting would
+    // grow with the rows.
+    static constexpr int MaxNesting = 32;
+    static constexpr int MaxTableNesting = 8;
+    static constexpr int MaxTables = 1000;
 
     // Parses the text; sources names the data sources a field may refer to.
     // Throws TemplateError with the line at fault.
