@@ -260,8 +260,11 @@ QStringList pruneDailyBackups(const QString& folder, const QString& companyCode,
         if (!day.isValid())
             continue;
         const bool unfinished = !m.captured(2).isEmpty();
-        if ((day < oldestKept || (unfinished && day < today)) && dir.remove(name))
+        if ((day < oldestKept || (unfinished && day < today)) && dir.remove(name)) {
             removed << name;
+            if (unfinished)
+                dir.remove(name + QStringLiteral(".lock"));  // its run is long gone
+        }
     }
     return removed;
 }
