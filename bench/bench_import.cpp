@@ -167,6 +167,16 @@ int main(int argc, char** argv)
         QFile::rename(large + QStringLiteral(".part"), large);
     }
     const QString readName = QStringLiteral("read %1-row sheet for the import (Excel'den Aktar)").arg(SheetRows);
+    // The sheet's five columns as the user chooses them, rows 1 to last.
+    const auto chooseColumns = [](customers::TFrm_Cari_Excel& w, int last) {
+        w.columnEdit(QStringLiteral("CARI_ADI"))->setValue(1);
+        w.columnEdit(QStringLiteral("TELEFON_1"))->setValue(2);
+        w.columnEdit(QStringLiteral("TELEFON_2"))->setValue(3);
+        w.columnEdit(QStringLiteral("ACIK_ADRES"))->setValue(4);
+        w.columnEdit(QStringLiteral("NOTLAR"))->setValue(5);
+        w.firstRowEdit()->setValue(1);
+        w.lastRowEdit()->setValue(last);
+    };
     resetPeak();
     const qint64 before = statusMB("VmRSS:");
     bench::runScenario(
@@ -174,13 +184,7 @@ int main(int argc, char** argv)
         [&] {
             ui::Messages::Capture messages;
             customers::TFrm_Cari_Excel w(dm);
-            w.columnEdit(QStringLiteral("CARI_ADI"))->setValue(1);
-            w.columnEdit(QStringLiteral("TELEFON_1"))->setValue(2);
-            w.columnEdit(QStringLiteral("TELEFON_2"))->setValue(3);
-            w.columnEdit(QStringLiteral("ACIK_ADRES"))->setValue(4);
-            w.columnEdit(QStringLiteral("NOTLAR"))->setValue(5);
-            w.firstRowEdit()->setValue(1);
-            w.lastRowEdit()->setValue(SheetRows);
+            chooseColumns(w, SheetRows);
             data::ImportRows rows;
             if (!w.readRows(large, &rows))
                 qFatal("the sheet was not read: %s", qPrintable(messages.last().text));
@@ -209,13 +213,7 @@ int main(int argc, char** argv)
         [&] {
             ui::Messages::Capture messages;
             customers::TFrm_Cari_Excel w(dm);
-            w.columnEdit(QStringLiteral("CARI_ADI"))->setValue(1);
-            w.columnEdit(QStringLiteral("TELEFON_1"))->setValue(2);
-            w.columnEdit(QStringLiteral("TELEFON_2"))->setValue(3);
-            w.columnEdit(QStringLiteral("ACIK_ADRES"))->setValue(4);
-            w.columnEdit(QStringLiteral("NOTLAR"))->setValue(5);
-            w.firstRowEdit()->setValue(1);
-            w.lastRowEdit()->setValue(Customers);
+            chooseColumns(w, Customers);
             w.importFile(workbook);
             if (messages.last().text != QStringLiteral("Aktarım İşlemi Tamamlandı."))
                 failure = messages.last().text;

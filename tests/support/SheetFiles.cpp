@@ -1,4 +1,5 @@
 #include "support/SheetFiles.h"
+#include "support/LittleEndian.h"
 
 #include "platform/sheet/XlsxWriter.h"
 
@@ -18,18 +19,6 @@ constexpr quint32 FatSector = 0xFFFFFFFD;
 constexpr quint32 FreeSector = 0xFFFFFFFF;
 constexpr quint32 NoStream = 0xFFFFFFFF;
 
-void put16(QByteArray& b, quint16 v)
-{
-    char x[2];
-    qToLittleEndian(v, x);
-    b.append(x, 2);
-}
-void put32(QByteArray& b, quint32 v)
-{
-    char x[4];
-    qToLittleEndian(v, x);
-    b.append(x, 4);
-}
 void putDouble(QByteArray& b, double v)
 {
     quint64 bits;

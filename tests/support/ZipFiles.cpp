@@ -1,4 +1,5 @@
 #include "support/ZipFiles.h"
+#include "support/LittleEndian.h"
 
 #include <QtEndian>
 #include <stdexcept>
@@ -8,18 +9,6 @@ namespace velora::test {
 
 namespace {
 
-void put16(QByteArray& b, quint16 v)
-{
-    char x[2];
-    qToLittleEndian(v, x);
-    b.append(x, 2);
-}
-void put32(QByteArray& b, quint32 v)
-{
-    char x[4];
-    qToLittleEndian(v, x);
-    b.append(x, 4);
-}
 
 QByteArray xmlText(const QString& s) { return s.toHtmlEscaped().toUtf8(); }
 
