@@ -2,6 +2,7 @@
 
 #include "calls/FoldNotice.h"
 #include "orders/OrderEvents.h"
+#include "platform/desktop/Desktop.h"
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
@@ -11,7 +12,6 @@
 #include <QMouseEvent>
 #include <QMutex>
 #include <QPainter>
-#include <QScreen>
 #include <QStyle>
 #include <QToolButton>
 #include <QWindow>
@@ -114,8 +114,8 @@ QRect TMsgForm::workArea()
 {
     if (!workAreaOverride.isEmpty())
         return workAreaOverride;
-    QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect area = desktop::workArea();  // the primary screen's
+    return area.isEmpty() ? QRect(0, 0, 1024, 768) : area;
 }
 
 QList<TMsgForm*> TMsgForm::openNotices()
