@@ -16,12 +16,13 @@ CagriIslemleri::CagriIslemleri(data::TFrm_DataModule& dm, QWidget* mainWindow, c
 
 bool CagriIslemleri::isOrderCardOpen() const { return orders::isOrderCardOpen(); }
 
-void CagriIslemleri::openNewOrder(const QString& line, const QString& number, int customerId)
+qint64 CagriIslemleri::openNewOrder(const QString& line, const QString& number, int customerId)
 {
     orders::TFrm_Siparis_Kart* card = orders::newOrderFromCall(dm_, main_, line, number, customerId);
     // The order saved from the notice answers the latest call from that line and number.
     if (card && log_)
         log_->expectOrder(card->orderId(), 0, line, number);
+    return card ? card->orderId() : 0;
 }
 
 bool CagriIslemleri::isCustomerCardOpen() const { return data::OpenWindows::customerCard() != nullptr; }

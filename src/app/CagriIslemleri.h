@@ -21,7 +21,7 @@ class CagriIslemleri : public calls::CallActions {
 public:
     CagriIslemleri(data::TFrm_DataModule& dm, QWidget* mainWindow, calls::CagriKaydi* log = nullptr);
     bool isOrderCardOpen() const override;
-    void openNewOrder(const QString& line, const QString& number, int customerId) override;
+    qint64 openNewOrder(const QString& line, const QString& number, int customerId) override;
     bool isCustomerCardOpen() const override;
     void editCustomer(int customerId) override;
     int addCustomerFromCall(const QString& number) override;

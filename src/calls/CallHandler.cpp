@@ -186,30 +186,32 @@ void CallHandler::drain()
 CallHandler::Shown* CallHandler::openFor(const QString& key, qint64 now)
 {
     for (Shown& s : shown_) {
-        if (s.key == key && s.notice && s.notice->phase() != TMsgForm::Phase::SlidingOut
+        if (s.key == key && s.notice && !s.notice->orderSaved() && s.notice->phase() != TMsgForm::Phase::SlidingOut
             && s.notice->phase() != TMsgForm::Phase::Closed && now - s.lastCallMs < repeatWindowMs_)
             return &s;
     }
     return nullptr;
 }
 
-bool CallHandler::makeRoom()
+void CallHandler::makeRoom()
 {
     shown_.removeIf([](const Shown& s) {
         return !s.notice || s.notice->phase() == TMsgForm::Phase::SlidingOut
             || s.notice->phase() == TMsgForm::Phase::Closed;
     });
+    // The newest call always gets its own notice: the oldest open one gives
+    // way, first one whose order was saved, then one an order was taken
+    // from, then one nobody has worked with, then any.
+    auto rank = [](const TMsgForm* n) { return n->orderSaved() ? 0 : n->orderId() > 0 ? 1 : !n->used() ? 2 : 3; };
     while (shown_.size() >= limit_) {
-        // The oldest notice nobody has worked with gives way.
-        const auto it = std::find_if(shown_.begin(), shown_.end(), [](const Shown& s) { return !s.notice->used(); });
-        if (it == shown_.end())
-            return false;
+        const auto it = std::min_element(shown_.begin(), shown_.end(), [&](const Shown& a, const Shown& b) {
+            return rank(a.notice) < rank(b.notice);
+        });
         TMsgForm* n = it->notice;
         shown_.erase(it);
         addFolded(n->calls(), n->line(), n->number());
         n->fold();
     }
-    return true;
 }
 
 void CallHandler::addFolded(int calls, const QString& line, const QString& number)
@@ -260,10 +262,7 @@ void CallHandler::handle(QList<Pending> batch)
         record(fresh, callers, looked);
         if (looked) {
             for (const Pending& p : fresh) {
-                if (!makeRoom()) {
-                    addFolded(p.calls, p.line, p.number);
-                    continue;
-                }
+                makeRoom();
                 const Caller c = callers.value(p.number.trimmed());
                 TMsgForm* n = ShowCallPopup(p.line, p.number, c.id, c.code, c.name, c.address);
                 n->repeatCall(p.calls - 1);

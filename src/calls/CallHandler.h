@@ -8,9 +8,10 @@
 // - a repeat from the same line and number while its notice is open (within
 //   a few seconds of the previous call) updates that notice instead of
 //   opening another;
-// - at most a handful of call notices are open at once; the oldest one the
-//   operator has not worked with folds into the "+N çağrı" notice, which
-//   counts every call not shown;
+// - at most a handful of call notices are open at once; the newest call
+//   always gets its own, and the oldest open one (one whose order was
+//   taken first, then one the operator has not worked with) folds into the
+//   "+N çağrı" notice, which counts every call not shown;
 // - the numbers of one batch are looked up together, and only those that
 //   get a notice are looked up at all;
 // - the calls of a batch go into the call log together, a few at once as
@@ -122,7 +123,7 @@ private:
     void drain();
     void handle(QList<Pending> batch);
     Shown* openFor(const QString& key, qint64 now);
-    bool makeRoom();
+    void makeRoom();
     void addFolded(int calls, const QString& line, const QString& number);
     void bringToFront();
     void record(const QList<Pending>& calls, const QHash<QString, Caller>& callers = {}, bool looked = false);

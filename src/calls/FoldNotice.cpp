@@ -13,7 +13,6 @@ namespace velora::calls {
 namespace {
 constexpr int kWidth = 328;
 constexpr int kHeight = 56;
-constexpr int kNoticeHeight = 200;  // a call notice's usual height
 }  // namespace
 
 FoldNotice::FoldNotice(QWidget* parent)
@@ -62,10 +61,11 @@ void FoldNotice::add(int calls, const QString& line, const QString& number)
 
 void FoldNotice::present()
 {
-    const QRect w = TMsgForm::workArea();
-    move(w.x() + w.width() - width(), w.y() + w.height() - kNoticeHeight - height() - 2);
-    if (!isVisible())
+    // Placed once, where no call notice rests; it stays there while open.
+    if (!isVisible()) {
+        move(TMsgForm::freePlace(size(), this).topLeft());
         show();
+    }
     raise();
 }
 

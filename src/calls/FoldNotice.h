@@ -24,8 +24,8 @@ public:
     void add(int calls, const QString& line, const QString& number);
     int count() const { return count_; }
     QString countText() const;
-    // Shows the notice (without activating it) at the right-bottom corner of
-    // the work area, just above the place where the call notices rest.
+    // Shows the notice (without activating it) at the lowest free place of
+    // the columns where the call notices rest (TMsgForm::freePlace).
     void present();
     void dismiss();
 

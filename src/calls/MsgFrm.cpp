@@ -1,5 +1,8 @@
 #include "calls/MsgFrm.h"
 
+#include "calls/FoldNotice.h"
+#include "orders/OrderEvents.h"
+#include "platform/desktop/Desktop.h"
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
@@ -9,7 +12,6 @@
 #include <QMouseEvent>
 #include <QMutex>
 #include <QPainter>
-#include <QScreen>
 #include <QStyle>
 #include <QToolButton>
 #include <QWindow>
@@ -22,6 +24,7 @@ namespace velora::calls {
 TShowPos TMsgForm::position = spRightBottom;
 qint64 TMsgForm::displaySeconds = 5;
 CallActions* TMsgForm::actions = nullptr;
+int TMsgForm::savedCloseMs = 4000;
 QRect TMsgForm::workAreaOverride;
 
 namespace {
@@ -111,14 +114,44 @@ QRect TMsgForm::workArea()
 {
     if (!workAreaOverride.isEmpty())
         return workAreaOverride;
-    QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect area = desktop::workArea();  // the primary screen's
+    return area.isEmpty() ? QRect(0, 0, 1024, 768) : area;
 }
 
 QList<TMsgForm*> TMsgForm::openNotices()
 {
     QMutexLocker lock(&registerLock);
     return noticeRegister();
+}
+
+QRect TMsgForm::freePlace(const QSize& size, const QWidget* self)
+{
+    const QRect area = workArea();
+    QList<QRect> taken;
+    for (TMsgForm* n : openNotices())
+        if (n != self && n->phase_ != Phase::Created && n->phase_ != Phase::Closed)
+            taken.append(n->restingRect());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != self && w->isVisible() && qobject_cast<FoldNotice*>(w))
+            taken.append(w->geometry());
+    for (int column = 0;; ++column) {
+        const int left = area.x() + area.width() - (column + 1) * size.width();
+        if (left < area.x())
+            break;
+        // Up the column, past every place that is taken.
+        int bottom = area.y() + area.height();
+        while (bottom - size.height() >= area.y()) {
+            const QRect place(QPoint(left, bottom - size.height()), size);
+            int below = bottom;
+            for (const QRect& t : taken)
+                if (t.intersects(place))
+                    below = std::min(below, t.y());
+            if (below == bottom)
+                return place;
+            bottom = below;
+        }
+    }
+    return QRect(QPoint(area.x() + area.width() - size.width(), area.y() + area.height() - size.height()), size);
 }
 
 TMsgForm::TMsgForm(TMsgKind kind, const QString& message, QWidget* parent)
@@ -196,6 +229,11 @@ TMsgForm::TMsgForm(TMsgKind kind, const QString& message, QWidget* parent)
     connect(cariEkle_, &QToolButton::clicked, this, &TMsgForm::cariEkle);
     connect(cagriKapat_, &QToolButton::clicked, this, &TMsgForm::cagriKapat);
     connect(close_, &QToolButton::clicked, this, &TMsgForm::cagriKapat);
+    connect(&orders::OrderEvents::instance(), &orders::OrderEvents::saved, this, &TMsgForm::onOrderSaved);
+    connect(&orders::OrderEvents::instance(), &orders::OrderEvents::cancelled, this, [this](qint64 orderId) {
+        if (orderId == orderId_ && !orderSaved_)
+            orderId_ = 0;
+    });
 
     slideIn_.setInterval(15);
     slideOut_.setInterval(15);
@@ -241,7 +279,7 @@ void TMsgForm::applyKind()
         end_ = QColor(128, 224, 240);
         break;
     }
-    title_->setText(baseTitle());
+    title_->setText(titleText());
     picture_->setPixmap(standardIcon(style(), icon).pixmap(64, 64));
     cariDuzenle_->setVisible(kind_ == mkInfo);
     cariEkle_->setVisible(kind_ != mkInfo);
@@ -251,6 +289,29 @@ QString TMsgForm::baseTitle() const
 {
     return kind_ == mkError || kind_ == mkWarning ? QStringLiteral("(Bilinmeyen Arama)")
                                                   : QStringLiteral("(Kayıtlı Arama)");
+}
+
+QString TMsgForm::titleText() const
+{
+    if (orderSaved_)
+        return QStringLiteral("Sipariş Alındı");
+    return calls_ > 1 ? baseTitle() + QStringLiteral(" ×") + QString::number(calls_) : baseTitle();
+}
+
+void TMsgForm::onOrderSaved(qint64 orderId)
+{
+    if (orderId_ == 0 || orderId != orderId_ || orderSaved_)
+        return;
+    orderSaved_ = true;
+    title_->setFont(arialBold(19));
+    title_->setText(titleText());
+    fitToWidth(title_);
+    // The call is answered: the notice gives its place back soon.
+    displayMs_ = savedCloseMs;
+    if (phase_ == Phase::Displayed) {
+        displayLeftMs_ = 0;
+        display_.start(savedCloseMs);
+    }
 }
 
 void TMsgForm::stampTime()
@@ -265,7 +326,7 @@ void TMsgForm::repeatCall(int more)
     if (more <= 0)
         return;
     calls_ += more;
-    title_->setText(baseTitle() + QStringLiteral(" ×") + QString::number(calls_));
+    title_->setText(titleText());
     stampTime();
     fitToWidth(title_);
     fitToWidth(timeLabel_);
@@ -319,8 +380,13 @@ void TMsgForm::present(const QString& line, const QString& number, const QString
         left = w.right - width();
         break;
     case spRightBottom:
-        top = w.bottom - 1;
-        left = w.right - width();
+        // Above or beside the notices already open; only a place on the
+        // work area's bottom edge is slid into, so that no notice passes
+        // over another.
+        rest_ = freePlace(size(), this);
+        slides_ = rest_.y() + rest_.height() == w.bottom;
+        top = slides_ ? w.bottom - 1 : rest_.y();
+        left = rest_.x();
         break;
     }
     move(left, top);
@@ -333,12 +399,18 @@ void TMsgForm::present(const QString& line, const QString& number, const QString
     for (QLabel* l : {title_, numberLabel_, nameLabel_, dateLabel_, timeLabel_, lineLabel_})
         fitToWidth(l);
     QApplication::beep();
+    if (!slides_) {
+        startDisplay();
+        return;
+    }
     phase_ = Phase::SlidingIn;
     slideIn_.start();
 }
 
 QRect TMsgForm::restingRect() const
 {
+    if (pos_ == spRightBottom && rest_.isValid())
+        return rest_;
     const Edges w(workArea());
     QRect r = geometry();
     switch (pos_) {
@@ -431,8 +503,9 @@ void TMsgForm::slideOutTick()
         finished = y() <= w.top + 1 - height();
         break;
     case spRightBottom:
-        move(x(), y() + s);
-        finished = y() >= w.bottom - 2;
+        if (slides_)
+            move(x(), y() + s);
+        finished = !slides_ || y() >= w.bottom - 2;
         break;
     }
     if (finished) {
@@ -495,7 +568,13 @@ void TMsgForm::siparisEkle()
         return;
     }
     if (actions)
-        ui::Messages::attempt(this, [this] { actions->openNewOrder(line_, number_, customerId_.toInt()); });
+        ui::Messages::attempt(this, [this] {
+            const qint64 id = actions->openNewOrder(line_, number_, customerId_.toInt());
+            if (id > 0) {
+                orderId_ = id;
+                orderSaved_ = false;
+            }
+        });
 }
 
 void TMsgForm::cariDuzenle()

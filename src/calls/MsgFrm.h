@@ -2,7 +2,10 @@
 // The call notice: a small window that slides in at an edge of the work area,
 // stays on top without taking the keyboard focus and shows who is calling,
 // with the commands that start the follow-up work. Several can be open at
-// once; every notice alive is kept in a lock-protected register.
+// once; every notice alive is kept in a lock-protected register. Notices at
+// the right-bottom corner never cover each other: each new one takes the
+// lowest free place of a column rising from the corner, then of the next
+// column to the left.
 
 #include <QImage>
 #include <QPointer>
@@ -25,8 +28,9 @@ class CallActions {
 public:
     virtual ~CallActions() = default;
     virtual bool isOrderCardOpen() const = 0;
-    // A new order for the caller (source 1), shown without blocking.
-    virtual void openNewOrder(const QString& line, const QString& number, int customerId) = 0;
+    // A new order for the caller (source 1), shown without blocking; the
+    // order's ID, 0 when no card was opened.
+    virtual qint64 openNewOrder(const QString& line, const QString& number, int customerId) = 0;
     virtual bool isCustomerCardOpen() const = 0;
     virtual void editCustomer(int customerId) = 0;  // modal
     // The customer card for a new customer with this number (modal); the
@@ -41,10 +45,17 @@ public:
     static TShowPos position;
     static qint64 displaySeconds;
     static CallActions* actions;
+    // How long a notice stays once the order taken from it was saved.
+    static int savedCloseMs;
     // The work area the notices slide into; empty: the primary screen's.
     static QRect workAreaOverride;
     static QRect workArea();
     static QList<TMsgForm*> openNotices();  // copy of the register
+    // The lowest free place of the given size in the columns that rise from
+    // the work area's right-bottom corner, right column first: free of the
+    // resting places of the open notices and of the "+N çağrı" notice
+    // (except `self`). When none is free, the corner place.
+    static QRect freePlace(const QSize& size, const QWidget* self = nullptr);
 
     TMsgForm(TMsgKind kind, const QString& message, QWidget* parent = nullptr);
     ~TMsgForm() override;
@@ -67,6 +78,11 @@ public:
     // True once one of the follow-up commands was used on this notice; such
     // a notice is never folded away under the operator's hand.
     bool used() const { return used_; }
+    // The order opened from this notice (0: none, or it was cancelled), and
+    // whether it was saved: the notice then shows "Sipariş Alındı" and
+    // closes itself after savedCloseMs.
+    qint64 orderId() const { return orderId_; }
+    bool orderSaved() const { return orderSaved_; }
     // Closes the notice at once, without sliding out (its call is counted
     // elsewhere).
     void fold();
@@ -92,6 +108,8 @@ protected:
 private:
     void applyKind();
     QString baseTitle() const;
+    QString titleText() const;
+    void onOrderSaved(qint64 orderId);
     void stampTime();
     void paintBackground();
     void startDisplay();
@@ -106,6 +124,10 @@ private:
     int counter_ = 0;
     int calls_ = 1;
     bool used_ = false;
+    qint64 orderId_ = 0;
+    bool orderSaved_ = false;
+    QRect rest_;          // the resting place chosen when presented
+    bool slides_ = true;  // enters and leaves across the work area's edge
     bool drawing_ = false;
     QImage background_;
     QTimer slideIn_;

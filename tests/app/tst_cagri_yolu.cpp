@@ -2,7 +2,7 @@
 // number, "Cari Ekle" with the customer card saved, "Sipariş Ekle", a line,
 // "Kaydet", and the order in the database with source 1, the new customer,
 // the line and the number; the call log holds the call, answered by that
-// order.
+// order, and the notice says "Sipariş Alındı" and closes itself.
 
 #include "app/CagriIslemleri.h"
 #include "calls/CagriKaydi.h"
@@ -15,7 +15,9 @@
 #include "support/CompanyModule.h"
 #include "support/Modal.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 using namespace velora;
@@ -37,6 +39,7 @@ void TestCagriYolu::unknownCallerToSavedOrder()
     app::CagriIslemleri actions(c.dm, &main, &log);
     calls::TMsgForm::actions = &actions;
     calls::TMsgForm::workAreaOverride = QRect(0, 0, 1280, 1000);
+    calls::TMsgForm::savedCloseMs = 300;
     ui::Messages::Capture capture;
 
     calls::CallHandler handler(c.dm, &main);
@@ -45,7 +48,7 @@ void TestCagriYolu::unknownCallerToSavedOrder()
     QCOMPARE(c.count("CAGRI", "HAT = '2' and TELEFON = '05329998877' and CARI_ID = -1 and SIPARIS_ID is null "
                                "and ISTASYON = 'TEZGAH'"),
              1);
-    calls::TMsgForm* notice = handler.lastNotice();
+    QPointer<calls::TMsgForm> notice = handler.lastNotice();
     QVERIFY(notice);
     QCOMPARE(notice->customerId(), QStringLiteral("-1"));
 
@@ -69,9 +72,14 @@ void TestCagriYolu::unknownCallerToSavedOrder()
     lines->setValue("STOK_ID", stok);
     lines->setValue("MIKTAR", 2);
     dataset::postAndReread(*lines);
+    QCOMPARE(notice->orderId(), card->orderId());
+    QVERIFY(!notice->orderSaved());
     card->kaydet();
     QVERIFY(!orders::isOrderCardOpen());
     QVERIFY(capture.records().isEmpty());
+    QVERIFY(notice && notice->orderSaved());
+    QCOMPARE(notice->findChild<QLabel*>("title")->text(), QStringLiteral("Sipariş Alındı"));
+    QTRY_VERIFY(notice.isNull());  // closes itself, a moment later
 
     const auto order = c.committedRows("select ID, KAYNAK, CARI_ID, HATNO, TELEFON, TOPLAM from SIPARIS");
     QCOMPARE(order.size(), 1);
@@ -86,6 +94,7 @@ void TestCagriYolu::unknownCallerToSavedOrder()
              1);
     QCOMPARE(c.committed("select SIPARIS_ID from CAGRI").toLongLong(), order[0][0].toLongLong());
     calls::TMsgForm::actions = nullptr;
+    calls::TMsgForm::savedCloseMs = 4000;
     qDeleteAll(calls::TMsgForm::openNotices());
 }
 

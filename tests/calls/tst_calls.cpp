@@ -1,12 +1,15 @@
 // Incoming calls: the number looked up among the customers, the notice with
 // its kinds, size, slide timing and commands, the device status line, and
 // bursts of calls: repeats merged, the open notices limited, the rest counted
-// on the "+N çağrı" notice, also under a flood from a real NCID server.
+// on the "+N çağrı" notice, also under a flood from a real NCID server. Open
+// notices never cover each other, and a notice whose order was saved says so
+// and closes itself.
 
 #include "calls/CallHandler.h"
 #include "calls/MsgFrm.h"
 #include "data/datamodul.h"
 #include "platform/callerid/CallerIdControl.h"
+#include "orders/OrderEvents.h"
 #include "platform/ui/Messages.h"
 #include "support/TestDb.h"
 
@@ -14,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -53,11 +57,13 @@ struct FakeActions : calls::CallActions {
     bool orderOpen = false;
     bool customerOpen = false;
     int newCustomerId = -1;
+    qint64 nextOrderId = 500;
     QStringList log;
     bool isOrderCardOpen() const override { return orderOpen; }
-    void openNewOrder(const QString& line, const QString& number, int id) override
+    qint64 openNewOrder(const QString& line, const QString& number, int id) override
     {
         log << QStringLiteral("order %1 %2 %3").arg(line, number).arg(id);
+        return ++nextOrderId;
     }
     bool isCustomerCardOpen() const override { return customerOpen; }
     void editCustomer(int id) override { log << QStringLiteral("edit %1").arg(id); }
@@ -78,6 +84,43 @@ QStringList shownCalls(const calls::CallHandler& handler)
     for (TMsgForm* n : handler.notices())
         list << QStringLiteral("%1|%2|%3|%4").arg(n->line(), n->number()).arg(n->calls()).arg(labelText(n, "name"));
     return list;
+}
+
+// The handler's open notices and its "+N çağrı" notice cover none of each
+// other, and those at rest lie inside the work area (one sliding in comes
+// from below its bottom edge).
+bool placesApart(const calls::CallHandler& handler)
+{
+    QList<QRect> places;
+    QList<bool> resting;
+    for (TMsgForm* n : handler.notices()) {
+        places << n->geometry();
+        resting << (n->phase() == TMsgForm::Phase::Displayed);
+    }
+    if (handler.foldNotice() && handler.foldNotice()->isVisible()) {
+        places << handler.foldNotice()->geometry();
+        resting << true;
+    }
+    for (int i = 0; i < places.size(); ++i) {
+        if (resting[i] && !TMsgForm::workArea().contains(places[i])) {
+            qWarning() << "outside the work area:" << places[i];
+            return false;
+        }
+        for (int j = i + 1; j < places.size(); ++j)
+            if (places[i].intersects(places[j])) {
+                qWarning() << "covering:" << places[i] << places[j];
+                return false;
+            }
+    }
+    return true;
+}
+
+bool allResting(const calls::CallHandler& handler)
+{
+    for (TMsgForm* n : handler.notices())
+        if (n->phase() != TMsgForm::Phase::Displayed)
+            return false;
+    return true;
 }
 
 int openCallNotices()
@@ -107,6 +150,7 @@ private slots:
         for (TMsgForm* n : TMsgForm::openNotices())
             delete n;
         TMsgForm::actions = nullptr;
+        TMsgForm::savedCloseMs = 4000;
     }
     void lookup_data();
     void lookup();
@@ -121,6 +165,10 @@ private slots:
     void burst_data();
     void burst();
     void repeatsAndLimit();
+    void callsAtOnceSideBySide_data();
+    void callsAtOnceSideBySide();
+    void newestCallAlwaysShown();
+    void savedOrderClosesNotice();
     void floodFromNcidServer_data();
     void floodFromNcidServer();
 };
@@ -422,14 +470,152 @@ void TestCalls::repeatsAndLimit()
     QCOMPARE(handler.foldedCalls(), 1);
     QCOMPARE(labelText(handler.foldNotice(), "count"), QStringLiteral("+1 çağrı"));
 
-    // Every open notice worked with: a new call is counted, not shown.
+    // Every open notice worked with: the oldest still gives way, the new
+    // call has its own notice.
     for (TMsgForm* n : handler.notices())
         n->siparisEkle();
     const QList<TMsgForm*> before = handler.notices();
     handler.onCallerID("3", "0900000108");
-    QVERIFY(handler.notices() == before);
+    QCOMPARE(handler.notices().size(), 5);
+    QCOMPARE(handler.notices().mid(0, 4), before.mid(1));
+    QCOMPARE(handler.lastNotice()->number(), QStringLiteral("0900000108"));
     QCOMPARE(handler.foldedCalls(), 2);
-    QCOMPARE(labelText(handler.foldNotice(), "latest"), QStringLiteral("Son: 0900000108   HAT: 3"));
+    QCOMPARE(labelText(handler.foldNotice(), "latest"), QStringLiteral("Son: 0900000101   HAT: 1"));
+}
+
+void TestCalls::callsAtOnceSideBySide_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<int>("calls");
+    QTest::addColumn<int>("columns");  // columns the notices take
+    QTest::newRow("three, one column") << QRect(0, 0, 1280, 1000) << 3 << 1;
+    QTest::newRow("five fill a column") << QRect(0, 0, 1280, 1000) << 5 << 1;
+    QTest::newRow("five, low screen") << QRect(0, 0, 800, 600) << 5 << 2;
+    QTest::newRow("area not at the origin") << QRect(200, 40, 700, 500) << 4 << 2;
+    QTest::newRow("more than the limit") << QRect(0, 0, 1024, 740) << 7 << 2;
+}
+
+void TestCalls::callsAtOnceSideBySide()
+{
+    QFETCH(QRect, area);
+    QFETCH(int, calls);
+    QFETCH(int, columns);
+    TMsgForm::workAreaOverride = area;
+    Company c;
+    QWidget main;
+    calls::CallHandler handler(c.dm, &main);
+    QSignalSpy drained(&handler, &calls::CallHandler::drained);
+    for (int i = 0; i < calls; ++i)
+        handler.receive(QString::number(i % 4 + 1), QStringLiteral("09000003%1").arg(i, 2, 10, QLatin1Char('0')));
+    QVERIFY(drained.wait(5000));
+    QCOMPARE(drained.count(), 1);  // all in one batch
+    const int shown = std::min(calls, int(calls::CallHandler::kNoticeLimit));
+    QCOMPARE(handler.notices().size(), shown);
+    QTRY_VERIFY(allResting(handler));
+    QVERIFY(placesApart(handler));
+    // The first rests in the corner; the others rise from it, column by column.
+    const QRect first = handler.notices().first()->geometry();
+    QCOMPARE(first.bottomRight(), area.bottomRight());
+    QSet<int> lefts;
+    for (TMsgForm* n : handler.notices())
+        lefts << n->x();
+    QCOMPARE(int(lefts.size()), columns);
+    QCOMPARE(handler.foldedCalls(), calls - shown);
+
+    // A notice closed gives its place to the next call.
+    TMsgForm* second = handler.notices().at(1);
+    const QRect freed = second->geometry();
+    if (calls <= int(calls::CallHandler::kNoticeLimit)) {
+        QPointer<TMsgForm> guard(second);
+        second->cagriKapat();
+        QTRY_VERIFY(guard.isNull());
+        handler.onCallerID("1", "0900000399");
+        QCOMPARE(handler.lastNotice()->geometry(), freed);
+        QVERIFY(placesApart(handler));
+    }
+}
+
+void TestCalls::newestCallAlwaysShown()
+{
+    FakeActions actions;
+    TMsgForm::actions = &actions;
+    TMsgForm::savedCloseMs = 600000;  // the saved notice stays for this test
+    Company c;
+    QWidget main;
+    calls::CallHandler handler(c.dm, &main);
+    handler.onCallerID("1", "05321234567");  // AYŞE
+    handler.onCallerID("2", "02125550100");  // MEHMET
+    handler.onCallerID("3", "0900000201");
+    handler.onCallerID("4", "0900000202");
+    handler.onCallerID("1", "05%");  // YÜZDE
+    QCOMPARE(handler.notices().size(), 5);
+    handler.notices().at(1)->siparisEkle();  // an order taken from MEHMET's call
+    TMsgForm* yuzde = handler.notices().at(4);
+    yuzde->siparisEkle();
+    emit orders::OrderEvents::instance().saved(yuzde->orderId());
+    QVERIFY(yuzde->orderSaved());
+    handler.notices().at(3)->cariEkle();  // worked with, no order
+
+    struct Step {
+        const char* call;    // "line|number" of the new call
+        const char* folded;  // number of the notice that gives way
+    };
+    const Step steps[] = {{"2|0900000203", "05%"},           // its order saved
+                          {"3|0900000204", "02125550100"},   // an order taken
+                          {"4|0900000205", "05321234567"},   // oldest nobody worked with
+                          {"1|0900000206", "0900000201"},
+                          {"2|0900000207", "0900000203"},
+                          {"3|0900000208", "0900000204"}};  // still before the one worked with
+    int folded = 0;
+    for (const Step& step : steps) {
+        const QString call = QString::fromUtf8(step.call);
+        handler.onCallerID(call.section('|', 0, 0), call.section('|', 1));
+        QCOMPARE(handler.notices().size(), 5);
+        QCOMPARE(handler.lastNotice()->number(), call.section('|', 1));  // its own full notice
+        QCOMPARE(handler.lastNotice()->height(), 200);
+        QCOMPARE(handler.foldedCalls(), ++folded);
+        QVERIFY2(labelText(handler.foldNotice(), "latest").startsWith(QStringLiteral("Son: %1 ").arg(step.folded)),
+                 qPrintable(labelText(handler.foldNotice(), "latest")));
+        QVERIFY(placesApart(handler));
+    }
+    QCOMPARE(labelText(handler.foldNotice(), "count"), QStringLiteral("+6 çağrı"));
+    QTRY_VERIFY(allResting(handler));
+    QVERIFY(placesApart(handler));
+}
+
+void TestCalls::savedOrderClosesNotice()
+{
+    FakeActions actions;
+    TMsgForm::actions = &actions;
+    TMsgForm::savedCloseMs = 50;
+    auto& events = orders::OrderEvents::instance();
+    TMsgForm* n = calls::ShowCallPopup("1", "0532", "5", "", "AD", "");
+    TMsgForm* other = calls::ShowCallPopup("2", "0533", "6", "", "BAŞKA", "");
+    QPointer<TMsgForm> guard(n);
+    QCOMPARE(n->orderId(), 0);
+    emit events.saved(0);  // an order not taken from a notice
+    QVERIFY(!n->orderSaved());
+
+    n->siparisEkle();
+    const qint64 id = n->orderId();
+    QVERIFY(id > 0);
+    emit events.saved(id + 1);  // another order
+    QVERIFY(!n->orderSaved());
+    QCOMPARE(labelText(n, "title"), QStringLiteral("(Kayıtlı Arama)"));
+
+    // A cancelled order answers nothing; the next one taken from the same
+    // notice does.
+    emit events.cancelled(id);
+    QCOMPARE(n->orderId(), 0);
+    emit events.saved(id);
+    QVERIFY(!n->orderSaved());
+    n->siparisEkle();
+    emit events.saved(n->orderId());
+    QVERIFY(n->orderSaved());
+    QCOMPARE(labelText(n, "title"), QStringLiteral("Sipariş Alındı"));
+    QTRY_VERIFY(guard.isNull());  // closes itself
+    QCOMPARE(other->phase(), TMsgForm::Phase::Displayed);
+    QCOMPARE(labelText(other, "title"), QStringLiteral("(Kayıtlı Arama)"));
 }
 
 void TestCalls::floodFromNcidServer_data()
