@@ -48,6 +48,14 @@ void TFrm_DataModule_Rapor::bindOrder(dataset::Dataset* order, dataset::Dataset*
     frxReport.bind(QStringLiteral("Rp1"), order);
     frxReport.bind(QStringLiteral("Rp2"), lines);
     frxReport.bind(QStringLiteral("Rp3"), summary);
+    // An export of the slip is proposed under the order's number.
+    QString name;
+    if (order && order->isActive() && order->currentRow() >= 0) {
+        const QVariant id = order->value(QStringLiteral("ID"));
+        if (id.isValid() && !id.isNull())
+            name = QStringLiteral("Siparis_%1").arg(id.toLongLong());
+    }
+    frxReport.setDocumentName(name);
 }
 
 void TFrm_DataModule_Rapor::showReport(QWidget* parent)

@@ -35,7 +35,8 @@ public:
     static QString templateFile();
     static void setTemplateFile(const QString& file);  // empty: the default again
 
-    // Binds the order slip's sources: Fr_Firma as given at start, Rp1..Rp3.
+    // Binds the order slip's sources: Fr_Firma as given at start, Rp1..Rp3;
+    // an export is proposed as "Siparis_<order number>".
     void bindOrder(dataset::Dataset* order, dataset::Dataset* lines, dataset::Dataset* summary);
     // Loads the template and shows the preview. A missing template gives an
     // empty preview; a broken one a message naming the line at fault.

@@ -30,6 +30,7 @@ QWidget* Gunluk_Siparis::buildCommands()
     QHBoxLayout* row = nullptr;
     QWidget* bar = commandRow(QStringLiteral("Gunluk_Siparis_Komutlar"), &row);
     addButton(row, QStringLiteral("Düzenle"), [this] { duzenle(); });
+    addDeliveredCommand(row);
     addButton(row, QStringLiteral("Kayıt Ara"), [this] { kayitAra(); });
     addButton(row, QStringLiteral("Excel'e Aktar"), [this] { excelAktar(); });
     addButton(row, QStringLiteral("Kolon Gizle"), [this] { kolonGizle(); });
@@ -97,5 +98,7 @@ void Gunluk_Siparis::duzenle()
 {
     editOrderOfRow(QStringLiteral("SIPARIS_ID"), QStringLiteral("Kayıt Bulunumadı !"));
 }
+
+void Gunluk_Siparis::teslimEdildi() { markRowDelivered(QStringLiteral("SIPARIS_ID")); }
 
 }  // namespace velora::orders

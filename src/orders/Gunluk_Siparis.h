@@ -15,6 +15,7 @@ public:
 
     void sorgula() override;
     void duzenle() override;
+    void teslimEdildi() override;
 
 private:
     QWidget* buildCommands();

@@ -1,19 +1,66 @@
 #include "orders/SiparisSayfasi.h"
 
 #include "data/Sorgu_Kasa.h"
+#include "data/datamodul.h"
+#include "orders/OrderEvents.h"
 #include "orders/Siparis_Kart.h"
 #include "orders/Siparis_Sorgu.h"
 #include "platform/dataset/Dataset.h"
+#include "platform/dataset/Saving.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Messages.h"
 
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace velora::orders {
 
+using dataset::Dataset;
 using ui::Messages;
+
+namespace {
+
+const QString TESLIM_EDILDI = QStringLiteral("TESLIM_EDILDI");
+const QString AlreadyDelivered = QStringLiteral("Bu sipariş zaten teslim edilmiş !");
+const QString NoneChosen = QStringLiteral("Teslim edilen siparişi listeden seçiniz !");
+const QString Gone = QStringLiteral("Sipariş bulunamadı; başka bir kullanıcı silmiş olabilir.");
+
+bool isDelivered(const QVariant& v) { return v.toString() == QLatin1String("True"); }
+
+enum class Delivery { Done, Missing, AlreadyDone };
+
+// Writes what the order card writes when "Teslim Edildi" is ticked and the
+// card saved: the delivery date and time now, "Tamamlandı", the tick. The
+// row is read afresh in the lists' transaction and written only if the
+// columns still hold what was read; the database derives the delivery time
+// span and tells the other workstations.
+Delivery deliver(data::TFrm_DataModule& dm, const QVariant& orderId)
+{
+    Dataset order(&dm.Tr_Siparis, QStringLiteral("select * from siparis where id = :p1"));
+    order.setUpdateTable(QStringLiteral("SIPARIS"), QStringLiteral("ID"), QStringLiteral("GEN_SIPARIS_ID"));
+    order.setReadOnlyFields(TFrm_Siparis_Kart::orderSums());
+    order.setParam(QStringLiteral("p1"), orderId);
+    order.open();
+    if (order.isEmpty())
+        return Delivery::Missing;
+    if (isDelivered(order.value(TESLIM_EDILDI)))
+        return Delivery::AlreadyDone;
+    const QTime now = QTime::currentTime();
+    order.edit();
+    order.setValue(QStringLiteral("TESLIM"), QDate::currentDate());
+    order.setValue(QStringLiteral("TESLIM_SAAT"), QTime(now.hour(), now.minute(), now.second()));
+    order.setValue(QStringLiteral("DURUM"), 3);
+    order.setValue(TESLIM_EDILDI, QStringLiteral("True"));
+    dataset::save(dm.Tr_Siparis, {&order});
+    dataset::reread({dm.Tbl_Siparis_Liste, dm.Tbl_Gunluk_Siparis, dm.Tbl_Cari_Liste, dm.Tbl_Cari_Hareket,
+                     dm.Tbl_Siparisler});
+    return Delivery::Done;
+}
+
+}  // namespace
 
 SiparisSayfasi::SiparisSayfasi(data::TFrm_DataModule& dm, data::Sorgu_Kasa& record, dataset::Dataset& list,
                                const QString& gridName, QWidget* parent)
@@ -86,6 +133,48 @@ void SiparisSayfasi::editOrderOfRow(const QString& orderField, const QString& no
         return;
     }
     editOrder(dm_, window(), list_.value(row, orderField));
+}
+
+void SiparisSayfasi::addDeliveredCommand(QHBoxLayout* row)
+{
+    const QString caption = QStringLiteral("Teslim Edildi");
+    addButton(row, caption, [this] { teslimEdildi(); });
+    if (auto* b = row->parentWidget()->findChild<QPushButton*>(caption))
+        b->setToolTip(QStringLiteral("Seçili siparişi şimdi teslim edildi olarak işaretler (F9)"));
+    // The key works while the page holds the focus, so the two pages can
+    // share it in one window.
+    auto* key = new QShortcut(QKeySequence(Qt::Key_F9), this);
+    key->setObjectName(QStringLiteral("Teslim Edildi F9"));
+    key->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(key, &QShortcut::activated, this, [this] { teslimEdildi(); });
+}
+
+void SiparisSayfasi::markRowDelivered(const QString& orderField)
+{
+    const int row = rowForCommand(*grid_, list_);
+    if (row < 0) {
+        Messages::information(this, NoneChosen);
+        return;
+    }
+    if (isDelivered(list_.value(row, TESLIM_EDILDI))) {
+        Messages::information(this, AlreadyDelivered);
+        return;
+    }
+    const QVariant id = list_.value(row, orderField);
+    Delivery result = Delivery::Missing;
+    if (!Messages::attempt(this, [&] { result = deliver(dm_, id); }))
+        return;
+    switch (result) {
+    case Delivery::Done:
+        emit OrderEvents::instance().saved(id.toLongLong());
+        break;
+    case Delivery::Missing:
+        Messages::information(this, Gone);
+        break;
+    case Delivery::AlreadyDone:
+        Messages::information(this, AlreadyDelivered);
+        break;
+    }
 }
 
 grid::GridColumn SiparisSayfasi::column(const char* field, const QString& caption, int width, grid::Block block)

@@ -40,6 +40,9 @@ public:
     // ---- Commands (also buttons named by their captions)
     virtual void sorgula() = 0;
     virtual void duzenle() = 0;  // also double-click and Enter in the grid
+    // "Teslim Edildi" (also F9): the order of the row delivered now and
+    // "Tamamlandı", as ticking "Teslim Edildi" in its card and saving does.
+    virtual void teslimEdildi() = 0;
     void kayitAra();
     void excelAktar();
     void kolonGizle();
@@ -59,6 +62,11 @@ protected:
     // Opens the order of the row the command acts on, by its key field; the
     // message when the grid shows no row.
     void editOrderOfRow(const QString& orderField, const QString& notFound);
+    // The "Teslim Edildi" button in the row and its key on the page.
+    void addDeliveredCommand(QHBoxLayout* row);
+    // Marks the order of the row the command acts on delivered, by its key
+    // field; refuses, with a message, no row and a delivered order.
+    void markRowDelivered(const QString& orderField);
     // A grid column with its place; the columns both grids begin with: the
     // row number, the status, the order date and time.
     static grid::GridColumn column(const char* field, const QString& caption, int width,

@@ -55,6 +55,24 @@ QString balanceColumns()
     });
 }
 
+// What the delivery slip prints for the driver, read with the order row
+// (read only: they are no columns of SIPARIS). The order's own address,
+// directions and telephone when it has them, else the customer's; the
+// delivery person's name and mobile.
+QString slipColumns()
+{
+    return lines({
+        " coalesce(nullif(trim(siparis.teslimat_adresi), ''), cari.acik_adres) as fis_adresi, ",
+        " coalesce(nullif(trim(siparis.adres_tarifi), ''), cari.adres_tarifi) as fis_adres_tarifi, ",
+        " coalesce(nullif(trim(siparis.telefon), ''), nullif(trim(cari.telefon_1), ''), nullif(trim(cari.telefon_2), ''), ",
+        "   nullif(trim(cari.telefon_3), ''), nullif(trim(cari.telefon_4), ''), nullif(trim(cari.telefon_5), ''), ",
+        "   nullif(trim(cari.telefon_6), '')) as fis_telefonu, ",
+        " personel.personel, personel.gsm as personel_gsm ",
+    });
+}
+
+QString slipJoin() { return lines({" left join PERSONEL on (Siparis.PERSONEL_ID=PERSONEL.id)  "}); }
+
 bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
 // Two key values are the same, null only with null.
@@ -138,15 +156,17 @@ bool editOrderModal(data::TFrm_DataModule& dm, QWidget* parent, const QVariant& 
 QString TFrm_Siparis_Kart::newOrderStatement()
 {
     return lines({"SELECT first 1 ", " siparis.*, ", " CARI.CARI_KODU, ", " CARI.CARI_ADI, ", " CARI.RESIM, ",
-                  " CARI.NOTLAR AS CARI_NOTLAR  ", " FROM ", " Siparis ",
-                  " left join CARI on (Siparis.CARI_ID=CARI.id)  "});
+                  " CARI.NOTLAR AS CARI_NOTLAR,  "})
+           + slipColumns() + lines({" FROM ", " Siparis ", " left join CARI on (Siparis.CARI_ID=CARI.id)  "})
+           + slipJoin();
 }
 
 QString TFrm_Siparis_Kart::orderStatement()
 {
     return lines({"SELECT  ", " siparis.*, ", " CARI.CARI_KODU, ", " CARI.CARI_ADI, ", " CARI.RESIM, ",
-                  " CARI.NOTLAR AS CARI_NOTLAR  ", " FROM ", " Siparis ",
-                  " left join CARI on (Siparis.CARI_ID=CARI.id)  ", " where Siparis.id=:p1  "});
+                  " CARI.NOTLAR AS CARI_NOTLAR,  "})
+           + slipColumns() + lines({" FROM ", " Siparis ", " left join CARI on (Siparis.CARI_ID=CARI.id)  "})
+           + slipJoin() + lines({" where Siparis.id=:p1  "});
 }
 
 QString TFrm_Siparis_Kart::summaryStatement()

@@ -189,6 +189,11 @@ public:
 public slots:
     void reject() override;  // Escape does not close the card
 
+    // The order's columns the database derives (its sums and delivery time).
+    static const QStringList& orderSums();
+    // One order row by its key :p1, with what its slip prints (Rp1).
+    static QString orderStatement();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -196,11 +201,8 @@ protected:
 private:
     // Statements
     static QString newOrderStatement();
-    static QString orderStatement();
     static QString summaryStatement();
     static QString balanceStatement();  // the summary's balance columns of one customer
-    // The order's columns the database derives (its sums and delivery time).
-    static const QStringList& orderSums();
 
     // Building (Siparis_Kart_ui.cpp)
     void buildWindow();

@@ -81,6 +81,7 @@ QWidget* Siparis_Liste::buildCommands()
     QWidget* bar = commandRow(QStringLiteral("Siparis_Komutlar"), &row);
     addButton(row, QStringLiteral("Sipariş Ekle"), [this] { siparisEkle(); });
     addButton(row, QStringLiteral("Düzenle"), [this] { duzenle(); });
+    addDeliveredCommand(row);
     addButton(row, QStringLiteral("Kayıt Sil"), [this] { kayitSil(); });
     addButton(row, QStringLiteral("Tümünü Sil"), [this] { tumunuSil(); });
     addButton(row, QStringLiteral("Hesap Bilgisi"), [this] { hesapBilgisi(); });
@@ -182,6 +183,8 @@ void Siparis_Liste::sorgula()
 }
 
 void Siparis_Liste::duzenle() { editOrderOfRow(ID, QStringLiteral("Kayıt Bulunamadı !")); }
+
+void Siparis_Liste::teslimEdildi() { markRowDelivered(ID); }
 
 void Siparis_Liste::kayitSil()
 {

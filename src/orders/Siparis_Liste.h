@@ -24,6 +24,7 @@ public:
     // ---- Commands (also buttons and menu entries named by their captions)
     void sorgula() override;
     void duzenle() override;
+    void teslimEdildi() override;
     void kayitSil();
     void tumunuSil();
     void hesapBilgisi();

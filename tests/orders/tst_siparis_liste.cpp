@@ -7,6 +7,7 @@
 #include "customers/cari_kart.h"
 #include "data/Sorgu_Kasa.h"
 #include "orders/Gunluk_Siparis.h"
+#include "orders/OrderEvents.h"
 #include "orders/Siparis_Kart.h"
 #include "orders/Siparis_Liste.h"
 #include "orders/Siparis_Sorgu.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
 
@@ -159,6 +161,9 @@ private slots:
     void emptyListMessages();
     void kayitAraFocusesTheCodeFilter();
     void openersOfTheOrderCard();
+    void teslimEdildi_data();
+    void teslimEdildi();
+    void teslimEdildiRefusesADeliveredOrder();
 };
 
 void TestSiparisListe::query_data()
@@ -480,6 +485,8 @@ void TestSiparisListe::emptyListMessages_data()
     QTest::newRow("orders: Tümünü Sil") << false << "Tümünü Sil" << "Kayıt Bulunumadı !";
     QTest::newRow("orders: Hesap Bilgisi") << false << "Hesap Bilgisi" << "Kayıt Bulunumadı !";
     QTest::newRow("daily: Düzenle") << true << "Düzenle" << "Kayıt Bulunumadı !";
+    QTest::newRow("orders: Teslim Edildi") << false << "Teslim Edildi" << "Teslim edilen siparişi listeden seçiniz !";
+    QTest::newRow("daily: Teslim Edildi") << true << "Teslim Edildi" << "Teslim edilen siparişi listeden seçiniz !";
 }
 
 void TestSiparisListe::emptyListMessages()
@@ -571,6 +578,124 @@ void TestSiparisListe::openersOfTheOrderCard()
     QCOMPARE(orders::openOrderCard()->orderId(), co.ids["o1"]);
     closeCard();
     QVERIFY(capture.records().isEmpty());
+}
+
+namespace {
+
+// One of the two pages, made and queried for today.
+struct Page {
+    std::unique_ptr<orders::SiparisSayfasi> page;
+    QString idField;
+    Page(Company& co, bool daily)
+    {
+        co.record.setToday();
+        if (daily)
+            page = std::make_unique<Gunluk_Siparis>(co.c.dm, co.record);
+        else
+            page = std::make_unique<Siparis_Liste>(co.c.dm, co.record);
+        idField = daily ? QStringLiteral("SIPARIS_ID") : QStringLiteral("ID");
+    }
+    dataset::Dataset& list() const
+    {
+        return *static_cast<dataset::DatasetModel*>(page->grid()->sourceModel())->dataset();
+    }
+    // Puts the list on the order and gives the command by its button or key.
+    void deliver(qint64 orderId, bool key)
+    {
+        QVERIFY(list().locate(idField, orderId));
+        QCOMPARE(page->grid()->currentSourceRow(), list().currentRow());
+        if (key) {
+            page->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(page.get()));
+            page->grid()->setFocus();
+            QWidget* focused = QApplication::focusWidget();
+            QVERIFY(focused && page->isAncestorOf(focused));
+            QTest::keyClick(focused, Qt::Key_F9);
+        } else {
+            click(*page, QStringLiteral("Teslim Edildi"));
+        }
+    }
+};
+
+}  // namespace
+
+void TestSiparisListe::teslimEdildi_data()
+{
+    QTest::addColumn<bool>("daily");
+    QTest::addColumn<bool>("key");
+    QTest::newRow("orders, button") << false << false;
+    QTest::newRow("orders, F9") << false << true;
+    QTest::newRow("daily, button") << true << false;
+    QTest::newRow("daily, F9") << true << true;
+}
+
+void TestSiparisListe::teslimEdildi()
+{
+    // The order of the row becomes delivered now and "Tamamlandı", the
+    // database derives the delivery time span, the list shows it and the
+    // windows that follow orders hear of it; the other orders stay as they
+    // were.
+    QFETCH(bool, daily);
+    QFETCH(bool, key);
+    Company co;
+    Page p(co, daily);
+    showAndWait(*p.page);
+    p.page->sorgula();
+    const qint64 o2 = co.ids["o2"];
+    QSignalSpy saved(&orders::OrderEvents::instance(), &orders::OrderEvents::saved);
+    Messages::Capture capture;
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    p.deliver(o2, key);
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+    QVERIFY2(capture.records().isEmpty(), qPrintable(capture.records().value(0).text));
+
+    const auto rows = co.c.committedRows(
+        QStringLiteral("select DURUM, TESLIM_EDILDI, TESLIM, TESLIM_SAAT, TESLIM_SURESI from siparis where ID = :I"),
+        {{"I", o2}});
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0][0].toInt(), 3);
+    QCOMPARE(rows[0][1].toString(), QStringLiteral("True"));
+    const QDateTime stamp(rows[0][2].toDate(), rows[0][3].toTime());
+    QVERIFY2(stamp >= before && stamp <= after, qPrintable(stamp.toString(Qt::ISODate)));
+    QVERIFY(!rows[0][4].toString().isEmpty());
+    // Nothing else was marked.
+    QCOMPARE(co.c.count(QStringLiteral("siparis"), QStringLiteral("TESLIM_EDILDI = 'True'")), 1);
+    QCOMPARE(co.c.count(QStringLiteral("siparis"), QStringLiteral("DURUM = 3")), 2);  // o3 was already
+
+    QCOMPARE(saved.size(), 1);
+    QCOMPARE(saved[0][0].toLongLong(), o2);
+    dataset::Dataset& list = p.list();
+    QVERIFY(list.locate(p.idField, o2));
+    QCOMPARE(list.value(QStringLiteral("DURUM")).toInt(), 3);
+    QCOMPARE(list.value(QStringLiteral("TESLIM_EDILDI")).toString(), QStringLiteral("True"));
+
+    // A second time it is refused, and the delivery time stays.
+    p.deliver(o2, key);
+    QCOMPARE(capture.records().size(), 1);
+    QCOMPARE(capture.last().kind, Messages::Kind::Information);
+    QCOMPARE(capture.last().text, QStringLiteral("Bu sipariş zaten teslim edilmiş !"));
+    QCOMPARE(co.c.committed(QStringLiteral("select TESLIM_SAAT from siparis where ID = :I"), {{"I", o2}}).toTime(),
+             rows[0][3].toTime());
+    QCOMPARE(saved.size(), 1);
+}
+
+void TestSiparisListe::teslimEdildiRefusesADeliveredOrder()
+{
+    // Another workstation delivered the order after the list was read: the
+    // command reads the order afresh and leaves that delivery as it is.
+    Company co;
+    Page p(co, false);
+    p.page->sorgula();
+    const qint64 o1 = co.ids["o1"];
+    co.c.seed(QStringLiteral("update siparis set TESLIM_EDILDI = 'True', DURUM = 3, TESLIM = current_date, "
+                             "TESLIM_SAAT = '09:45:00' where ID = :I"),
+              {{"I", o1}});
+    Messages::Capture capture;
+    p.deliver(o1, false);
+    QCOMPARE(capture.records().size(), 1);
+    QCOMPARE(capture.last().text, QStringLiteral("Bu sipariş zaten teslim edilmiş !"));
+    QCOMPARE(co.c.committed(QStringLiteral("select TESLIM_SAAT from siparis where ID = :I"), {{"I", o1}}).toTime(),
+             QTime(9, 45));
 }
 
 QTEST_MAIN(TestSiparisListe)

@@ -6,6 +6,7 @@
 // markup through values.
 
 #include "data/datamodul_rapor.h"
+#include "orders/Siparis_Kart.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/Report.h"
@@ -68,8 +69,7 @@ struct Slip {
 
         c.dm.Tr_Siparis.start();
         rp1.setTransaction(&c.dm.Tr_Siparis);
-        rp1.setSelectSql("select SIPARIS.*, CARI.CARI_KODU, CARI.CARI_ADI, CARI.RESIM, CARI.NOTLAR as CARI_NOTLAR "
-                         "from SIPARIS left join CARI on (SIPARIS.CARI_ID = CARI.ID) where SIPARIS.ID = :p1");
+        rp1.setSelectSql(orders::TFrm_Siparis_Kart::orderStatement());
         rp1.setParam("p1", order);
         rp2.setTransaction(&c.dm.Tr_Siparis);
         rp2.setSelectSql("select SIPARIS_STOK.*, STOK.STOK_ADI, STOK.BIRIM from SIPARIS_STOK left join STOK on "

@@ -149,6 +149,9 @@ private slots:
     void missingTemplate();
     void brokenTemplate();
     void companyOfTheLogin();
+    void driverSlip_data();
+    void driverSlip();
+    void exportProposesOrderName();
 };
 
 void TestSiparisYazdir::savedOrderSlip()
@@ -378,6 +381,145 @@ void TestSiparisYazdir::companyOfTheLogin()
     QVERIFY(*ran);
     QCOMPARE(test::pdfText(pdf).simplified(), QStringLiteral("[FİRMA 01] AYŞE"));
     card->iptal();
+}
+
+void TestSiparisYazdir::driverSlip_data()
+{
+    QTest::addColumn<QString>("paper");
+    QTest::addColumn<QString>("orderAddress");
+    QTest::addColumn<QString>("orderPhone");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QStringList>("absent");
+    const QStringList customer {QStringLiteral("Çınar Sk. No 4 Kadıköy"), QStringLiteral("Eczanenin arkası"),
+                                QStringLiteral("05329998877"), QStringLiteral("MEHMET KURYE"),
+                                QStringLiteral("05051234567")};
+    // The order's own address and telephone win over the customer's; an
+    // address of blanks counts as none.
+    QTest::newRow("A4, customer's") << QString() << QString() << QString() << customer << QStringList();
+    QTest::newRow("80mm, customer's") << QStringLiteral("80mm") << QStringLiteral("  ") << QString() << customer
+                                      << QStringList();
+    QTest::newRow("A4, order's")
+        << QString() << QStringLiteral("Moda Cd. 12 Daire 3") << QStringLiteral("02163334455")
+        << QStringList {QStringLiteral("Moda Cd. 12 Daire 3"), QStringLiteral("02163334455"),
+                        QStringLiteral("Eczanenin arkası"), QStringLiteral("MEHMET KURYE")}
+        << QStringList {QStringLiteral("Çınar Sk."), QStringLiteral("05329998877")};
+}
+
+void TestSiparisYazdir::driverSlip()
+{
+    // The slip the driver takes to the door: where to go, how to find it,
+    // whom to call, who delivers, and what to collect.
+    QFETCH(QString, paper);
+    QFETCH(QString, orderAddress);
+    QFETCH(QString, orderPhone);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, absent);
+    Shop s;
+    CardGuard guard;
+    Messages::Capture capture;
+    const qint64 musteri = s.c.seed("insert into CARI (CARI_GRUP_ID, CARI_KODU, CARI_ADI, TELEFON_1, TELEFON_2, "
+                                    "ACIK_ADRES, ADRES_TARIFI) values (1, '000002', 'KEMAL', '', '05329998877', "
+                                    "'Çınar Sk. No 4 Kadıköy', 'Eczanenin arkası') returning ID")
+                               .toLongLong();
+    const qint64 kurye =
+        s.c.seed("insert into PERSONEL (PERSONEL, GSM) values ('MEHMET KURYE', '05051234567') returning ID")
+            .toLongLong();
+    const qint64 id = s.c.seed("insert into SIPARIS (KAYNAK, CARI_ID, PERSONEL_ID, TESLIMAT_ADRESI, TELEFON) "
+                               "values (2, :C, :P, :A, :T) returning ID",
+                               {{"C", musteri},
+                                {"P", kurye},
+                                {"A", orderAddress.isNull() ? QVariant() : QVariant(orderAddress)},
+                                {"T", orderPhone.isNull() ? QVariant() : QVariant(orderPhone)}})
+                         .toLongLong();
+    s.c.seed("insert into SIPARIS_STOK (SIPARIS_ID, CARI_ID, STOK_ID, MIKTAR, BIRIM_FIYAT, ISLEM_YERI, GIRIS_CIKIS, "
+             "TARIH) values (:S, :C, :T, 2, 450, 1, 2, current_date)",
+             {{"S", id}, {"C", musteri}, {"T", s.tup}});
+    TFrm_Siparis_Kart* card = orders::editOrder(s.c.dm, nullptr, id);
+    QVERIFY(card && activate(card));
+
+    const QString pdf = s.dir.filePath("surucu.pdf");
+    auto ran = test::whenModal<PreviewWindow>([&](PreviewWindow* w) {
+        if (!paper.isEmpty())
+            w->setPaper(paper);
+        QVERIFY(w->exportTo(PreviewWindow::Export::Pdf, pdf));
+        w->accept();
+    });
+    card->btnYazdir->click();
+    QVERIFY(*ran);
+    const QString text = test::pdfText(pdf).simplified();
+    for (const QString& e : expected)
+        QVERIFY2(text.contains(e), qPrintable(e + " / " + text));
+    for (const QString& a : absent)
+        QVERIFY2(!text.contains(a), qPrintable(a + " / " + text));
+    // The lines, the totals and the balances.
+    for (const QString& e : {QStringLiteral("TÜP 12 KG"), QStringLiteral("900,00")})
+        QVERIFY2(text.contains(e), qPrintable(e + " / " + text));
+    QVERIFY2(text.contains(paper.isEmpty() ? QStringLiteral("Kalan: 900,00") : QStringLiteral("Kalan 900,00")),
+             qPrintable(text));
+    QVERIFY2(text.contains(paper.isEmpty() ? QStringLiteral("Cari bakiye: 900,00")
+                                           : QStringLiteral("Cari bakiye 900,00")),
+             qPrintable(text));
+    QVERIFY(capture.records().isEmpty());
+    // Printing wrote nothing into the order: its address stays as it was.
+    QCOMPARE(s.c.count("siparis", "id = :I and teslimat_adresi is null", {{"I", id}}),
+             orderAddress.isNull() ? 1 : 0);
+}
+
+void TestSiparisYazdir::exportProposesOrderName()
+{
+    // The export proposes "Siparis_<number>" in the user's documents
+    // folder, and the home folder when there is none: never a bare name
+    // that would land in the program's working folder.
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(".config")));
+    struct Restore {
+        QByteArray home, config;
+        ~Restore()
+        {
+            qputenv("HOME", home);
+            if (config.isEmpty())
+                qunsetenv("XDG_CONFIG_HOME");
+            else
+                qputenv("XDG_CONFIG_HOME", config);
+        }
+    } restore {oldHome, oldConfig};
+
+    Shop s;
+    CardGuard guard;
+    Messages::Capture capture;
+    const qint64 id = s.savedOrder();
+    TFrm_Siparis_Kart* card = orders::editOrder(s.c.dm, nullptr, id);
+    QVERIFY(card && activate(card));
+    const QString name = QStringLiteral("Siparis_%1").arg(id);
+    QStringList proposed;
+    auto propose = [&] {
+        auto ran = test::whenModal<PreviewWindow>([&](PreviewWindow* w) {
+            proposed << w->proposedFile(PreviewWindow::Export::Pdf) << w->proposedFile(PreviewWindow::Export::Csv);
+            w->accept();
+        });
+        card->btnYazdir->click();
+        return *ran;
+    };
+    QVERIFY(propose());
+    QCOMPARE(proposed, (QStringList {QDir(home.path()).filePath(name + ".pdf"),
+                                     QDir(home.path()).filePath(name + ".csv")}));
+
+    QVERIFY(QDir(home.path()).mkdir("Documents"));
+    proposed.clear();
+    QVERIFY(propose());
+    QCOMPARE(proposed.value(0), QDir(home.filePath("Documents")).filePath(name + ".pdf"));
+    // What is proposed is written there.
+    auto ran = test::whenModal<PreviewWindow>([&](PreviewWindow* w) {
+        QVERIFY(w->exportTo(PreviewWindow::Export::Pdf, w->proposedFile(PreviewWindow::Export::Pdf)));
+        w->accept();
+    });
+    card->btnYazdir->click();
+    QVERIFY(*ran);
+    QVERIFY(test::pdfText(proposed.value(0)).contains(QStringLiteral("Sipariş No: %1").arg(id)));
+    QVERIFY(capture.records().isEmpty());
 }
 
 QTEST_MAIN(TestSiparisYazdir)

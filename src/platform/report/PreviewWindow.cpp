@@ -208,15 +208,27 @@ void PreviewWindow::printChosen()
     print(&printer);
 }
 
+QString PreviewWindow::proposedFile(Export format) const
+{
+    // A documents folder that is not set or not there would leave a bare
+    // name, which the dialog resolves against the working folder (often
+    // the program's own).
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    QString name = report_.documentName();
+    if (name.isEmpty())
+        name = QFileInfo(report_.fileName()).completeBaseName();
+    if (name.isEmpty())
+        name = QStringLiteral("Rapor");
+    return QDir(folder).filePath(name + QLatin1Char('.') + QLatin1String(kindOf(format).suffix));
+}
+
 void PreviewWindow::exportAs(Export format)
 {
     const ExportKind& kind = kindOf(format);
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString name = QFileInfo(report_.fileName()).completeBaseName();
     const QString file = QFileDialog::getSaveFileName(
-        this, QStringLiteral("%1 olarak kaydet").arg(QString::fromUtf8(kind.caption)),
-        QDir(folder).filePath((name.isEmpty() ? QStringLiteral("Rapor") : name) + QLatin1Char('.')
-                              + QLatin1String(kind.suffix)),
+        this, QStringLiteral("%1 olarak kaydet").arg(QString::fromUtf8(kind.caption)), proposedFile(format),
         QString::fromUtf8(kind.filter));
     if (!file.isEmpty())
         exportTo(format, file);

@@ -40,6 +40,9 @@ public:
     void printChosen();   // "Yazıcı Seç": the print dialog, then print
     void pageSetup();     // "Sayfa Yapısı"
     void exportAs(Export format);  // asks the file, then exportTo
+    // The file exportAs proposes: the report's document name (else the
+    // template's) in the user's documents folder, else the home folder.
+    QString proposedFile(Export format) const;
     // Writes the report in the format; false (the message shown) on failure.
     bool exportTo(Export format, const QString& file);
 

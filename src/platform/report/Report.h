@@ -53,6 +53,10 @@ public:
     void save(const QString& file, const QString& text);
     void clear();  // the empty report
     QString fileName() const { return file_; }
+    // The name an export proposes, without folder and suffix ("Siparis_12");
+    // empty: the template's own name.
+    void setDocumentName(const QString& name) { documentName_ = name; }
+    QString documentName() const { return documentName_; }
     QString text() const { return text_; }
     bool isEmpty() const { return tmpl_.bodies.isEmpty(); }
     const Template& tmpl() const { return tmpl_; }
@@ -87,6 +91,7 @@ private:
     const ui::NumberFormat* money_ = nullptr;
     const ui::NumberFormat* quantity_ = nullptr;
     QString file_;
+    QString documentName_;
     QString text_;
     Template tmpl_;
 };
