@@ -71,9 +71,21 @@ bool CustomerLookup::openList()
 
 void CustomerLookup::readWholeList()
 {
+    // Opening or reading on the list resets the model, and a reset puts the
+    // order's customer back into the field: the text the user is typing
+    // (the key that made the list open included) is kept over it.
+    const QString typed = lineEdit()->text();
+    const int cursor = lineEdit()->cursorPosition();
     if (!openList())
         return;
     ui::Messages::attempt(this, [this] { list_->fetchAll(); });
+    if (lineEdit()->text() != typed) {
+        const QSignalBlocker block(this);
+        if (currentIndex() >= 0)
+            setCurrentIndex(-1);
+        lineEdit()->setText(typed);
+        lineEdit()->setCursorPosition(cursor);
+    }
     // Typing reaches here before the completer looks for the typed text.
     if (completer() && completer()->model() != model_)
         completer()->setModel(model_);

@@ -291,6 +291,7 @@ void TFrm_Siparis_Kart::beginNew(const NewOrder& values)
         order.setValue(QStringLiteral("HATNO"), values.hatNo);
     if (!isNull(values.telefon))
         order.setValue(QStringLiteral("TELEFON"), values.telefon);
+    takeCustomerAddress();
     order.post();
     // From here the dataset holds the new row alone, so a full re-read by
     // another window (the price picker) finds the order again; the database
@@ -448,6 +449,7 @@ void TFrm_Siparis_Kart::customerSet()
 {
     Dataset& order = *Tbl_Siparis;
     order.edit();
+    takeCustomerAddress();
     order.post();
     order.refreshRow();
     order.edit();
@@ -469,6 +471,29 @@ void TFrm_Siparis_Kart::customerSet()
     if (withoutCustomer(customer))
         return;
     loadSummary();
+}
+
+// An order whose delivery address and directions are both empty takes the
+// customer's open address and directions; an address typed for this order
+// is kept.
+void TFrm_Siparis_Kart::takeCustomerAddress()
+{
+    Dataset& order = *Tbl_Siparis;
+    const QString adres = QStringLiteral("TESLIMAT_ADRESI");
+    const QString tarif = QStringLiteral("ADRES_TARIFI");
+    const QVariant customer = order.value(CARI_ID);
+    if (isNull(customer) || withoutCustomer(customer) || !order.value(adres).toString().trimmed().isEmpty()
+        || !order.value(tarif).toString().trimmed().isEmpty())
+        return;
+    fb::Statement st(Tr1, QStringLiteral("select ACIK_ADRES, ADRES_TARIFI from CARI where ID = :ID"));
+    st.bind(QStringLiteral("ID"), customer);
+    st.execute();
+    if (!st.next())
+        return;
+    if (!isNull(st.value(0)))
+        order.setValue(adres, st.value(0).toString());
+    if (!isNull(st.value(1)))
+        order.setValue(tarif, st.value(1).toString());
 }
 
 void TFrm_Siparis_Kart::orderMomentEdited()

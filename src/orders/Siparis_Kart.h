@@ -19,6 +19,7 @@
 #include "platform/ui/NumberFormat.h"
 
 #include <QDialog>
+#include <QSet>
 #include <optional>
 
 class QCheckBox;
@@ -223,14 +224,16 @@ private:
     // Reactions to the editors (live-edit rule)
     void customerChosen(const QVariant& id);
     void orderMomentEdited();
-    void lineEdited();
+    void lineEdited(int row, const QString& field);
     void paymentEdited();
     void teslimEdildiClicked(bool on);
     void tahsilEdildiClicked(bool on);
     void customerSet();
+    void takeCustomerAddress();
 
     // Lines and payments (Siparis_Satirlar.cpp)
     void addLine(const QVariant& productId);
+    QVariant defaultPlace();
     void usualProduct(const QString& field);
     void deleteCurrent(dataset::Dataset* rows, CellGrid* grid, const QString& focusField);
     void addPayment(const std::optional<double>& amount);
@@ -248,6 +251,9 @@ private:
     std::optional<qint64> newCustomerId_;
     QByteArray pictureBytes_;
     bool pictureShown_ = false;
+    // Lines added in this card whose empties still follow their product and
+    // quantity (the user has not typed them).
+    QSet<qint64> defaultEmpties_;
 };
 
 }  // namespace velora::orders

@@ -23,6 +23,28 @@ const QString SIPARIS_ID = QStringLiteral("SIPARIS_ID");
 
 bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
+const QString ALINAN_BOS = QStringLiteral("ALINAN_BOS");
+const QString MIKTAR = QStringLiteral("MIKTAR");
+const QString STOK_ID = QStringLiteral("STOK_ID");
+
+// Whether the product is sold in a returnable container (STOK.DEPOZITOLU).
+bool containerProduct(fb::Transaction& tr, const QVariant& productId)
+{
+    if (isNull(productId))
+        return false;
+    fb::Statement st(tr, QStringLiteral("select DEPOZITOLU from STOK where ID = :ID"));
+    st.bind(QStringLiteral("ID"), productId);
+    st.execute();
+    return st.next() && st.value(0).toString() == QLatin1String("True");
+}
+
+// The empties a line takes back unless the user says otherwise: as many as
+// it delivers for a container product, none for any other.
+QVariant defaultEmpties(bool container, const QVariant& quantity)
+{
+    return container ? QVariant(isNull(quantity) ? 0.0 : quantity.toDouble()) : QVariant(QMetaType(QMetaType::Double));
+}
+
 }  // namespace
 
 // A cell of a line or a payment was changed and posted: the row, the
@@ -38,7 +60,25 @@ void TFrm_Siparis_Kart::writeThrough(Dataset* rows)
     });
 }
 
-void TFrm_Siparis_Kart::lineEdited() { writeThrough(Tbl_Siparis_Satir); }
+// A changed product or quantity carries the empties of a line added in
+// this card along until the user types its empties.
+void TFrm_Siparis_Kart::lineEdited(int, const QString& field)
+{
+    Dataset& line = *Tbl_Siparis_Satir;
+    if (liveEdit(&line) && line.currentRow() >= 0) {
+        const qint64 id = line.value(QStringLiteral("ID")).toLongLong();
+        if (field == ALINAN_BOS) {
+            defaultEmpties_.remove(id);
+        } else if ((field == STOK_ID || field == MIKTAR) && defaultEmpties_.contains(id)) {
+            Messages::attempt(this, [&] {
+                line.edit();
+                line.setValue(ALINAN_BOS,
+                              defaultEmpties(containerProduct(Tr1, line.value(STOK_ID)), line.value(MIKTAR)));
+            });
+        }
+    }
+    writeThrough(&line);
+}
 
 void TFrm_Siparis_Kart::paymentEdited() { writeThrough(Tbl_Siparis_Tahsilat); }
 
@@ -62,10 +102,17 @@ void TFrm_Siparis_Kart::addLine(const QVariant& productId)
             line.setValue(QStringLiteral("SAAT"), order.value(QStringLiteral("SAAT")));
             line.setValue(QStringLiteral("GIRIS_CIKIS"), 2);
             line.setValue(QStringLiteral("ISLEM_YERI"), 1);
-            if (!isNull(productId))
-                line.setValue(QStringLiteral("STOK_ID"), productId);
+            // A new line: one unit from the default place, and for a
+            // container product as many empties taken back; all editable.
+            line.setValue(QStringLiteral("TESLIM_YERI"), defaultPlace());
+            line.setValue(MIKTAR, 1.0);
+            if (!isNull(productId)) {
+                line.setValue(STOK_ID, productId);
+                line.setValue(ALINAN_BOS, defaultEmpties(containerProduct(Tr1, productId), 1.0));
+            }
             // Read back: tax mode and, for a product, its price come from the database.
             dataset::postAndReread(line);
+            defaultEmpties_.insert(line.value(QStringLiteral("ID")).toLongLong());
             order.refreshFields(orderSums());
             order.edit();
         })) {
@@ -76,6 +123,14 @@ void TFrm_Siparis_Kart::addLine(const QVariant& productId)
 }
 
 void TFrm_Siparis_Kart::urunEkle() { addLine(QVariant()); }
+
+// The place "Varsayılan Teslim Yeri" of the settings (null when none is set).
+QVariant TFrm_Siparis_Kart::defaultPlace()
+{
+    fb::Statement st(dm_.Tr_Tanim, QStringLiteral("select first 1 TESLIM_YERI from TANIMLAR order by ID"));
+    st.execute();
+    return st.next() ? st.value(0) : QVariant();
+}
 
 void TFrm_Siparis_Kart::usualProduct(const QString& field)
 {

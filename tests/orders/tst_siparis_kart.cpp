@@ -143,6 +143,12 @@ private slots:
     void picture_data();
     void picture();
     void enterMovesToTheNextField();
+    void firstKeyInTheCustomerField_data();
+    void firstKeyInTheCustomerField();
+    void newLineDefaults_data();
+    void newLineDefaults();
+    void customerAddressTaken_data();
+    void customerAddressTaken();
 };
 
 void TestSiparisKart::newOrderWithoutCustomer()
@@ -791,6 +797,167 @@ void TestSiparisKart::enterMovesToTheNextField()
     QTest::keyClick(card->memTeslimatAdresi, Qt::Key_Return);
     QVERIFY(card->memTeslimatAdresi->toPlainText().isEmpty());
     QVERIFY(!card->memTeslimatAdresi->hasFocus());
+}
+
+void TestSiparisKart::firstKeyInTheCustomerField_data()
+{
+    QTest::addColumn<bool>("clickedInto");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("matches");
+    QTest::newRow("one key") << false << "B" << QStringList {"BURAK"};
+    QTest::newRow("a word") << false << "BUR" << QStringList {"BURAK"};
+    QTest::newRow("clicked into, small letters") << true << "a" << QStringList {"AYŞE", "BURAK"};
+    QTest::newRow("clicked into, a word") << true << "rak" << QStringList {"BURAK"};
+}
+
+// A new order's customer field reads the name list only when the user
+// first types into it; the key that makes it read the list stays typed.
+void TestSiparisKart::firstKeyInTheCustomerField()
+{
+    QFETCH(bool, clickedInto);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, matches);
+    Shop s;
+    CardGuard guard;
+    Messages::Capture capture;
+    TFrm_Siparis_Kart* card = orders::newOrder(s.c.dm, nullptr);
+    QVERIFY(card && activate(card));
+    QVERIFY(!card->Tbl_Cari->isActive());
+    QLineEdit* editor = card->cmbCari->lineEdit();
+    if (clickedInto)
+        QTest::mouseClick(editor, Qt::LeftButton);
+    else
+        card->cmbCari->setFocus();
+    QTest::keyClicks(editor, typed);
+    QCOMPARE(editor->text(), typed);
+    QCOMPARE(editor->cursorPosition(), typed.size());
+    QAbstractItemView* popup = card->cmbCari->completer()->popup();
+    QTRY_VERIFY(popup->isVisible());
+    QStringList shown;
+    for (int row = 0; row < popup->model()->rowCount(); ++row)
+        shown << popup->model()->index(row, 0).data().toString();
+    QCOMPARE(shown, matches);
+    // Nothing is chosen by typing alone.
+    QCOMPARE(field(card->Tbl_Siparis, "CARI_ID").toInt(), -1);
+    QVERIFY(capture.records().isEmpty());
+}
+
+void TestSiparisKart::newLineDefaults_data()
+{
+    QTest::addColumn<bool>("container");
+    QTest::addColumn<bool>("usualProduct");  // "Kullanılan Tüp", else "Ürün Ekle" and the product chosen
+    QTest::newRow("container, usual product") << true << true;
+    QTest::newRow("container, chosen in the line") << true << false;
+    QTest::newRow("other product, usual product") << false << true;
+    QTest::newRow("other product, chosen in the line") << false << false;
+}
+
+// A new line: one unit from the settings' default place, and for a
+// container product as many empties taken back as it delivers, following
+// the quantity until the user types other empties.
+void TestSiparisKart::newLineDefaults()
+{
+    QFETCH(bool, container);
+    QFETCH(bool, usualProduct);
+    Shop s;
+    CardGuard guard;
+    Messages::Capture capture;
+    const qint64 depo = s.c.seed("insert into TESLIM_YERI (TESLIM_YERI) values ('DEPO') returning ID").toLongLong();
+    s.c.seed("update TANIMLAR set TESLIM_YERI = :Y", {{"Y", depo}});
+    s.c.seed("update STOK set DEPOZITOLU = :D where ID = :T",
+             {{"D", container ? QStringLiteral("True") : QStringLiteral("False")}, {"T", s.tup}});
+    TFrm_Siparis_Kart* card = orders::newOrderForCustomer(s.c.dm, nullptr, s.ayse);
+    QVERIFY(card && activate(card));
+    dataset::Dataset* line = card->Tbl_Siparis_Satir;
+    auto empties = [&]() -> QVariant { return field(line, "ALINAN_BOS"); };
+    const auto expectEmpties = [&](double n) -> QVariant { return container ? QVariant(n) : QVariant(); };
+    auto sameEmpties = [&](double n) {
+        const QVariant e = empties();
+        const QVariant want = expectEmpties(n);
+        return want.isValid() ? (!e.isNull() && e.toDouble() == n) : (e.isNull() || e.toDouble() == 0);
+    };
+
+    if (usualProduct) {
+        card->kullanilanTup();
+    } else {
+        card->urunEkle();
+        QCOMPARE(field(line, "MIKTAR").toDouble(), 1.0);
+        QVERIFY(field(line, "ALINAN_BOS").isNull());
+        chooseInCell(card->grdSatir, 0, "STOK_ID", "TÜP 12 KG");
+    }
+    QCOMPARE(line->rowCount(), 1);
+    QCOMPARE(field(line, "STOK_ID").toLongLong(), s.tup);
+    QCOMPARE(field(line, "TESLIM_YERI").toLongLong(), depo);
+    QCOMPARE(card->grdSatir->displayText(0, "TESLIM_YERI"), QStringLiteral("DEPO"));
+    QCOMPARE(field(line, "MIKTAR").toDouble(), 1.0);
+    QVERIFY2(sameEmpties(1), qPrintable(empties().toString()));
+    QCOMPARE(field(line, "SATIR_TUTAR").toDouble(), 100.0);
+
+    // The empties follow the quantity ...
+    typeInCell(card->grdSatir, 0, "MIKTAR", "3");
+    QVERIFY2(sameEmpties(3), qPrintable(empties().toString()));
+    QCOMPARE(field(line, "GIRIS_BOS").toDouble(), container ? 3.0 : 0.0);
+    // ... until other empties are typed, which are kept.
+    typeInCell(card->grdSatir, 0, "ALINAN_BOS", "1");
+    typeInCell(card->grdSatir, 0, "MIKTAR", "4");
+    QCOMPARE(empties().toDouble(), 1.0);
+    // The place is editable too.
+    chooseInCell(card->grdSatir, 0, "TESLIM_YERI", "MERKEZ");
+
+    card->kaydet();
+    QVERIFY(!orders::isOrderCardOpen());
+    QCOMPARE(s.c.count("siparis_stok", "islem_yeri = 1 and miktar = 4 and alinan_bos = 1 and giris_bos = 1 "
+                                       "and teslim_yeri = 1 and stok_id = :T",
+                       {{"T", s.tup}}),
+             1);
+    QVERIFY(capture.records().isEmpty());
+}
+
+void TestSiparisKart::customerAddressTaken_data()
+{
+    QTest::addColumn<QString>("typedAddress");
+    QTest::addColumn<bool>("openedForCustomer");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("directions");
+    QTest::newRow("chosen in the name list") << "" << false << "ÇINAR SK. 5" << "CAMİNİN ARKASI";
+    QTest::newRow("opened for the customer") << "" << true << "ÇINAR SK. 5" << "CAMİNİN ARKASI";
+    QTest::newRow("address typed before") << "OKUL YANI" << false << "OKUL YANI" << "";
+}
+
+// An order whose address and directions are empty takes the customer's
+// open address and directions when the customer is set; a typed address
+// is kept.
+void TestSiparisKart::customerAddressTaken()
+{
+    QFETCH(QString, typedAddress);
+    QFETCH(bool, openedForCustomer);
+    QFETCH(QString, address);
+    QFETCH(QString, directions);
+    Shop s;
+    CardGuard guard;
+    Messages::Capture capture;
+    s.c.seed("update CARI set ACIK_ADRES = 'ÇINAR SK. 5', ADRES_TARIFI = 'CAMİNİN ARKASI' where ID = :C",
+             {{"C", s.ayse}});
+    TFrm_Siparis_Kart* card = openedForCustomer ? orders::newOrderForCustomer(s.c.dm, nullptr, s.ayse)
+                                                : orders::newOrder(s.c.dm, nullptr);
+    QVERIFY(card && activate(card));
+    if (!typedAddress.isEmpty()) {
+        card->memTeslimatAdresi->setFocus();
+        QTest::keyClicks(card->memTeslimatAdresi, typedAddress);
+        QCOMPARE(field(card->Tbl_Siparis, "TESLIMAT_ADRESI").toString(), typedAddress);
+    }
+    if (!openedForCustomer)
+        card->cmbCari->choose(s.ayse);
+    QCOMPARE(field(card->Tbl_Siparis, "CARI_ID").toLongLong(), s.ayse);
+    QCOMPARE(card->memTeslimatAdresi->toPlainText(), address);
+    QCOMPARE(card->memAdresTarifi->toPlainText(), directions);
+
+    // Another customer does not overwrite what the order now has.
+    card->cmbCari->choose(s.burak);
+    QCOMPARE(card->memTeslimatAdresi->toPlainText(), address);
+    card->kaydet();
+    QCOMPARE(s.c.count("siparis", "cast(teslimat_adresi as varchar(100)) = :A", {{"A", address}}), 1);
+    QVERIFY(capture.records().isEmpty());
 }
 
 QTEST_MAIN(TestSiparisKart)
