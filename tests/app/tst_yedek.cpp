@@ -661,11 +661,16 @@ void TestYedek::killedWorkIsClearedAtTheNextStart()
         QVERIFY(QFile::copy(inst.companyFile, copy + QStringLiteral("/2008_10_29_22.FDB")));
         QVERIFY(QDir().mkpath(copy + QStringLiteral("/Yarim")));
         QVERIFY(QFile::copy(partial, copy + QStringLiteral("/Yarim/") + QFileInfo(partial).fileName()));
+        // A copy of the tool, so the settings it writes beside itself go to a
+        // folder of the test's own and not beside the built program.
+        QTemporaryDir toolHome;
+        const QString tool = toolHome.filePath(QStringLiteral("velora-init"));
+        QVERIFY(QFile::copy(QStringLiteral(VELORA_BIN_DIR "/velora-init"), tool));
         QProcess init;
         QProcessEnvironment initEnv = QProcessEnvironment::systemEnvironment();
         initEnv.insert(QStringLiteral("VELORA_ADMIN_PASSWORD"), QStringLiteral("gizli"));
         init.setProcessEnvironment(initEnv);
-        init.start(QStringLiteral(VELORA_BIN_DIR "/velora-init"), {QStringLiteral("--recover"), copy});
+        init.start(tool, {QStringLiteral("--recover"), copy});
         QVERIFY(init.waitForFinished(60000));
         const QString said = QString::fromUtf8(init.readAllStandardOutput());
         QCOMPARE(init.exitCode(), 0);
