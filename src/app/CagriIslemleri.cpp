@@ -25,6 +25,16 @@ qint64 CagriIslemleri::openNewOrder(const QString& line, const QString& number, 
     return card ? card->orderId() : 0;
 }
 
+bool CagriIslemleri::hasLastOrder(int customerId) { return orders::lastOrderOf(dm_, customerId).has_value(); }
+
+qint64 CagriIslemleri::openRepeatOrder(const QString& line, const QString& number, int customerId)
+{
+    orders::TFrm_Siparis_Kart* card = orders::repeatLastOrderFromCall(dm_, main_, line, number, customerId);
+    if (card && log_)
+        log_->expectOrder(card->orderId(), 0, line, number);
+    return card ? card->orderId() : 0;
+}
+
 bool CagriIslemleri::isCustomerCardOpen() const { return data::OpenWindows::customerCard() != nullptr; }
 
 void CagriIslemleri::editCustomer(int customerId)

@@ -22,6 +22,8 @@ public:
     CagriIslemleri(data::TFrm_DataModule& dm, QWidget* mainWindow, calls::CagriKaydi* log = nullptr);
     bool isOrderCardOpen() const override;
     qint64 openNewOrder(const QString& line, const QString& number, int customerId) override;
+    bool hasLastOrder(int customerId) override;
+    qint64 openRepeatOrder(const QString& line, const QString& number, int customerId) override;
     bool isCustomerCardOpen() const override;
     void editCustomer(int customerId) override;
     int addCustomerFromCall(const QString& number) override;

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QMutex>
 #include <QPainter>
+#include <QShortcut>
 #include <QStyle>
 #include <QToolButton>
 #include <QWindow>
@@ -216,6 +217,17 @@ TMsgForm::TMsgForm(TMsgKind kind, const QString& message, QWidget* parent)
     cariDuzenle_ = button(QStringLiteral("Cari Düzenle"), QRect(91, 157, 88, 39), QStyle::SP_FileDialogDetailedView);
     cariEkle_ = button(QStringLiteral("Cari Ekle"), QRect(180, 157, 62, 39), QStyle::SP_FileDialogListView);
     cagriKapat_ = button(QStringLiteral("Çağrı Kapat"), QRect(244, 157, 82, 39), QStyle::SP_DialogCloseButton);
+    // Takes the hidden "Cari Ekle" place: it is offered to known callers only.
+    tekrarla_ = button(QStringLiteral("Son Siparişi Tekrarla"), QRect(180, 157, 62, 39), QStyle::SP_BrowserReload);
+    tekrarla_->setText(QStringLiteral("Tekrarla"));
+    tekrarla_->setToolTip(QStringLiteral("Son Siparişi Tekrarla (F5)"));
+    tekrarla_->hide();
+    // The notice never takes the keyboard: the key works in every window of
+    // the program, for the newest notice offering the repeat only.
+    repeatKey_ = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    repeatKey_->setContext(Qt::ApplicationShortcut);
+    repeatKey_->setEnabled(false);
+    connect(repeatKey_, &QShortcut::activated, this, &TMsgForm::sonSiparisiTekrarla);
     close_ = new QToolButton(this);
     close_->setObjectName(QStringLiteral("Kapat"));
     close_->setGeometry(290, 9, 32, 32);
@@ -228,6 +240,7 @@ TMsgForm::TMsgForm(TMsgKind kind, const QString& message, QWidget* parent)
     connect(cariDuzenle_, &QToolButton::clicked, this, &TMsgForm::cariDuzenle);
     connect(cariEkle_, &QToolButton::clicked, this, &TMsgForm::cariEkle);
     connect(cagriKapat_, &QToolButton::clicked, this, &TMsgForm::cagriKapat);
+    connect(tekrarla_, &QToolButton::clicked, this, &TMsgForm::sonSiparisiTekrarla);
     connect(close_, &QToolButton::clicked, this, &TMsgForm::cagriKapat);
     connect(&orders::OrderEvents::instance(), &orders::OrderEvents::saved, this, &TMsgForm::onOrderSaved);
     connect(&orders::OrderEvents::instance(), &orders::OrderEvents::cancelled, this, [this](qint64 orderId) {
@@ -258,8 +271,26 @@ TMsgForm::TMsgForm(TMsgKind kind, const QString& message, QWidget* parent)
 
 TMsgForm::~TMsgForm()
 {
+    passRepeatKey(this);
     QMutexLocker lock(&registerLock);
     noticeRegister().removeAll(this);
+}
+
+// The repeat key leaves `leaving` (closing) for the newest other open notice
+// that offers the repeat.
+void TMsgForm::passRepeatKey(const TMsgForm* leaving)
+{
+    if (!leaving->repeatKey_->isEnabled())
+        return;
+    leaving->repeatKey_->setEnabled(false);
+    const QList<TMsgForm*> open = openNotices();
+    for (auto it = open.crbegin(); it != open.crend(); ++it) {
+        TMsgForm* n = *it;
+        if (n != leaving && n->offersRepeat_ && n->phase_ != Phase::SlidingOut && n->phase_ != Phase::Closed) {
+            n->repeatKey_->setEnabled(true);
+            return;
+        }
+    }
 }
 
 void TMsgForm::applyKind()
@@ -334,6 +365,7 @@ void TMsgForm::repeatCall(int more)
 
 void TMsgForm::fold()
 {
+    passRepeatKey(this);
     slideIn_.stop();
     display_.stop();
     slideOut_.stop();
@@ -349,6 +381,20 @@ void TMsgForm::present(const QString& line, const QString& number, const QString
     number_ = number;
     customerId_ = customerId;
     line_ = line;
+    // The usual order in one key: for a known caller with an earlier order.
+    offersRepeat_ = false;
+    if (kind_ == mkInfo && actions && customerId_.toInt() > 0) {
+        try {
+            offersRepeat_ = actions->hasLastOrder(customerId_.toInt());
+        } catch (...) {
+            offersRepeat_ = false;  // not offered when it cannot be looked up
+        }
+    }
+    tekrarla_->setVisible(offersRepeat_);
+    if (offersRepeat_) {
+        for (TMsgForm* n : openNotices())
+            n->repeatKey_->setEnabled(n == this);
+    }
 
     // A long address grows the notice downward; the commands stay at the
     // bottom so the address is never hidden behind them.
@@ -360,7 +406,7 @@ void TMsgForm::present(const QString& line, const QString& number, const QString
         const int grow = needed - kMessageHeight;
         messageLabel_->resize(messageLabel_->width(), needed);
         setFixedSize(kWidth, kHeight + grow);
-        for (QToolButton* b : {siparisEkle_, cariDuzenle_, cariEkle_, cagriKapat_})
+        for (QToolButton* b : {siparisEkle_, cariDuzenle_, cariEkle_, cagriKapat_, tekrarla_})
             b->move(b->x(), b->y() + grow);
     }
 
@@ -478,6 +524,7 @@ void TMsgForm::cagriKapat()
         return;
     slideIn_.stop();
     display_.stop();
+    passRepeatKey(this);
     phase_ = Phase::SlidingOut;
     slideOut_.start();
 }
@@ -556,25 +603,40 @@ void TMsgForm::mousePressEvent(QMouseEvent* event)
         windowHandle()->startSystemMove();
 }
 
-void TMsgForm::siparisEkle()
+bool TMsgForm::canTakeOrder()
 {
     used_ = true;
     if (customerId_ == QLatin1String("-1")) {
         ui::Messages::information(this, QStringLiteral("Önce Cariyi Ekleyiniz !"));
-        return;
+        return false;
     }
     if (actions && actions->isOrderCardOpen()) {
         ui::Messages::information(this, QStringLiteral("Tamamlanmayan siparişiniz var !"));
-        return;
+        return false;
     }
-    if (actions)
-        ui::Messages::attempt(this, [this] {
-            const qint64 id = actions->openNewOrder(line_, number_, customerId_.toInt());
-            if (id > 0) {
-                orderId_ = id;
-                orderSaved_ = false;
-            }
-        });
+    return actions != nullptr;
+}
+
+void TMsgForm::tookOrder(qint64 id)
+{
+    if (id > 0) {
+        orderId_ = id;
+        orderSaved_ = false;
+    }
+}
+
+void TMsgForm::siparisEkle()
+{
+    if (canTakeOrder())
+        ui::Messages::attempt(this, [this] { tookOrder(actions->openNewOrder(line_, number_, customerId_.toInt())); });
+}
+
+void TMsgForm::sonSiparisiTekrarla()
+{
+    if (!offersRepeat_ || !canTakeOrder())
+        return;
+    ui::Messages::attempt(this,
+                          [this] { tookOrder(actions->openRepeatOrder(line_, number_, customerId_.toInt())); });
 }
 
 void TMsgForm::cariDuzenle()

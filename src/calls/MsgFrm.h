@@ -14,6 +14,7 @@
 #include <QWidget>
 
 class QLabel;
+class QShortcut;
 class QToolButton;
 
 namespace velora::calls {
@@ -31,6 +32,15 @@ public:
     // A new order for the caller (source 1), shown without blocking; the
     // order's ID, 0 when no card was opened.
     virtual qint64 openNewOrder(const QString& line, const QString& number, int customerId) = 0;
+    // Whether the customer has an earlier order to repeat.
+    virtual bool hasLastOrder(int /*customerId*/) { return false; }
+    // A new order for the caller (as openNewOrder) already holding the lines
+    // and the delivery person of the customer's last order; 0 when no card
+    // was opened.
+    virtual qint64 openRepeatOrder(const QString& /*line*/, const QString& /*number*/, int /*customerId*/)
+    {
+        return 0;
+    }
     virtual bool isCustomerCardOpen() const = 0;
     virtual void editCustomer(int customerId) = 0;  // modal
     // The customer card for a new customer with this number (modal); the
@@ -93,6 +103,10 @@ public:
 
     // Commands (also reachable as buttons with these object names).
     void siparisEkle();   // "Sipariş Ekle"
+    // "Son Siparişi Tekrarla", also the key F5 while the notice is the newest
+    // one offering it; offered for a known caller with an earlier order.
+    void sonSiparisiTekrarla();
+    bool offersRepeat() const { return offersRepeat_; }
     void cariDuzenle();   // "Cari Düzenle"
     void cariEkle();      // "Cari Ekle"
     void cagriKapat();    // "Çağrı Kapat" and the close picture
@@ -110,6 +124,9 @@ private:
     QString baseTitle() const;
     QString titleText() const;
     void onOrderSaved(qint64 orderId);
+    bool canTakeOrder();
+    void tookOrder(qint64 id);
+    static void passRepeatKey(const TMsgForm* leaving);
     void stampTime();
     void paintBackground();
     void startDisplay();
@@ -124,6 +141,7 @@ private:
     int counter_ = 0;
     int calls_ = 1;
     bool used_ = false;
+    bool offersRepeat_ = false;
     qint64 orderId_ = 0;
     bool orderSaved_ = false;
     QRect rest_;          // the resting place chosen when presented
@@ -151,6 +169,8 @@ private:
     QToolButton* cariDuzenle_;
     QToolButton* cariEkle_;
     QToolButton* cagriKapat_;
+    QToolButton* tekrarla_;
+    QShortcut* repeatKey_;
     QToolButton* close_;
 };
 

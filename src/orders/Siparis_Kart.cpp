@@ -136,6 +136,47 @@ TFrm_Siparis_Kart* newOrderFromCall(data::TFrm_DataModule& dm, QWidget* parent, 
                         [&](TFrm_Siparis_Kart& card) { card.beginNew({1, customerId, line, number}); });
 }
 
+namespace {
+
+// The latest order of the customer with product lines, seen by tr.
+std::optional<qint64> lastOrderIn(fb::Transaction& tr, const QVariant& customerId)
+{
+    fb::Statement st(tr, QStringLiteral("select first 1 S.ID from SIPARIS S where S.CARI_ID = :CARI_ID "
+                                        "and exists (select 1 from SIPARIS_STOK L where L.SIPARIS_ID = S.ID "
+                                        "and L.ISLEM_YERI = 1 and L.STOK_ID is not null) "
+                                        "order by S.TARIH desc, S.SAAT desc, S.ID desc"));
+    st.bind(CARI_ID, customerId);
+    st.execute();
+    if (!st.next())
+        return std::nullopt;
+    return st.value(0).toLongLong();
+}
+
+}  // namespace
+
+std::optional<qint64> lastOrderOf(data::TFrm_DataModule& dm, int customerId)
+{
+    if (customerId <= 0)
+        return std::nullopt;
+    fb::Transaction tr(dm.Database, fb::Transaction::Mode::ReadOnly);
+    return lastOrderIn(tr, customerId);
+}
+
+TFrm_Siparis_Kart* repeatLastOrderFromCall(data::TFrm_DataModule& dm, QWidget* parent, const QString& line,
+                                           const QString& number, int customerId)
+{
+    // An open card is refused (and brought to the front) by the opener.
+    if (!isOrderCardOpen() && !lastOrderOf(dm, customerId))
+        return nullptr;
+    return openModeless(dm, parent, [&](TFrm_Siparis_Kart& card) {
+        card.beginNew({1, customerId, line, number});
+        // Looked up again inside the card's transaction, so the lines copied
+        // are those of the order it sees.
+        if (const std::optional<qint64> last = lastOrderIn(card.Tr1, customerId))
+            card.repeatOrder(*last);
+    });
+}
+
 TFrm_Siparis_Kart* editOrder(data::TFrm_DataModule& dm, QWidget* parent, const QVariant& orderId)
 {
     return openModeless(dm, parent, [&](TFrm_Siparis_Kart& card) { card.beginExisting(orderId); });

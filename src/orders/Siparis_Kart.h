@@ -67,6 +67,14 @@ TFrm_Siparis_Kart* newOrderForCustomer(data::TFrm_DataModule& dm, QWidget* paren
 // HATNO = the line, TELEFON = the number).
 TFrm_Siparis_Kart* newOrderFromCall(data::TFrm_DataModule& dm, QWidget* parent, const QString& line,
                                     const QString& number, int customerId);
+// The caller's last order (the latest SIPARIS of the customer that has
+// product lines, by date, time and ID), or nullopt when there is none.
+std::optional<qint64> lastOrderOf(data::TFrm_DataModule& dm, int customerId);
+// "Son Siparişi Tekrarla" on the call notice: a new order for the caller as
+// newOrderFromCall, already holding the lines of the caller's last order and
+// its delivery person; nullptr when the caller has no earlier order.
+TFrm_Siparis_Kart* repeatLastOrderFromCall(data::TFrm_DataModule& dm, QWidget* parent, const QString& line,
+                                           const QString& number, int customerId);
 // "Düzenle", double-click or Enter on the order lists, "Düzenle" on the
 // customer's order tabs and the stock tab's order lines: the order SIPARIS.ID.
 TFrm_Siparis_Kart* editOrder(data::TFrm_DataModule& dm, QWidget* parent, const QVariant& orderId);
@@ -93,6 +101,10 @@ public:
     // Inserts the order inside Tr1 (its ID drawn at once) with the opener's
     // values and keeps it in editing.
     void beginNew(const NewOrder& values);
+    // Gives the new order the lines of the order fromOrderId (product,
+    // quantity; the default place and the empties as a new line takes them;
+    // the price of the customer's region) and its delivery person.
+    void repeatOrder(const QVariant& fromOrderId);
     // Reads the order; editing: put it into editing at once.
     void beginExisting(const QVariant& orderId, bool editing = false);
 
@@ -233,6 +245,7 @@ private:
 
     // Lines and payments (Siparis_Satirlar.cpp)
     void addLine(const QVariant& productId);
+    void appendLine(const QVariant& productId, double quantity);  // throws
     QVariant defaultPlace();
     void usualProduct(const QString& field);
     void deleteCurrent(dataset::Dataset* rows, CellGrid* grid, const QString& focusField);

@@ -84,42 +84,81 @@ void TFrm_Siparis_Kart::paymentEdited() { writeThrough(Tbl_Siparis_Tahsilat); }
 
 // ------------------------------------------------------------------ lines
 
+// Appends one line of the product (may be null) and quantity, posts it and
+// reads it back with the order's sums; the caller handles what is thrown.
+void TFrm_Siparis_Kart::appendLine(const QVariant& productId, double quantity)
+{
+    Dataset& order = *Tbl_Siparis;
+    Dataset& line = *Tbl_Siparis_Satir;
+    order.edit();
+    line.last();
+    line.append();
+    line.setValue(SIPARIS_ID, order.key());
+    line.setValue(CARI_ID, order.value(CARI_ID));
+    // The line keeps the order's moment of now; a later change of the
+    // order's date does not move it.
+    line.setValue(QStringLiteral("TARIH"), order.value(QStringLiteral("TARIH")));
+    line.setValue(QStringLiteral("SAAT"), order.value(QStringLiteral("SAAT")));
+    line.setValue(QStringLiteral("GIRIS_CIKIS"), 2);
+    line.setValue(QStringLiteral("ISLEM_YERI"), 1);
+    // A new line: one unit (or the quantity asked) from the default place,
+    // and for a container product as many empties taken back; all editable.
+    line.setValue(QStringLiteral("TESLIM_YERI"), defaultPlace());
+    line.setValue(MIKTAR, quantity);
+    if (!isNull(productId)) {
+        line.setValue(STOK_ID, productId);
+        line.setValue(ALINAN_BOS, defaultEmpties(containerProduct(Tr1, productId), quantity));
+    }
+    // Read back: tax mode and, for a product, its price come from the
+    // database (the price level of the customer's region).
+    dataset::postAndReread(line);
+    defaultEmpties_.insert(line.value(QStringLiteral("ID")).toLongLong());
+    order.refreshFields(orderSums());
+    order.edit();
+}
+
 void TFrm_Siparis_Kart::addLine(const QVariant& productId)
 {
     Dataset& order = *Tbl_Siparis;
     Dataset& line = *Tbl_Siparis_Satir;
     if (!line.isActive() || !order.isActive() || order.currentRow() < 0)
         return;
-    if (!Messages::attempt(this, [&] {
-            order.edit();
-            line.last();
-            line.append();
-            line.setValue(SIPARIS_ID, order.key());
-            line.setValue(CARI_ID, order.value(CARI_ID));
-            // The line keeps the order's moment of now; a later change of the
-            // order's date does not move it.
-            line.setValue(QStringLiteral("TARIH"), order.value(QStringLiteral("TARIH")));
-            line.setValue(QStringLiteral("SAAT"), order.value(QStringLiteral("SAAT")));
-            line.setValue(QStringLiteral("GIRIS_CIKIS"), 2);
-            line.setValue(QStringLiteral("ISLEM_YERI"), 1);
-            // A new line: one unit from the default place, and for a
-            // container product as many empties taken back; all editable.
-            line.setValue(QStringLiteral("TESLIM_YERI"), defaultPlace());
-            line.setValue(MIKTAR, 1.0);
-            if (!isNull(productId)) {
-                line.setValue(STOK_ID, productId);
-                line.setValue(ALINAN_BOS, defaultEmpties(containerProduct(Tr1, productId), 1.0));
-            }
-            // Read back: tax mode and, for a product, its price come from the database.
-            dataset::postAndReread(line);
-            defaultEmpties_.insert(line.value(QStringLiteral("ID")).toLongLong());
-            order.refreshFields(orderSums());
-            order.edit();
-        })) {
+    if (!Messages::attempt(this, [&] { appendLine(productId, 1.0); })) {
         line.cancel();  // a line the database refused is not left behind
         return;
     }
     grdSatir->focusCell(QStringLiteral("STOK_ID"));
+}
+
+void TFrm_Siparis_Kart::repeatOrder(const QVariant& fromOrderId)
+{
+    struct Copied {
+        QVariant product;
+        double quantity;
+    };
+    QList<Copied> copied;
+    QVariant person;
+    {
+        fb::Statement st(Tr1, QStringLiteral("select STOK_ID, MIKTAR from SIPARIS_STOK where SIPARIS_ID = :ID "
+                                             "and ISLEM_YERI = 1 and STOK_ID is not null order by ID"));
+        st.bind(QStringLiteral("ID"), fromOrderId);
+        st.execute();
+        while (st.next())
+            copied.append({st.value(0), isNull(st.value(1)) ? 1.0 : st.value(1).toDouble()});
+        fb::Statement p(Tr1, QStringLiteral("select PERSONEL_ID from SIPARIS where ID = :ID"));
+        p.bind(QStringLiteral("ID"), fromOrderId);
+        p.execute();
+        if (p.next())
+            person = p.value(0);
+    }
+    for (const Copied& c : copied)
+        appendLine(c.product, c.quantity);
+    if (!isNull(person)) {
+        Tbl_Siparis->edit();
+        Tbl_Siparis->setValue(QStringLiteral("PERSONEL_ID"), person);
+        orderPostedAndReread();
+    }
+    Tbl_Siparis_Satir->first();
 }
 
 void TFrm_Siparis_Kart::urunEkle() { addLine(QVariant()); }

@@ -2,7 +2,9 @@
 // number, "Cari Ekle" with the customer card saved, "Sipariş Ekle", a line,
 // "Kaydet", and the order in the database with source 1, the new customer,
 // the line and the number; the call log holds the call, answered by that
-// order, and the notice says "Sipariş Alındı" and closes itself.
+// order, and the notice says "Sipariş Alındı" and closes itself. And a
+// regular customer's usual order: the call, "Son Siparişi Tekrarla" (button
+// or key) and "Kaydet" save the last order again.
 
 #include "app/CagriIslemleri.h"
 #include "calls/CagriKaydi.h"
@@ -18,7 +20,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 using namespace velora;
 
@@ -26,6 +30,8 @@ class TestCagriYolu : public QObject {
     Q_OBJECT
 private slots:
     void unknownCallerToSavedOrder();
+    void usualOrderInOneKey_data();
+    void usualOrderInOneKey();
 };
 
 void TestCagriYolu::unknownCallerToSavedOrder()
@@ -93,6 +99,122 @@ void TestCagriYolu::unknownCallerToSavedOrder()
                  .toInt(),
              1);
     QCOMPARE(c.committed("select SIPARIS_ID from CAGRI").toLongLong(), order[0][0].toLongLong());
+    calls::TMsgForm::actions = nullptr;
+    calls::TMsgForm::savedCloseMs = 4000;
+    qDeleteAll(calls::TMsgForm::openNotices());
+}
+
+void TestCagriYolu::usualOrderInOneKey_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("button") << false;
+    QTest::newRow("F5") << true;
+}
+
+void TestCagriYolu::usualOrderInOneKey()
+{
+    QFETCH(bool, byKey);
+    test::CompanyModule c;
+    const QVariant place = c.seed("insert into TESLIM_YERI (TESLIM_YERI) values ('DEPO') returning ID");
+    c.seed("update TANIMLAR set TESLIM_YERI = :P", {{"P", place}});
+    const QVariant region = c.seed("insert into BOLGE (BOLGE, FIYAT_KADEMESI) values ('MERKEZ', 2) returning ID");
+    const QVariant person = c.seed("insert into PERSONEL (PERSONEL) values ('MEHMET') returning ID");
+    const QVariant other = c.seed("insert into PERSONEL (PERSONEL) values ('ALİ') returning ID");
+    const QVariant tup = c.seed("insert into STOK (STOK_GRUP_ID, STOK_ADI, KDV_ORANI, KDV_DAHIL, FIYAT_1, FIYAT_2, "
+                                "DEPOZITOLU) values (1, 'TÜP 12 KG', 20, 'True', 600, 650, 'True') returning ID");
+    const QVariant su = c.seed("insert into STOK (STOK_GRUP_ID, STOK_ADI, KDV_ORANI, KDV_DAHIL, FIYAT_1, FIYAT_2, "
+                               "DEPOZITOLU) values (1, 'SU 19 LT', 20, 'True', 30, 35, 'False') returning ID");
+    const QVariant cari = c.seed("insert into CARI (CARI_GRUP_ID, CARI_KODU, CARI_ADI, TELEFON_1, BOLGE_ID) "
+                                 "values (1, '000001', 'AYŞE', '05321112233', :R) returning ID",
+                                 {{"R", region}});
+    c.seed("insert into CARI (CARI_GRUP_ID, CARI_KODU, CARI_ADI, TELEFON_1) "
+           "values (1, '000002', 'BURAK', '05324445566')");
+    // An older order with another product and person, then the last one:
+    // two lines at old prices, the cylinders without empties taken back.
+    auto order = [&](const QString& date, const QVariant& by) {
+        return c.seed("insert into SIPARIS (KAYNAK, CARI_ID, PERSONEL_ID, TARIH, SAAT) "
+                      "values (1, :C, :P, cast(:D as date), '10:00') returning ID",
+                      {{"C", cari}, {"P", by}, {"D", date}});
+    };
+    auto line = [&](const QVariant& orderId, const QVariant& stok, double quantity, const QVariant& empties) {
+        c.seed("insert into SIPARIS_STOK (SIPARIS_ID, CARI_ID, STOK_ID, MIKTAR, ALINAN_BOS, BIRIM_FIYAT, "
+               "ISLEM_YERI, GIRIS_CIKIS) values (:S, :C, :T, :M, :B, 1, 1, 2)",
+               {{"S", orderId}, {"C", cari}, {"T", stok}, {"M", quantity}, {"B", empties}});
+    };
+    line(order("2026-01-01", other), su, 9, QVariant());
+    const QVariant last = order("2026-02-01", person);
+    line(last, tup, 2, 0);
+    line(last, su, 3, QVariant());
+
+    QWidget main;
+    main.show();
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    calls::CagriKaydi log(c.dm, QStringLiteral("TEZGAH"));
+    app::CagriIslemleri actions(c.dm, &main, &log);
+    calls::TMsgForm::actions = &actions;
+    calls::TMsgForm::workAreaOverride = QRect(0, 0, 1280, 1000);
+    calls::TMsgForm::savedCloseMs = 300;
+    ui::Messages::Capture capture;
+    calls::CallHandler handler(c.dm, &main);
+    handler.setCallLog(&log);
+
+    // A known caller without an earlier order is not offered the repeat.
+    handler.onCallerID("1", "05324445566");
+    QPointer<calls::TMsgForm> first = handler.lastNotice();
+    QVERIFY(first && !first->offersRepeat());
+    QVERIFY(!first->findChild<QToolButton*>("Son Siparişi Tekrarla")->isVisible());
+
+    handler.onCallerID("2", "05321112233");
+    QPointer<calls::TMsgForm> notice = handler.lastNotice();
+    QVERIFY(notice && notice != first && notice->offersRepeat());
+    auto* tekrarla = notice->findChild<QToolButton*>("Son Siparişi Tekrarla");
+    QVERIFY(tekrarla && tekrarla->isVisible());
+
+    int inputs = 0;  // the operator's keys and clicks from the notice to the saved order
+    if (byKey)
+        QTest::keyClick(&main, Qt::Key_F5);
+    else
+        QTest::mouseClick(tekrarla, Qt::LeftButton);
+    ++inputs;
+    orders::TFrm_Siparis_Kart* card = orders::openOrderCard();
+    QVERIFY(card);
+    QCOMPARE(notice->orderId(), card->orderId());
+    QCOMPARE(card->lineDataset()->rowCount(), 2);
+    QTest::mouseClick(card->btnKaydet, Qt::LeftButton);
+    ++inputs;
+    QVERIFY(inputs <= 3);
+    QVERIFY(!orders::isOrderCardOpen());
+    QVERIFY2(capture.records().isEmpty(), qPrintable(capture.records().value(0).text));
+    QVERIFY(notice && notice->orderSaved());
+
+    const auto saved = c.committedRows("select ID, KAYNAK, PERSONEL_ID, HATNO, TELEFON from SIPARIS "
+                                       "where ID = :S",
+                                       {{"S", notice->orderId()}});
+    QCOMPARE(saved.size(), 1);
+    QCOMPARE(saved[0][1].toInt(), 1);
+    QCOMPARE(saved[0][2], person.toInt());
+    QCOMPARE(saved[0][3].toString(), QStringLiteral("2"));
+    QCOMPARE(saved[0][4].toString(), QStringLiteral("05321112233"));
+    // Same products and quantities; the empties a new line takes (as many
+    // as delivered for the cylinder); the default place; today's prices of
+    // the region's level 2, not the old ones.
+    const auto lines = c.committedRows("select STOK_ID, MIKTAR, ALINAN_BOS, TESLIM_YERI, BIRIM_FIYAT "
+                                       "from SIPARIS_STOK where SIPARIS_ID = :S order by ID",
+                                       {{"S", saved[0][0]}});
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0][0].toLongLong(), tup.toLongLong());
+    QCOMPARE(lines[0][1].toDouble(), 2.0);
+    QCOMPARE(lines[0][2].toDouble(), 2.0);
+    QCOMPARE(lines[0][3].toLongLong(), place.toLongLong());
+    QCOMPARE(lines[0][4].toDouble(), 650.0);
+    QCOMPARE(lines[1][0].toLongLong(), su.toLongLong());
+    QCOMPARE(lines[1][1].toDouble(), 3.0);
+    QVERIFY(lines[1][2].isNull());
+    QCOMPARE(lines[1][3].toLongLong(), place.toLongLong());
+    QCOMPARE(lines[1][4].toDouble(), 35.0);
+    QCOMPARE(c.committed("select SIPARIS_ID from CAGRI where TELEFON = '05321112233'").toLongLong(),
+             saved[0][0].toLongLong());
     calls::TMsgForm::actions = nullptr;
     calls::TMsgForm::savedCloseMs = 4000;
     qDeleteAll(calls::TMsgForm::openNotices());
