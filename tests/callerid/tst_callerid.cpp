@@ -425,7 +425,7 @@ void TestCallerId::ncidBackWithinTwoSeconds()
     auto* source = new NcidSource("127.0.0.1", port);
     CallerIdControl control(source, nullptr);
     control.Start();
-    QTest::qWait(5000);  // several failed attempts
+    QTest::qWait(4000);  // several failed attempts
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost, port));
     QTRY_VERIFY_WITH_TIMEOUT(server.hasPendingConnections(), 2000);

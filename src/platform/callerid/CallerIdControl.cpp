@@ -111,13 +111,12 @@ ConnectionTest testModem(const CallerIdSettings& s, int timeoutMs)
         return r;
     }
     const QString command = s.initString.isEmpty() ? QStringLiteral("AT") : s.initString;
-    port.write((command + QLatin1Char('')).toLatin1());
+    port.write((command + QLatin1Char('\r')).toLatin1());
     QByteArray answer;
     QString result;
     waitFor(&port, timeoutMs, [&] {
         answer += port.readAll();
-        for (const QByteArray& raw : answer.split('
-')) {
+        for (const QByteArray& raw : answer.split('\n')) {
             const QByteArray line = raw.trimmed();
             if (line == "OK" || line == "ERROR") {
                 result = QString::fromLatin1(line);
