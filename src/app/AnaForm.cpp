@@ -20,6 +20,7 @@
 #include "orders/Siparis_Liste.h"
 #include "stock/Stok_Sayfasi.h"
 #include "app/CanliListeler.h"
+#include "app/CallerIdAyarlari.h"
 #include "app/IstasyonAyarlari.h"
 #include "calls/CagriKaydi.h"
 #include "calls/Cagri_Listesi.h"
@@ -273,8 +274,9 @@ void TFrm_Ana_Form::buildBar()
     item(tanimlar, QStringLiteral("Ödeme Tipi Tanımla"),
          [this] { ui::execModal<ReferenceGridWindow>(dm(), ReferenceGridWindow::OdemeTipi, this); });
     item(tanimlar, QStringLiteral("Genel Ayarlar"), [this] { openGenelAyarlar(); });
-    item(tanimlar, QStringLiteral("İş İstasyonu Ayarları"),
-         [this] { ui::execModal<TFrm_Istasyon_Ayarlari>(session_->settingsDir, this); });
+    item(tanimlar, QStringLiteral("İş İstasyonu Ayarları"), [this] { openIstasyonAyarlari(); });
+    item(tanimlar, QStringLiteral("Caller ID Cihaz Test Programı"), [this] { openCallerIdAyarlari(); });
+    item(tanimlar, QStringLiteral("Caller ID Cihazı Bağlantısı"), [this] { openCihazBaglanti(); });
     tanimlar->addSeparator();
     item(tanimlar, QStringLiteral("Şirketim"), [this] { openSirketim(); });
     item(tanimlar, QStringLiteral("Kullanıcı Tanımları"), [this] { openKullanicilar(); });
@@ -371,15 +373,29 @@ void TFrm_Ana_Form::startCallerId()
 {
     // Created last, once; without it the program works on, without calls.
     Messages::attempt(this, [this] {
-        cid_ = new callerid::CallerIdControl(callerid::CallerIdSettings::read(session_->settingsDir), this);
         callHandler_ = new calls::CallHandler(dm(), this, this);
         callHandler_->setCallLog(cagriKaydi_);
         cagriIslemleri_ = std::make_unique<CagriIslemleri>(dm(), this, cagriKaydi_);
         calls::TMsgForm::actions = cagriIslemleri_.get();
-        callHandler_->attach(cid_);
-        cid_->Start();
-        setDeviceCommand([this](const QString& command) { return cid_->Command(command); });
+        connectCallerId(callerid::CallerIdSettings::read(session_->settingsDir));
     });
+}
+
+void TFrm_Ana_Form::connectCallerId(const callerid::CallerIdSettings& settings)
+{
+    // New settings replace the control as a whole: the old source closes its
+    // connection or port, the new one starts at once.
+    if (!callHandler_)
+        return;
+    if (cid_) {
+        cid_->disconnect(callHandler_);
+        delete cid_;
+        cid_ = nullptr;
+    }
+    cid_ = new callerid::CallerIdControl(settings, this);
+    callHandler_->attach(cid_);
+    cid_->Start();
+    setDeviceCommand([this](const QString& command) { return cid_ ? cid_->Command(command) : QString(); });
 }
 
 void TFrm_Ana_Form::watchConnections()
@@ -626,6 +642,20 @@ void TFrm_Ana_Form::openYedek()
     // program ends as on the system's request, nothing left to ask about.
     if (window.sessionClosed())
         endOnSystemRequest();
+}
+
+void TFrm_Ana_Form::openIstasyonAyarlari()
+{
+    TFrm_Istasyon_Ayarlari window(session_->settingsDir, this);
+    connect(&window, &TFrm_Istasyon_Ayarlari::callerIdApplied, this, &TFrm_Ana_Form::connectCallerId);
+    window.exec();
+}
+
+void TFrm_Ana_Form::openCallerIdAyarlari()
+{
+    TFrm_CallerID_Ayarlari window(session_->settingsDir, this);
+    connect(&window, &TFrm_CallerID_Ayarlari::applied, this, &TFrm_Ana_Form::connectCallerId);
+    window.exec();
 }
 
 void TFrm_Ana_Form::openCihazBaglanti()

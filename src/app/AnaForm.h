@@ -21,6 +21,7 @@ class DataGrid;
 }
 namespace velora::callerid {
 class CallerIdControl;
+struct CallerIdSettings;
 }
 namespace velora::calls {
 class CallHandler;
@@ -108,6 +109,7 @@ private:
     QWidget* buildCashPage();
     void firstShow();
     void startCallerId();
+    void connectCallerId(const callerid::CallerIdSettings& settings);
     void startLiveLists();
     void watchConnections();
     void showCallsElsewhere();
@@ -120,6 +122,8 @@ private:
     void openKullanicilar();
     void openYedek();
     void openCihazBaglanti();
+    void openIstasyonAyarlari();
+    void openCallerIdAyarlari();
     void openHakkinda();
     void showProgramFolder();
     bool finishOpenCards();

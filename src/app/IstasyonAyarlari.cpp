@@ -1,5 +1,7 @@
 #include "app/IstasyonAyarlari.h"
 
+#include "app/CallerIdAyarlari.h"
+
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WindowParts.h"
@@ -65,11 +67,20 @@ TFrm_Istasyon_Ayarlari::TFrm_Istasyon_Ayarlari(const QString& settingsDir, QWidg
     box->addLayout(form);
     box->addWidget(canli_);
     box->addWidget(cagrilar_);
+    QPushButton* callerId = ui::commandButton(QStringLiteral("Caller ID Ayarları"), this);
     QPushButton* kaydet = ui::commandButton(QStringLiteral("Kaydet"), this);
     QPushButton* iptal = ui::commandButton(QStringLiteral("İptal"), this);
-    box->addLayout(ui::buttonRow({}, {kaydet, iptal}));
+    box->addLayout(ui::buttonRow({callerId}, {kaydet, iptal}));
+    connect(callerId, &QPushButton::clicked, this, &TFrm_Istasyon_Ayarlari::openCallerId);
     connect(kaydet, &QPushButton::clicked, this, &TFrm_Istasyon_Ayarlari::kaydet);
     connect(iptal, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFrm_Istasyon_Ayarlari::openCallerId()
+{
+    TFrm_CallerID_Ayarlari window(dir_, this);
+    connect(&window, &TFrm_CallerID_Ayarlari::applied, this, &TFrm_Istasyon_Ayarlari::callerIdApplied);
+    window.exec();
 }
 
 void TFrm_Istasyon_Ayarlari::kaydet()

@@ -2,7 +2,10 @@
 // Settings of this workstation (not of the company): its name in the call
 // log, whether its open lists follow the other workstations' changes, and
 // whether it shows the notices of calls received at another workstation.
-// Kept in "Ayarlar/Istasyon.ini".
+// Kept in "Ayarlar/Istasyon.ini". Its "Caller ID Ayarları" button opens the
+// caller-ID source window; settings saved there are passed on (callerIdApplied).
+
+#include "platform/callerid/CallerIdControl.h"
 
 #include <QDialog>
 #include <QString>
@@ -27,6 +30,10 @@ class TFrm_Istasyon_Ayarlari : public QDialog {
 public:
     TFrm_Istasyon_Ayarlari(const QString& settingsDir, QWidget* parent = nullptr);
     void kaydet();
+    void openCallerId();
+
+signals:
+    void callerIdApplied(const velora::callerid::CallerIdSettings& settings);
 
 private:
     QString dir_;

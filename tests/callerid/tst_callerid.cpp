@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 #include <fcntl.h>
@@ -39,6 +40,9 @@ private slots:
     void ncidReconnectsAndSurvivesGarbage();
     void modemOnPseudoTerminal();
     void settingsFile();
+    void connectionTest_data();
+    void connectionTest();
+    void ncidBackWithinTwoSeconds();
 };
 
 void TestCallerId::lineSplitter()
@@ -313,12 +317,20 @@ void TestCallerId::modemOnPseudoTerminal()
     CallerIdSettings s;
     s.kind = "MODEM";
     s.serialPort = QString::fromLatin1(name);
+    s.initString = "AT+GCI=AE";
+    // Trying the modem sends the init string and takes its OK.
+    const ConnectionTest tried = testConnection(s, 3000);
+    QVERIFY2(tried.ok, qPrintable(tried.message + " / " + tried.detail));
+    QCOMPARE(commands, QStringList {"AT+GCI=AE"});
+    commands.clear();
+
     CallerIdControl control(s, nullptr);
     QSignalSpy calls(&control, &CallerIdControl::OnCallerID);
     control.Start();
     QTRY_COMPARE_WITH_TIMEOUT(control.Command("devicemodel"), QStringLiteral("TEST MODEM 56K"), 10000);
     QCOMPARE(control.Command("serial"), QStringLiteral("SN-0042"));
     QVERIFY(commands.contains("AT#CID=1"));
+    QVERIFY(commands.indexOf("AT+GCI=AE") > commands.indexOf("ATE0"));
 
     const QByteArray call = "RING\r\n\r\nDATE = 1214\r\nTIME = 1230\r\nNMBR = 05321234567\r\nNAME = AYSE\r\n";
     ::write(master, call.constData(), size_t(call.size()));  // no trailing blank line: ends by pause
@@ -343,6 +355,91 @@ void TestCallerId::settingsFile()
     QCOMPARE(s.port, quint16(3333));  // out of range: default kept
     QCOMPARE(s.serialPort, QStringLiteral("/dev/ttyUSB1"));
     QCOMPARE(s.baudRate, 9600);
+
+    // Written back under the same keys; a key of no setting stays.
+    QVERIFY(f.open(QIODevice::Append));
+    f.write("[DIGER]\nNOT=kalsin\n");
+    f.close();
+    CallerIdSettings w;
+    w.kind = "NCID";
+    w.host = "10.0.0.7";
+    w.port = 4444;
+    w.serialPort = "/dev/ttyS3";
+    w.baudRate = 57600;
+    w.initString = "AT+GCI=AE";
+    QVERIFY(w.write(dir.path()));
+    QVERIFY(CallerIdSettings::read(dir.path()) == w);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    for (const char* key : {"KAYNAK=NCID", "SUNUCU=10.0.0.7", "PORT=4444", "PORT=/dev/ttyS3", "HIZ=57600",
+                            "INIT=AT+GCI=AE", "NOT=kalsin"})
+        QVERIFY2(text.contains(key), key);
+}
+
+void TestCallerId::connectionTest_data()
+{
+    QTest::addColumn<QByteArray>("greeting");  // what the server sends; "-": nobody listens
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("greeting") << QByteArray("200 Server: ncidd (NCID) 1.14\r\n210 API: 1.11\r\n") << true
+                              << "Bağlantı başarılı";
+    QTest::newRow("split greeting") << QByteArray("20") << true << "Bağlantı başarılı";
+    QTest::newRow("not NCID") << QByteArray("SSH-2.0-OpenSSH_9.6\r\n") << false << "NCID sunucusu gibi yanıt vermedi";
+    QTest::newRow("silent") << QByteArray() << false << "NCID sunucusu gibi yanıt vermedi";
+    QTest::newRow("closed port") << QByteArray("-") << false << "Bağlantı kurulamadı";
+}
+
+void TestCallerId::connectionTest()
+{
+    QFETCH(QByteArray, greeting);
+    QFETCH(bool, ok);
+    QFETCH(QString, message);
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = server.serverPort();
+    if (greeting == "-")
+        server.close();
+    connect(&server, &QTcpServer::newConnection, &server, [&] {
+        QTcpSocket* c = server.nextPendingConnection();
+        c->write(greeting);
+        if (greeting == "20")  // the rest of the line arrives later
+            QTimer::singleShot(100, c, [c] { c->write("0 Server: test (NCID) 2\r\n"); });
+    });
+    CallerIdSettings s;
+    s.host = "127.0.0.1";
+    s.port = port;
+    const ConnectionTest r = testConnection(s, 1000);
+    QCOMPARE(r.ok, ok);
+    QVERIFY2(r.message.contains(message), qPrintable(r.message));
+    QVERIFY(r.message.contains(QStringLiteral("127.0.0.1:%1").arg(port)));
+}
+
+void TestCallerId::ncidBackWithinTwoSeconds()
+{
+    // With the program's own pauses: a server away for several seconds is
+    // in use again within 2 s of coming back.
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    auto* source = new NcidSource("127.0.0.1", port);
+    CallerIdControl control(source, nullptr);
+    control.Start();
+    QTest::qWait(4000);  // several failed attempts
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, port));
+    QTRY_VERIFY_WITH_TIMEOUT(server.hasPendingConnections(), 2000);
+    QTcpSocket* client = server.nextPendingConnection();
+    client->write("200 Server: test (NCID) 2\r\n");
+    QTRY_VERIFY_WITH_TIMEOUT(source->isConnected(), 2000);
+
+    // Dropped by the server, and back again just as fast.
+    client->disconnectFromHost();
+    server.close();
+    QTest::qWait(3000);
+    QVERIFY(!source->isConnected());
+    QVERIFY(server.listen(QHostAddress::LocalHost, port));
+    QTRY_VERIFY_WITH_TIMEOUT(server.hasPendingConnections(), 2000);
 }
 
 QTEST_GUILESS_MAIN(TestCallerId)

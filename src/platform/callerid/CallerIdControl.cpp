@@ -3,6 +3,11 @@
 #include "platform/ini/IniFile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QSerialPort>
+#include <QTcpSocket>
+#include <QTimer>
 
 namespace velora::callerid {
 
@@ -20,14 +25,135 @@ CallerIdSettings CallerIdSettings::read(const QString& settingsDir)
     const int baud = f.value(QStringLiteral("MODEM"), QStringLiteral("HIZ")).toInt(&ok);
     if (ok && baud > 0)
         s.baudRate = baud;
+    s.initString = f.value(QStringLiteral("MODEM"), QStringLiteral("INIT")).trimmed();
     return s;
+}
+
+bool CallerIdSettings::write(const QString& settingsDir) const
+{
+    ini::IniFile f(QDir(settingsDir).filePath(QStringLiteral("CallerID.ini")));
+    f.setValue(QStringLiteral("CALLERID"), QStringLiteral("KAYNAK"), kind);
+    f.setValue(QStringLiteral("NCID"), QStringLiteral("SUNUCU"), host.trimmed());
+    f.setValue(QStringLiteral("NCID"), QStringLiteral("PORT"), QString::number(port));
+    f.setValue(QStringLiteral("MODEM"), QStringLiteral("PORT"), serialPort.trimmed());
+    f.setValue(QStringLiteral("MODEM"), QStringLiteral("HIZ"), QString::number(baudRate));
+    f.setValue(QStringLiteral("MODEM"), QStringLiteral("INIT"), initString.trimmed());
+    return f.save();
+}
+
+namespace {
+
+// Runs the event loop until done() holds or the time is up.
+template <typename Done>
+bool waitFor(QObject* device, int timeoutMs, Done done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        const qint64 left = timeoutMs - clock.elapsed();
+        if (left <= 0)
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(int(std::min<qint64>(left, 50)), &loop, &QEventLoop::quit);
+        QObject::connect(device, SIGNAL(readyRead()), &loop, SLOT(quit()));
+        loop.exec();
+    }
+    return true;
+}
+
+ConnectionTest testNcid(const CallerIdSettings& s, int timeoutMs)
+{
+    ConnectionTest r;
+    const QString where = QStringLiteral("%1:%2").arg(s.host).arg(s.port);
+    QTcpSocket socket;
+    socket.connectToHost(s.host, s.port);
+    QByteArray greeting;
+    bool failed = false;
+    QObject::connect(&socket, &QTcpSocket::errorOccurred, &socket, [&](QAbstractSocket::SocketError) { failed = true; });
+    const bool answered = waitFor(&socket, timeoutMs, [&] {
+        if (failed)
+            return true;
+        while (socket.canReadLine()) {
+            const QByteArray line = socket.readLine(4096).trimmed();
+            if (line.startsWith("200")) {
+                greeting = line;
+                return true;
+            }
+        }
+        return false;
+    });
+    if (!greeting.isEmpty()) {
+        r.ok = true;
+        r.message = QStringLiteral("Bağlantı başarılı: %1 adresindeki NCID sunucusu yanıt verdi.").arg(where);
+        r.detail = QString::fromLatin1(greeting);
+    } else if (answered && failed) {
+        r.message = QStringLiteral("Bağlantı kurulamadı: %1 adresinde NCID sunucusuna ulaşılamadı.").arg(where);
+        r.detail = socket.errorString();
+    } else if (socket.state() == QAbstractSocket::ConnectedState) {
+        r.message = QStringLiteral("Bağlantı kuruldu ama %1 adresindeki program NCID sunucusu gibi yanıt vermedi.")
+                        .arg(where);
+    } else {
+        r.message = QStringLiteral("Bağlantı kurulamadı: %1 adresinden zamanında yanıt gelmedi.").arg(where);
+        r.detail = socket.errorString();
+    }
+    socket.abort();
+    return r;
+}
+
+ConnectionTest testModem(const CallerIdSettings& s, int timeoutMs)
+{
+    ConnectionTest r;
+    QSerialPort port(s.serialPort);
+    port.setBaudRate(s.baudRate);
+    if (!port.open(QIODevice::ReadWrite)) {
+        r.message = QStringLiteral("Seri port açılamadı: %1").arg(s.serialPort);
+        r.detail = port.errorString();
+        return r;
+    }
+    const QString command = s.initString.isEmpty() ? QStringLiteral("AT") : s.initString;
+    port.write((command + QLatin1Char('\r')).toLatin1());
+    QByteArray answer;
+    QString result;
+    waitFor(&port, timeoutMs, [&] {
+        answer += port.readAll();
+        for (const QByteArray& raw : answer.split('\n')) {
+            const QByteArray line = raw.trimmed();
+            if (line == "OK" || line == "ERROR") {
+                result = QString::fromLatin1(line);
+                return true;
+            }
+        }
+        return false;
+    });
+    port.close();
+    r.detail = QString::fromLatin1(answer.simplified().left(200));
+    if (result == QLatin1String("OK")) {
+        r.ok = true;
+        r.message = QStringLiteral("Bağlantı başarılı: %1 portundaki modem komutu kabul etti.").arg(s.serialPort);
+    } else if (result == QLatin1String("ERROR")) {
+        r.message = QStringLiteral("Modem \"%1\" komutunu kabul etmedi (ERROR).").arg(command);
+    } else {
+        r.message = QStringLiteral("%1 portundaki cihaz zamanında yanıt vermedi.").arg(s.serialPort);
+    }
+    return r;
+}
+
+}  // namespace
+
+ConnectionTest testConnection(const CallerIdSettings& settings, int timeoutMs)
+{
+    if (settings.kind == QLatin1String("MODEM"))
+        return testModem(settings, timeoutMs);
+    if (settings.kind == QLatin1String("YOK"))
+        return {false, QStringLiteral("Caller ID kaynağı seçilmedi."), QString()};
+    return testNcid(settings, timeoutMs);
 }
 
 CallerIdControl::CallerIdControl(const CallerIdSettings& settings, QObject* owner)
     : QObject(owner)
 {
     if (settings.kind == QLatin1String("MODEM"))
-        source_ = new ModemSource(settings.serialPort, settings.baudRate, this);
+        source_ = new ModemSource(settings.serialPort, settings.baudRate, this, settings.initString);
     else if (settings.kind != QLatin1String("YOK"))
         source_ = new NcidSource(settings.host, settings.port, this);
     wire();

@@ -13,6 +13,7 @@
 //   [MODEM]
 //   PORT=/dev/ttyACM0
 //   HIZ=115200
+//   INIT=                extra command sent once the modem is open (e.g. AT+GCI=AE)
 //
 // A missing file or key means the NCID server at 127.0.0.1:3333.
 
@@ -28,9 +29,26 @@ struct CallerIdSettings {
     quint16 port = 3333;
     QString serialPort = QStringLiteral("/dev/ttyACM0");
     qint32 baudRate = 115200;
+    QString initString;
 
     static CallerIdSettings read(const QString& settingsDir);
+    bool write(const QString& settingsDir) const;
+    bool operator==(const CallerIdSettings&) const = default;
 };
+
+// The outcome of trying a source once: a Turkish sentence for the user and,
+// when it failed, the system's own words.
+struct ConnectionTest {
+    bool ok = false;
+    QString message;
+    QString detail;
+};
+
+// Tries the source the settings name: an NCID server must accept the
+// connection and send its "200" greeting, a modem must answer its init
+// string (or a bare AT) with OK, each within timeoutMs. Runs the event loop
+// while it waits.
+ConnectionTest testConnection(const CallerIdSettings& settings, int timeoutMs = 3000);
 
 class CallerIdControl : public QObject {
     Q_OBJECT

@@ -93,12 +93,13 @@ QString NcidSource::serial() const
 
 // ---------------------------------------------------------------- modem
 
-ModemSource::ModemSource(const QString& portName, qint32 baudRate, QObject* parent)
+ModemSource::ModemSource(const QString& portName, qint32 baudRate, QObject* parent, const QString& initString)
     : Source(parent)
     , portName_(portName)
     , baud_(baudRate)
+    , init_(initString.trimmed())
 {
-    reopen_.setInterval(3000);
+    reopen_.setInterval(1500);
     connect(&reopen_, &QTimer::timeout, this, &ModemSource::tryOpen);
     blockEnd_.setSingleShot(true);
     blockEnd_.setInterval(400);
@@ -153,8 +154,10 @@ void ModemSource::tryOpen()
             || e == QSerialPort::WriteError)
             QMetaObject::invokeMethod(this, &ModemSource::closePort, Qt::QueuedConnection);
     });
-    pending_ = {QStringLiteral("ATZ"), QStringLiteral("ATE0"), QStringLiteral("AT+GMM"), QStringLiteral("AT+GSN"),
-                QStringLiteral("AT+VCID=1")};
+    pending_ = {QStringLiteral("ATZ"), QStringLiteral("ATE0")};
+    if (!init_.isEmpty())
+        pending_.append(init_);
+    pending_ += {QStringLiteral("AT+GMM"), QStringLiteral("AT+GSN"), QStringLiteral("AT+VCID=1")};
     sendNext();
 }
 

@@ -27,7 +27,8 @@ signals:
 };
 
 // Client of an NCID server (TCP, default port 3333). Reconnects with a
-// growing pause (1 s up to 30 s) when the server is not there or goes away;
+// short growing pause (0.5 s up to 1.5 s, so a server that comes back is in
+// use again within 2 s) when the server is not there or goes away;
 // sends a bare newline after 15 minutes of silence to keep the link open.
 class NcidSource : public Source {
     Q_OBJECT
@@ -50,20 +51,22 @@ private:
     QTimer retry_;
     QTimer keepAlive_;
     NcidParser parser_;
-    int firstRetryMs_ = 1000;
-    int maxRetryMs_ = 30000;
-    int nextRetryMs_ = 1000;
+    int firstRetryMs_ = 500;
+    int maxRetryMs_ = 1500;
+    int nextRetryMs_ = 500;
     bool greeted_ = false;
 };
 
 // A caller-ID modem on a serial port. Opens the port, asks for the model and
 // serial number, enables caller-ID reporting (AT+VCID=1, or the usual
-// alternatives when the modem refuses it) and reads the call blocks; reopens
-// the port every few seconds when it is missing or the device goes away.
+// alternatives when the modem refuses it), sends the configured init string
+// if any, and reads the call blocks; tries to reopen the port every 1.5 s
+// while it is missing or after the device goes away.
 class ModemSource : public Source {
     Q_OBJECT
 public:
-    ModemSource(const QString& portName, qint32 baudRate, QObject* parent = nullptr);
+    ModemSource(const QString& portName, qint32 baudRate, QObject* parent = nullptr,
+                const QString& initString = QString());
     ~ModemSource() override;
     void start() override;
     QString model() const override;
@@ -79,6 +82,7 @@ private:
 
     QString portName_;
     qint32 baud_;
+    QString init_;
     QSerialPort* port_ = nullptr;
     QTimer reopen_;
     QTimer blockEnd_;

@@ -1,0 +1,150 @@
+#include "app/CallerIdAyarlari.h"
+
+#include "platform/ui/Messages.h"
+#include "platform/ui/WindowParts.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSerialPortInfo>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace velora::app {
+
+using callerid::CallerIdSettings;
+
+TFrm_CallerID_Ayarlari::TFrm_CallerID_Ayarlari(const QString& settingsDir, QWidget* parent)
+    : QDialog(parent)
+    , dir_(settingsDir)
+{
+    setWindowTitle(QStringLiteral("Caller ID Cihaz Test Programı"));
+    const CallerIdSettings s = CallerIdSettings::read(dir_);
+
+    kaynak_ = new QComboBox(this);
+    kaynak_->setObjectName(QStringLiteral("KAYNAK"));
+    kaynak_->addItem(QStringLiteral("NCID sunucusu (ağ)"), QStringLiteral("NCID"));
+    kaynak_->addItem(QStringLiteral("Caller ID modem (seri port)"), QStringLiteral("MODEM"));
+    kaynak_->addItem(QStringLiteral("Yok"), QStringLiteral("YOK"));
+    kaynak_->setCurrentIndex(std::max(0, kaynak_->findData(s.kind)));
+
+    auto* ncid = new QGroupBox(QStringLiteral("NCID Sunucusu"), this);
+    ncidBox_ = ncid;
+    sunucu_ = new QLineEdit(s.host, ncid);
+    sunucu_->setObjectName(QStringLiteral("SUNUCU"));
+    port_ = new QSpinBox(ncid);
+    port_->setObjectName(QStringLiteral("PORT"));
+    port_->setRange(1, 65535);
+    port_->setValue(s.port);
+    auto* ncidForm = new QFormLayout(ncid);
+    ncidForm->addRow(QStringLiteral("Sunucu"), sunucu_);
+    ncidForm->addRow(QStringLiteral("Port"), port_);
+
+    auto* modem = new QGroupBox(QStringLiteral("Caller ID Modem"), this);
+    modemBox_ = modem;
+    seriPort_ = new QComboBox(modem);
+    seriPort_->setObjectName(QStringLiteral("MODEM_PORT"));
+    seriPort_->setEditable(true);
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        seriPort_->addItem(info.systemLocation());
+    seriPort_->setCurrentText(s.serialPort);
+    hiz_ = new QComboBox(modem);
+    hiz_->setObjectName(QStringLiteral("HIZ"));
+    hiz_->setEditable(true);
+    for (int b : {1200, 2400, 9600, 19200, 38400, 57600, 115200})
+        hiz_->addItem(QString::number(b));
+    hiz_->setCurrentText(QString::number(s.baudRate));
+    init_ = new QLineEdit(s.initString, modem);
+    init_->setObjectName(QStringLiteral("INIT"));
+    init_->setPlaceholderText(QStringLiteral("örn. AT+GCI=AE (boş bırakılabilir)"));
+    auto* modemForm = new QFormLayout(modem);
+    modemForm->addRow(QStringLiteral("Seri Port"), seriPort_);
+    modemForm->addRow(QStringLiteral("Hız (baud)"), hiz_);
+    modemForm->addRow(QStringLiteral("Başlatma Komutu"), init_);
+
+    sonuc_ = new QLabel(this);
+    sonuc_->setObjectName(QStringLiteral("SONUC"));
+    sonuc_->setWordWrap(true);
+
+    auto* top = new QFormLayout;
+    top->addRow(QStringLiteral("Çağrı Kaynağı"), kaynak_);
+    auto* box = new QVBoxLayout(this);
+    box->addLayout(top);
+    box->addWidget(ncid);
+    box->addWidget(modem);
+    box->addWidget(sonuc_);
+    dene_ = ui::commandButton(QStringLiteral("Bağlantıyı Dene"), this);
+    QPushButton* kaydet = ui::commandButton(QStringLiteral("Kaydet"), this);
+    QPushButton* iptal = ui::commandButton(QStringLiteral("İptal"), this);
+    box->addLayout(ui::buttonRow({dene_}, {kaydet, iptal}));
+    connect(dene_, &QPushButton::clicked, this, &TFrm_CallerID_Ayarlari::dene);
+    connect(kaydet, &QPushButton::clicked, this, &TFrm_CallerID_Ayarlari::kaydet);
+    connect(iptal, &QPushButton::clicked, this, &QDialog::reject);
+    connect(kaynak_, &QComboBox::currentIndexChanged, this, &TFrm_CallerID_Ayarlari::showKind);
+    showKind();
+}
+
+void TFrm_CallerID_Ayarlari::showKind()
+{
+    const QString kind = kaynak_->currentData().toString();
+    ncidBox_->setEnabled(kind == QLatin1String("NCID"));
+    modemBox_->setEnabled(kind == QLatin1String("MODEM"));
+    dene_->setEnabled(kind != QLatin1String("YOK"));
+    sonuc_->clear();
+}
+
+CallerIdSettings TFrm_CallerID_Ayarlari::settings() const
+{
+    CallerIdSettings s;
+    s.kind = kaynak_->currentData().toString();
+    s.host = sunucu_->text().trimmed();
+    s.port = quint16(port_->value());
+    s.serialPort = seriPort_->currentText().trimmed();
+    bool ok = false;
+    const int baud = hiz_->currentText().trimmed().toInt(&ok);
+    if (ok && baud > 0)
+        s.baudRate = baud;
+    s.initString = init_->text().trimmed();
+    return s;
+}
+
+void TFrm_CallerID_Ayarlari::dene()
+{
+    const CallerIdSettings s = settings();
+    if (s.kind == QLatin1String("NCID") && s.host.isEmpty()) {
+        sonuc_->setText(QStringLiteral("Sunucu adresini yazınız."));
+        return;
+    }
+    if (s.kind == QLatin1String("MODEM") && s.serialPort.isEmpty()) {
+        sonuc_->setText(QStringLiteral("Seri portu seçiniz."));
+        return;
+    }
+    dene_->setEnabled(false);
+    sonuc_->setStyleSheet(QString());
+    sonuc_->setText(QStringLiteral("Bağlantı deneniyor..."));
+    const callerid::ConnectionTest r = callerid::testConnection(s);
+    dene_->setEnabled(true);
+    sonuc_->setStyleSheet(r.ok ? QStringLiteral("color: #006000; font-weight: bold;")
+                               : QStringLiteral("color: #b00000; font-weight: bold;"));
+    sonuc_->setText(r.message);
+    sonuc_->setToolTip(r.detail);
+}
+
+void TFrm_CallerID_Ayarlari::kaydet()
+{
+    const CallerIdSettings s = settings();
+    QDir().mkpath(dir_);
+    if (!s.write(dir_)) {
+        ui::Messages::error(this, QStringLiteral("Ayarlar kaydedilemedi."), QStringLiteral("Hata"),
+                            QDir(dir_).filePath(QStringLiteral("CallerID.ini")));
+        return;
+    }
+    emit applied(s);
+    accept();
+}
+
+}  // namespace velora::app

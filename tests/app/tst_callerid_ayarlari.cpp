@@ -1,0 +1,180 @@
+// The caller-ID settings window through the running program: trying an NCID
+// server on loopback and a closed port, saving to CallerID.ini, and the
+// program switching to the saved source without a restart (a call sent by
+// the new server is logged); the same window from the workstation settings.
+
+#include "app/AnaForm.h"
+#include "app/CallerIdAyarlari.h"
+#include "app/IstasyonAyarlari.h"
+#include "app/ShellFixture.h"
+#include "app/cihaz_baglanti.h"
+#include "calls/MsgFrm.h"
+#include "platform/callerid/CallerIdControl.h"
+#include "platform/ini/IniFile.h"
+#include "platform/ui/Messages.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+
+using namespace velora;
+using ui::Messages;
+
+namespace {
+
+// An NCID server on loopback: greets every client and keeps its sockets.
+struct NcidServer {
+    QTcpServer server;
+    QList<QTcpSocket*> clients;
+    NcidServer()
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [this] {
+            while (QTcpSocket* c = server.nextPendingConnection()) {
+                c->write("200 Server: test (NCID) 2\r\n300 End of connection startup\r\n");
+                clients << c;
+            }
+        });
+    }
+    quint16 port() const { return server.serverPort(); }
+    int open() const
+    {
+        int n = 0;
+        for (QTcpSocket* c : clients)
+            n += c->state() == QAbstractSocket::ConnectedState;
+        return n;
+    }
+};
+
+QPushButton* button(QWidget* window, const QString& text)
+{
+    for (QPushButton* b : window->findChildren<QPushButton*>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+}  // namespace
+
+class TestCallerIdAyarlari : public QObject {
+    Q_OBJECT
+private slots:
+    void triesSavesAndSwitches();
+};
+
+void TestCallerIdAyarlari::triesSavesAndSwitches()
+{
+    test::Installation inst;
+    inst.standard();
+    NcidServer first, second;
+    QVERIFY(first.server.isListening() && second.server.isListening());
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        closedPort = probe.serverPort();
+    }
+    QDir().mkpath(inst.settingsDir());
+    {
+        callerid::CallerIdSettings s;
+        s.port = first.port();
+        s.initString = "ATS0=0";  // kept through the window untouched
+        QVERIFY(s.write(inst.settingsDir()));
+    }
+
+    calls::TMsgForm::workAreaOverride = QRect(0, 0, 1280, 1000);
+    Messages::Capture capture;
+    auto main = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
+    QVERIFY(main);
+    main->show();
+    QTRY_COMPARE_WITH_TIMEOUT(first.open(), 1, 10000);
+
+    // From the menu: a closed port fails, the second server answers, saved.
+    QStringList results;
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* w = main->findChild<app::TFrm_CallerID_Ayarlari*>();
+        if (!w)
+            return;
+        seen = true;
+        QCOMPARE(w->findChild<QSpinBox*>("PORT")->value(), int(first.port()));
+        QPushButton* dene = button(w, QStringLiteral("Bağlantıyı Dene"));
+        w->findChild<QSpinBox*>("PORT")->setValue(closedPort);
+        dene->click();
+        results << w->sonuc()->text();
+        w->findChild<QSpinBox*>("PORT")->setValue(second.port());
+        dene->click();
+        results << w->sonuc()->text();
+        button(w, QStringLiteral("Kaydet"))->click();
+    });
+    QAction* test = main->findChild<QAction*>(QStringLiteral("Caller ID Cihaz Test Programı"));
+    QVERIFY(test);
+    test->trigger();
+    QVERIFY(seen);
+    QCOMPARE(results.size(), 2);
+    QVERIFY2(results[0].startsWith(QStringLiteral("Bağlantı kurulamadı")), qPrintable(results[0]));
+    QVERIFY2(results[1].startsWith(QStringLiteral("Bağlantı başarılı")), qPrintable(results[1]));
+
+    const callerid::CallerIdSettings saved = callerid::CallerIdSettings::read(inst.settingsDir());
+    QCOMPARE(saved.kind, QStringLiteral("NCID"));
+    QCOMPARE(saved.port, second.port());
+    QCOMPARE(saved.initString, QStringLiteral("ATS0=0"));
+
+    // The running program left the first server and took up the second.
+    QTRY_COMPARE_WITH_TIMEOUT(first.open(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(second.clients.size(), 2, 5000);  // the window's try, then the program
+    QTRY_COMPARE_WITH_TIMEOUT(second.open(), 1, 5000);
+    QCOMPARE(second.clients.last()->state(), QAbstractSocket::ConnectedState);
+    second.clients.last()->write("CID: *DATE*12142026*TIME*1230*LINE*1*NMBR*05329998877*MESG*NONE*NAME*NO NAME*\r\n");
+    QTRY_COMPARE_WITH_TIMEOUT(
+        inst.companyValue(QStringLiteral("select count(*) from CAGRI where TELEFON = '05329998877'")).toInt(), 1,
+        10000);
+
+    // From the workstation settings: no source at all, the connection closes.
+    seen = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* istasyon = main->findChild<app::TFrm_Istasyon_Ayarlari*>();
+        if (!istasyon)
+            return;
+        QTimer::singleShot(0, this, [&, istasyon] {
+            auto* w = istasyon->findChild<app::TFrm_CallerID_Ayarlari*>();
+            if (!w)
+                return;
+            seen = true;
+            auto* kaynak = w->findChild<QComboBox*>("KAYNAK");
+            kaynak->setCurrentIndex(kaynak->findData(QStringLiteral("YOK")));
+            QVERIFY(!button(w, QStringLiteral("Bağlantıyı Dene"))->isEnabled());
+            button(w, QStringLiteral("Kaydet"))->click();
+        });
+        button(istasyon, QStringLiteral("Caller ID Ayarları"))->click();
+        button(istasyon, QStringLiteral("İptal"))->click();
+    });
+    QAction* istasyon = main->findChild<QAction*>(QStringLiteral("İş İstasyonu Ayarları"));
+    QVERIFY(istasyon);
+    istasyon->trigger();
+    QVERIFY(seen);
+    QCOMPARE(callerid::CallerIdSettings::read(inst.settingsDir()).kind, QStringLiteral("YOK"));
+    QTRY_COMPARE_WITH_TIMEOUT(second.open(), 0, 5000);
+
+    // Beside it, the wiring help, as behind the "Caller ID" button.
+    seen = false;
+    QTimer::singleShot(0, this, [&] {
+        if (auto* w = main->findChild<app::TFrm_Cihaz_Baglanti*>()) {
+            seen = true;
+            w->reject();
+        }
+    });
+    main->findChild<QAction*>(QStringLiteral("Caller ID Cihazı Bağlantısı"))->trigger();
+    QVERIFY(seen);
+    QVERIFY2(capture.records().isEmpty(), qPrintable(capture.last().text));
+    qDeleteAll(calls::TMsgForm::openNotices());
+}
+
+QTEST_MAIN(TestCallerIdAyarlari)
+#include "tst_callerid_ayarlari.moc"
