@@ -1,7 +1,7 @@
 #include "calls/CagriKaydi.h"
 
 #include "data/datamodul.h"
-#include "orders/OrderEvents.h"
+#include "data/OrderEvents.h"
 #include "platform/fb/Fb.h"
 
 #include <QThread>
@@ -96,8 +96,8 @@ CagriKaydi::CagriKaydi(data::TFrm_DataModule& dm, const QString& station, QObjec
     , dm_(dm)
     , station_(station.left(100))
 {
-    connect(&orders::OrderEvents::instance(), &orders::OrderEvents::saved, this, &CagriKaydi::orderSaved);
-    connect(&orders::OrderEvents::instance(), &orders::OrderEvents::cancelled, this,
+    connect(&data::OrderEvents::instance(), &data::OrderEvents::saved, this, &CagriKaydi::orderSaved);
+    connect(&data::OrderEvents::instance(), &data::OrderEvents::cancelled, this,
             [this](qint64 orderId) { expected_.remove(orderId); });
 }
 

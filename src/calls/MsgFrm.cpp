@@ -1,7 +1,7 @@
 #include "calls/MsgFrm.h"
 
 #include "calls/FoldNotice.h"
-#include "orders/OrderEvents.h"
+#include "data/OrderEvents.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/ui/Messages.h"
 
@@ -242,8 +242,8 @@ TMsgForm::TMsgForm(TMsgKind kind, const QString& message, QWidget* parent)
     connect(cagriKapat_, &QToolButton::clicked, this, &TMsgForm::cagriKapat);
     connect(tekrarla_, &QToolButton::clicked, this, &TMsgForm::sonSiparisiTekrarla);
     connect(close_, &QToolButton::clicked, this, &TMsgForm::cagriKapat);
-    connect(&orders::OrderEvents::instance(), &orders::OrderEvents::saved, this, &TMsgForm::onOrderSaved);
-    connect(&orders::OrderEvents::instance(), &orders::OrderEvents::cancelled, this, [this](qint64 orderId) {
+    connect(&data::OrderEvents::instance(), &data::OrderEvents::saved, this, &TMsgForm::onOrderSaved);
+    connect(&data::OrderEvents::instance(), &data::OrderEvents::cancelled, this, [this](qint64 orderId) {
         if (orderId == orderId_ && !orderSaved_)
             orderId_ = 0;
     });

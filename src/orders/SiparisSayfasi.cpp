@@ -2,7 +2,7 @@
 
 #include "data/Sorgu_Kasa.h"
 #include "data/datamodul.h"
-#include "orders/OrderEvents.h"
+#include "data/OrderEvents.h"
 #include "orders/Siparis_Kart.h"
 #include "orders/Siparis_Sorgu.h"
 #include "platform/dataset/Dataset.h"
@@ -166,7 +166,7 @@ void SiparisSayfasi::markRowDelivered(const QString& orderField)
         return;
     switch (result) {
     case Delivery::Done:
-        emit OrderEvents::instance().saved(id.toLongLong());
+        emit data::OrderEvents::instance().saved(id.toLongLong());
         break;
     case Delivery::Missing:
         Messages::information(this, Gone);

@@ -5,7 +5,7 @@
 #include "data/datamodul_rapor.h"
 #include "orders/CellGrid.h"
 #include "orders/CustomerLookup.h"
-#include "orders/OrderEvents.h"
+#include "data/OrderEvents.h"
 #include "platform/dataset/Saving.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/Messages.h"
@@ -679,7 +679,7 @@ void TFrm_Siparis_Kart::kaydet()
             dataset::reread({dm_.Tbl_Siparis_Liste, dm_.Tbl_Cari_Liste, dm_.Tbl_Cari_Hareket, dm_.Tbl_Siparisler});
         }))
         return;
-    emit OrderEvents::instance().saved(id);
+    emit data::OrderEvents::instance().saved(id);
     finish(QDialog::Accepted);
 }
 
@@ -695,7 +695,7 @@ void TFrm_Siparis_Kart::iptal()
             dataset::reread({dm_.Tbl_Siparis_Liste});
         }))
         return;
-    emit OrderEvents::instance().cancelled(id);
+    emit data::OrderEvents::instance().cancelled(id);
     finish(QDialog::Rejected);
 }
 

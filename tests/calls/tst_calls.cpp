@@ -9,7 +9,7 @@
 #include "calls/MsgFrm.h"
 #include "data/datamodul.h"
 #include "platform/callerid/CallerIdControl.h"
-#include "orders/OrderEvents.h"
+#include "data/OrderEvents.h"
 #include "platform/ui/Messages.h"
 #include "support/TestDb.h"
 
@@ -552,7 +552,7 @@ void TestCalls::newestCallAlwaysShown()
     handler.notices().at(1)->siparisEkle();  // an order taken from MEHMET's call
     TMsgForm* yuzde = handler.notices().at(4);
     yuzde->siparisEkle();
-    emit orders::OrderEvents::instance().saved(yuzde->orderId());
+    emit data::OrderEvents::instance().saved(yuzde->orderId());
     QVERIFY(yuzde->orderSaved());
     handler.notices().at(3)->cariEkle();  // worked with, no order
 
@@ -588,7 +588,7 @@ void TestCalls::savedOrderClosesNotice()
     FakeActions actions;
     TMsgForm::actions = &actions;
     TMsgForm::savedCloseMs = 50;
-    auto& events = orders::OrderEvents::instance();
+    auto& events = data::OrderEvents::instance();
     TMsgForm* n = calls::ShowCallPopup("1", "0532", "5", "", "AD", "");
     TMsgForm* other = calls::ShowCallPopup("2", "0533", "6", "", "BAŞKA", "");
     QPointer<TMsgForm> guard(n);

@@ -8,7 +8,7 @@
 #include "customers/cari_kart.h"
 #include "orders/CellGrid.h"
 #include "orders/CustomerLookup.h"
-#include "orders/OrderEvents.h"
+#include "data/OrderEvents.h"
 #include "orders/Siparis_Kart.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/DateTimeEdit.h"
@@ -208,7 +208,7 @@ void TestSiparisKart::cancelLeavesNothing()
     CardGuard guard;
     Messages::Capture capture;
     s.c.dm.Tbl_Siparis_Liste->open();
-    QSignalSpy cancelled(&orders::OrderEvents::instance(), &orders::OrderEvents::cancelled);
+    QSignalSpy cancelled(&data::OrderEvents::instance(), &data::OrderEvents::cancelled);
     QPointer<TFrm_Siparis_Kart> card = orders::newOrderForCustomer(s.c.dm, nullptr, s.ayse);
     QVERIFY(card);
     QVERIFY(card->tabsEnabled());
@@ -244,7 +244,7 @@ void TestSiparisKart::linesWrittenThroughAndSaved()
     CardGuard guard;
     Messages::Capture capture;
     s.c.dm.Tbl_Siparis_Liste->open();
-    QSignalSpy saved(&orders::OrderEvents::instance(), &orders::OrderEvents::saved);
+    QSignalSpy saved(&data::OrderEvents::instance(), &data::OrderEvents::saved);
     TFrm_Siparis_Kart* card = orders::newOrderForCustomer(s.c.dm, nullptr, s.ayse);
     QVERIFY(card && activate(card));
     const qint64 id = card->orderId();

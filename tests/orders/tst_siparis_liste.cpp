@@ -7,7 +7,7 @@
 #include "customers/cari_kart.h"
 #include "data/Sorgu_Kasa.h"
 #include "orders/Gunluk_Siparis.h"
-#include "orders/OrderEvents.h"
+#include "data/OrderEvents.h"
 #include "orders/Siparis_Kart.h"
 #include "orders/Siparis_Liste.h"
 #include "orders/Siparis_Sorgu.h"
@@ -642,7 +642,7 @@ void TestSiparisListe::teslimEdildi()
     showAndWait(*p.page);
     p.page->sorgula();
     const qint64 o2 = co.ids["o2"];
-    QSignalSpy saved(&orders::OrderEvents::instance(), &orders::OrderEvents::saved);
+    QSignalSpy saved(&data::OrderEvents::instance(), &data::OrderEvents::saved);
     Messages::Capture capture;
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     p.deliver(o2, key);

@@ -1,6 +1,6 @@
-#include "orders/OrderEvents.h"
+#include "data/OrderEvents.h"
 
-namespace velora::orders {
+namespace velora::data {
 
 OrderEvents& OrderEvents::instance()
 {
@@ -8,4 +8,4 @@ OrderEvents& OrderEvents::instance()
     return events;
 }
 
-}  // namespace velora::orders
+}  // namespace velora::data

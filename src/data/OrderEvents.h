@@ -1,12 +1,13 @@
 #pragma once
-// What the order card tells the rest of the program without knowing it: an
+// A named door between features: what the order card tells the rest of the
+// program without knowing it (the call notices among them): an
 // order was saved or cancelled. Windows that show orders (the order pages,
 // the customer and stock tabs) connect to the one notifier and re-read
 // themselves; the card has already re-read the data module's lists by then.
 
 #include <QObject>
 
-namespace velora::orders {
+namespace velora::data {
 
 class OrderEvents : public QObject {
     Q_OBJECT
@@ -24,4 +25,4 @@ private:
     OrderEvents() = default;
 };
 
-}  // namespace velora::orders
+}  // namespace velora::data
