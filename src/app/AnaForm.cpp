@@ -648,6 +648,7 @@ void TFrm_Ana_Form::openIstasyonAyarlari()
 {
     TFrm_Istasyon_Ayarlari window(session_->settingsDir, this);
     connect(&window, &TFrm_Istasyon_Ayarlari::callerIdApplied, this, &TFrm_Ana_Form::connectCallerId);
+    connect(&window, &TFrm_Istasyon_Ayarlari::callerIdWindowOpened, this, &TFrm_Ana_Form::wireCallerIdWindow);
     window.exec();
 }
 
@@ -655,7 +656,16 @@ void TFrm_Ana_Form::openCallerIdAyarlari()
 {
     TFrm_CallerID_Ayarlari window(session_->settingsDir, this);
     connect(&window, &TFrm_CallerID_Ayarlari::applied, this, &TFrm_Ana_Form::connectCallerId);
+    wireCallerIdWindow(&window);
     window.exec();
+}
+
+void TFrm_Ana_Form::wireCallerIdWindow(TFrm_CallerID_Ayarlari* window)
+{
+    // The window watches the running source and raises its test notice
+    // through the same handler as the calls.
+    window->watch(cid_);
+    window->setCallHandler(callHandler_);
 }
 
 void TFrm_Ana_Form::openCihazBaglanti()

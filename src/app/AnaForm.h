@@ -45,6 +45,8 @@ class Stok_Sayfasi;
 
 namespace velora::app {
 
+class TFrm_CallerID_Ayarlari;
+
 class TFrm_Ana_Form : public QMainWindow {
     Q_OBJECT
 public:
@@ -124,6 +126,7 @@ private:
     void openCihazBaglanti();
     void openIstasyonAyarlari();
     void openCallerIdAyarlari();
+    void wireCallerIdWindow(TFrm_CallerID_Ayarlari* window);
     void openHakkinda();
     void showProgramFolder();
     bool finishOpenCards();

@@ -1,17 +1,22 @@
 #include "app/CallerIdAyarlari.h"
 
+#include "calls/CallHandler.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WindowParts.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSerialPortInfo>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 namespace velora::app {
@@ -70,13 +75,56 @@ TFrm_CallerID_Ayarlari::TFrm_CallerID_Ayarlari(const QString& settingsDir, QWidg
     sonuc_->setObjectName(QStringLiteral("SONUC"));
     sonuc_->setWordWrap(true);
 
+    // A test notice, shown where the calls' notices appear.
+    auto* bildirim = new QGroupBox(QStringLiteral("Test Bildirimi"), this);
+    testNumara_ = new QLineEdit(bildirim);
+    testNumara_->setObjectName(QStringLiteral("TEST_NUMARA"));
+    testNumara_->setPlaceholderText(QStringLiteral("boş: bilinmeyen arayan"));
+    test_ = ui::commandButton(QStringLiteral("Test Bildirimi"), bildirim);
+    test_->setEnabled(false);
+    test_->setToolTip(QStringLiteral("Gelen bir çağrı gibi bildirim gösterir; çağrı kaydına yazılmaz."));
+    auto* bildirimForm = new QFormLayout(bildirim);
+    bildirimForm->addRow(QStringLiteral("Telefon No"), ui::fieldRow({testNumara_, test_}));
+
+    auto* ayarlar = new QWidget(this);
     auto* top = new QFormLayout;
     top->addRow(QStringLiteral("Çağrı Kaynağı"), kaynak_);
+    auto* left = new QVBoxLayout(ayarlar);
+    left->setContentsMargins(0, 0, 0, 0);
+    left->addLayout(top);
+    left->addWidget(ncid);
+    left->addWidget(modem);
+    left->addWidget(sonuc_);
+    left->addWidget(bildirim);
+    left->addStretch();
+
+    // The lines as they arrive, the newest at the bottom.
+    auto* gelen = new QGroupBox(QStringLiteral("Gelen Satırlar"), this);
+    kaynakDurumu_ = new QLabel(QStringLiteral("Bu iş istasyonunda çalışan bir Caller ID kaynağı yok."), gelen);
+    kaynakDurumu_->setObjectName(QStringLiteral("KAYNAK_DURUMU"));
+    kaynakDurumu_->setWordWrap(true);
+    satirlar_ = new QPlainTextEdit(gelen);
+    satirlar_->setObjectName(QStringLiteral("HAM_SATIRLAR"));
+    satirlar_->setReadOnly(true);
+    satirlar_->setMaximumBlockCount(kLineLimit);
+    satirlar_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    satirlar_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    satirlar_->setMinimumWidth(420);
+    QPushButton* temizle = ui::commandButton(QStringLiteral("Temizle"), gelen);
+    auto* right = new QVBoxLayout(gelen);
+    right->addWidget(kaynakDurumu_);
+    right->addWidget(satirlar_, 1);
+    right->addLayout(ui::buttonRow({}, {temizle}));
+
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(ayarlar);
+    splitter->addWidget(gelen);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+
     auto* box = new QVBoxLayout(this);
-    box->addLayout(top);
-    box->addWidget(ncid);
-    box->addWidget(modem);
-    box->addWidget(sonuc_);
+    box->addWidget(splitter, 1);
     dene_ = ui::commandButton(QStringLiteral("Bağlantıyı Dene"), this);
     QPushButton* kaydet = ui::commandButton(QStringLiteral("Kaydet"), this);
     QPushButton* iptal = ui::commandButton(QStringLiteral("İptal"), this);
@@ -84,7 +132,10 @@ TFrm_CallerID_Ayarlari::TFrm_CallerID_Ayarlari(const QString& settingsDir, QWidg
     connect(dene_, &QPushButton::clicked, this, &TFrm_CallerID_Ayarlari::dene);
     connect(kaydet, &QPushButton::clicked, this, &TFrm_CallerID_Ayarlari::kaydet);
     connect(iptal, &QPushButton::clicked, this, &QDialog::reject);
+    connect(test_, &QPushButton::clicked, this, &TFrm_CallerID_Ayarlari::testBildirimi);
+    connect(temizle, &QPushButton::clicked, this, &TFrm_CallerID_Ayarlari::temizle);
     connect(kaynak_, &QComboBox::currentIndexChanged, this, &TFrm_CallerID_Ayarlari::showKind);
+    resize(960, 480);
     showKind();
 }
 
@@ -126,12 +177,47 @@ void TFrm_CallerID_Ayarlari::dene()
     dene_->setEnabled(false);
     sonuc_->setStyleSheet(QString());
     sonuc_->setText(QStringLiteral("Bağlantı deneniyor..."));
-    const callerid::ConnectionTest r = callerid::testConnection(s);
+    const callerid::ConnectionTest r = callerid::testConnection(
+        s, 3000, [this](const QString& line) { addLine(line, QDateTime::currentDateTime(), true); });
     dene_->setEnabled(true);
     sonuc_->setStyleSheet(r.ok ? QStringLiteral("color: #006000; font-weight: bold;")
                                : QStringLiteral("color: #b00000; font-weight: bold;"));
     sonuc_->setText(r.message);
     sonuc_->setToolTip(r.detail);
+}
+
+void TFrm_CallerID_Ayarlari::watch(callerid::CallerIdControl* control)
+{
+    if (!control || !control->source())
+        return;
+    kaynakDurumu_->setText(QStringLiteral("Bu iş istasyonunun çalışan Caller ID kaynağından gelen satırlar. "
+                                          "\"Bağlantıyı Dene\" ile gelenler [Deneme] ile gösterilir."));
+    connect(control, &callerid::CallerIdControl::lineReceived, this,
+            [this](const QString& line, const QDateTime& arrived) { addLine(line, arrived); });
+}
+
+void TFrm_CallerID_Ayarlari::setCallHandler(calls::CallHandler* handler)
+{
+    handler_ = handler;
+    test_->setEnabled(handler != nullptr);
+}
+
+void TFrm_CallerID_Ayarlari::addLine(const QString& line, const QDateTime& arrived, bool trial)
+{
+    // The view follows the newest line only while it is scrolled to the
+    // bottom, so a line being read does not run away.
+    QString text = arrived.toString(QStringLiteral("HH:mm:ss"));
+    text += trial ? QStringLiteral("  [Deneme] ") : QStringLiteral("  ");
+    text += line;
+    satirlar_->appendPlainText(text);
+}
+
+void TFrm_CallerID_Ayarlari::temizle() { satirlar_->clear(); }
+
+void TFrm_CallerID_Ayarlari::testBildirimi()
+{
+    if (handler_)
+        handler_->testCall(testNumara_->text().trimmed());
 }
 
 void TFrm_CallerID_Ayarlari::kaydet()

@@ -3,16 +3,29 @@
 // (an NCID server or a caller-ID modem), a button that tries the source
 // right away, and saving to "Ayarlar/CallerID.ini". The main window puts the
 // saved settings to use at once (applied), without a restart.
+//
+// Beside the settings, the lines the workstation's running source receives
+// (and those a try receives) as they arrive, the newest at the bottom, and
+// "Test Bildirimi", which shows a call notice through the program's call
+// handler as an incoming call would, without recording a call.
 
 #include "platform/callerid/CallerIdControl.h"
 
 #include <QDialog>
 
+#include <QPointer>
+
 class QComboBox;
+class QDateTime;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
+
+namespace velora::calls {
+class CallHandler;
+}
 
 namespace velora::app {
 
@@ -25,6 +38,17 @@ public:
     void dene();                                  // "Bağlantıyı Dene"
     void kaydet();                                // "Kaydet"
     QLabel* sonuc() const { return sonuc_; }
+
+    // Lines kept in the view; older ones drop off the top.
+    static constexpr int kLineLimit = 500;
+    // Shows the lines the running control receives while the window is open.
+    void watch(callerid::CallerIdControl* control);
+    // The handler "Test Bildirimi" goes through; without it the button is off.
+    void setCallHandler(calls::CallHandler* handler);
+    void addLine(const QString& line, const QDateTime& arrived, bool trial = false);
+    void testBildirimi();  // "Test Bildirimi"
+    void temizle();        // "Temizle"
+    QPlainTextEdit* satirlar() const { return satirlar_; }
 
 signals:
     void applied(const velora::callerid::CallerIdSettings& settings);
@@ -43,6 +67,11 @@ private:
     QWidget* modemBox_;
     QPushButton* dene_;
     QLabel* sonuc_;
+    QLabel* kaynakDurumu_;
+    QPlainTextEdit* satirlar_;
+    QLineEdit* testNumara_;
+    QPushButton* test_;
+    QPointer<calls::CallHandler> handler_;
 };
 
 }  // namespace velora::app

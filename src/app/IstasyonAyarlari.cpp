@@ -80,6 +80,7 @@ void TFrm_Istasyon_Ayarlari::openCallerId()
 {
     TFrm_CallerID_Ayarlari window(dir_, this);
     connect(&window, &TFrm_CallerID_Ayarlari::applied, this, &TFrm_Istasyon_Ayarlari::callerIdApplied);
+    emit callerIdWindowOpened(&window);
     window.exec();
 }
 

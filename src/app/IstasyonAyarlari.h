@@ -3,7 +3,9 @@
 // log, whether its open lists follow the other workstations' changes, and
 // whether it shows the notices of calls received at another workstation.
 // Kept in "Ayarlar/Istasyon.ini". Its "Caller ID Ayarları" button opens the
-// caller-ID source window; settings saved there are passed on (callerIdApplied).
+// caller-ID source window; settings saved there are passed on (callerIdApplied),
+// and the window is announced before it shows (callerIdWindowOpened), so the
+// main window can show it its running source and call handler.
 
 #include "platform/callerid/CallerIdControl.h"
 
@@ -14,6 +16,8 @@ class QCheckBox;
 class QLineEdit;
 
 namespace velora::app {
+
+class TFrm_CallerID_Ayarlari;
 
 struct IstasyonAyarlari {
     QString ad;                    // name in the call log; the host name by default
@@ -34,6 +38,7 @@ public:
 
 signals:
     void callerIdApplied(const velora::callerid::CallerIdSettings& settings);
+    void callerIdWindowOpened(velora::app::TFrm_CallerID_Ayarlari* window);
 
 private:
     QString dir_;

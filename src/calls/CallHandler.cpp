@@ -136,6 +136,13 @@ void CallHandler::onCallerID(const QString& line, const QString& phoneNumber)
     handle({Pending {line, phoneNumber, keyOf(line, phoneNumber), 1}});
 }
 
+void CallHandler::testCall(const QString& phoneNumber)
+{
+    const QString line = QStringLiteral("1");
+    // Marked as recorded already, so record() leaves it out of the log.
+    handle({Pending {line, phoneNumber, keyOf(line, phoneNumber), 1, true}});
+}
+
 void CallHandler::receive(const QString& line, const QString& phoneNumber, bool recorded)
 {
     lastLine_ = line;

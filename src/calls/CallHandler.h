@@ -67,6 +67,10 @@ public:
     void attach(callerid::CallerIdControl* control);
     // Handles one call at once (the repeat and the limit rules apply).
     void onCallerID(const QString& line, const QString& phoneNumber);
+    // A test call from the caller-ID window: shown at once as a call from
+    // this number on line "1" would be (an empty number gives the unknown
+    // caller's notice), and never written to the call log.
+    void testCall(const QString& phoneNumber);
     // Queues one call for the next batch. A call already recorded in the
     // call log (received at another workstation) is only shown.
     void receive(const QString& line, const QString& phoneNumber, bool recorded = false);

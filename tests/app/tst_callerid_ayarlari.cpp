@@ -1,13 +1,16 @@
 // The caller-ID settings window through the running program: trying an NCID
 // server on loopback and a closed port, saving to CallerID.ini, and the
 // program switching to the saved source without a restart (a call sent by
-// the new server is logged); the same window from the workstation settings.
+// the new server is logged); the same window from the workstation settings;
+// the lines the running source and a try receive, shown as they arrive, and
+// test notices that show as calls do and are not logged.
 
 #include "app/AnaForm.h"
 #include "app/CallerIdAyarlari.h"
 #include "app/IstasyonAyarlari.h"
 #include "app/ShellFixture.h"
 #include "app/cihaz_baglanti.h"
+#include "calls/CallHandler.h"
 #include "calls/MsgFrm.h"
 #include "platform/callerid/CallerIdControl.h"
 #include "platform/ini/IniFile.h"
@@ -16,6 +19,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTcpServer>
@@ -66,6 +72,7 @@ class TestCallerIdAyarlari : public QObject {
     Q_OBJECT
 private slots:
     void triesSavesAndSwitches();
+    void showsLinesAndTestNotices();
 };
 
 void TestCallerIdAyarlari::triesSavesAndSwitches()
@@ -172,6 +179,128 @@ void TestCallerIdAyarlari::triesSavesAndSwitches()
     });
     main->findChild<QAction*>(QStringLiteral("Caller ID Cihazı Bağlantısı"))->trigger();
     QVERIFY(seen);
+    QVERIFY2(capture.records().isEmpty(), qPrintable(capture.last().text));
+    qDeleteAll(calls::TMsgForm::openNotices());
+}
+
+void TestCallerIdAyarlari::showsLinesAndTestNotices()
+{
+    test::Installation inst;
+    inst.standard();
+    inst.execCompany(QStringLiteral("insert into CARI (CARI_GRUP_ID, CARI_KODU, CARI_ADI, TELEFON_2) "
+                                    "values (1, '000001', 'AYŞE', '05321112233')"));
+    NcidServer server;
+    QVERIFY(server.server.isListening());
+    QDir().mkpath(inst.settingsDir());
+    {
+        callerid::CallerIdSettings s;
+        s.port = server.port();
+        QVERIFY(s.write(inst.settingsDir()));
+    }
+    calls::TMsgForm::workAreaOverride = QRect(0, 0, 1280, 1000);
+    Messages::Capture capture;
+    auto main = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
+    QVERIFY(main);
+    main->show();
+    QTRY_COMPARE_WITH_TIMEOUT(server.open(), 1, 10000);
+    // Greeted before the window opens: the view starts with what follows.
+    QTRY_VERIFY_WITH_TIMEOUT(main->deviceStatusLine()->text().contains(QStringLiteral("Cihaz Bağlı")), 10000);
+    QTcpSocket* running = server.clients.first();
+
+    // Everything is checked after the window closes: a failed check inside
+    // the modal loop would leave it open.
+    struct Seen {
+        bool window = false;
+        bool testEnabled = false;
+        bool linesCame = false, floodCame = false;
+        QStringList afterLines, afterTry;
+        int blocksAfterFlood = 0;
+        QString firstAfterFlood, lastAfterFlood;
+        QString afterClear = QStringLiteral("?");
+        QList<calls::TMsgKind> kinds;
+        QStringList names;
+    } seen;
+    auto viewLines = [](app::TFrm_CallerID_Ayarlari* w) {
+        return w->satirlar()->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+    QTimer::singleShot(0, this, [&] {
+        auto* w = main->findChild<app::TFrm_CallerID_Ayarlari*>();
+        if (!w)
+            return;
+        seen.window = true;
+        QPushButton* test = button(w, QStringLiteral("Test Bildirimi"));
+        seen.testEnabled = test && test->isEnabled();
+
+        // Lines of the running source, a call and one that is no call, with
+        // the time they came; a line split across two writes arrives whole.
+        running->write("CIDINFO: *LINE*1*RING*1*TIME*12:30:00*\r\nCID: *DATE*12142026*TIME*1230*LINE*1*NM");
+        running->flush();
+        QTest::qWait(50);
+        running->write("BR*05329998877*MESG*NONE*NAME*NO NAME*\r\n");
+        seen.linesCame = QTest::qWaitFor([&] { return viewLines(w).size() >= 2; }, 5000);
+        seen.afterLines = viewLines(w);
+
+        // The lines "Bağlantıyı Dene" receives, marked as such.
+        button(w, QStringLiteral("Bağlantıyı Dene"))->click();
+        seen.afterTry = viewLines(w);
+
+        // The view keeps the newest lines only.
+        QByteArray flood;
+        for (int i = 1; i <= app::TFrm_CallerID_Ayarlari::kLineLimit + 20; ++i)
+            flood += "MSG: satir " + QByteArray::number(i) + "\r\n";
+        running->write(flood);
+        const QString last = QStringLiteral("satir %1").arg(app::TFrm_CallerID_Ayarlari::kLineLimit + 20);
+        seen.floodCame = QTest::qWaitFor([&] { return w->satirlar()->toPlainText().endsWith(last); }, 5000);
+        seen.blocksAfterFlood = w->satirlar()->document()->blockCount();
+        seen.firstAfterFlood = viewLines(w).value(0);
+        seen.lastAfterFlood = viewLines(w).value(viewLines(w).size() - 1);
+        button(w, QStringLiteral("Temizle"))->click();
+        seen.afterClear = w->satirlar()->toPlainText();
+
+        // Test notices: an unknown caller (empty field) and a customer.
+        if (test) {
+            test->click();
+            w->findChild<QLineEdit*>(QStringLiteral("TEST_NUMARA"))->setText(QStringLiteral("05321112233"));
+            test->click();
+        }
+        for (calls::TMsgForm* n : calls::TMsgForm::openNotices()) {
+            seen.kinds << n->kind();
+            seen.names << n->customerId();
+        }
+        w->reject();
+    });
+    main->findChild<QAction*>(QStringLiteral("Caller ID Cihaz Test Programı"))->trigger();
+    QVERIFY(seen.window);
+    QVERIFY(seen.testEnabled);
+
+    const QRegularExpression stamped(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d  (.*)$"));
+    QVERIFY(seen.linesCame);
+    QCOMPARE(seen.afterLines.size(), 2);
+    QStringList bodies;
+    for (const QString& l : seen.afterLines) {
+        const auto m = stamped.match(l);
+        QVERIFY2(m.hasMatch(), qPrintable(l));
+        bodies << m.captured(1);
+    }
+    QCOMPARE(bodies, QStringList({QStringLiteral("CIDINFO: *LINE*1*RING*1*TIME*12:30:00*"),
+                                  QStringLiteral("CID: *DATE*12142026*TIME*1230*LINE*1*NMBR*05329998877*MESG*NONE*"
+                                                 "NAME*NO NAME*")}));
+    QVERIFY2(seen.afterTry.size() > 2 && seen.afterTry[2].contains(QStringLiteral("  [Deneme] 200 Server: test")),
+             qPrintable(seen.afterTry.join(QLatin1Char('\n'))));
+    QVERIFY(seen.floodCame);
+    QCOMPARE(seen.blocksAfterFlood, app::TFrm_CallerID_Ayarlari::kLineLimit);
+    QVERIFY2(seen.firstAfterFlood.endsWith(QStringLiteral("MSG: satir 21")), qPrintable(seen.firstAfterFlood));
+    QVERIFY2(seen.lastAfterFlood.endsWith(QStringLiteral("MSG: satir 520")), qPrintable(seen.lastAfterFlood));
+    QCOMPARE(seen.afterClear, QString());
+
+    // The call from the source was shown and logged; the two test notices
+    // were shown as calls are, and logged nothing.
+    const QString customer = inst.companyValue(QStringLiteral("select ID from CARI where CARI_KODU = '000001'")).toString();
+    QCOMPARE(seen.kinds, QList<calls::TMsgKind>({calls::mkError, calls::mkError, calls::mkInfo}));
+    QCOMPARE(seen.names, QStringList({QStringLiteral("-1"), QStringLiteral("-1"), customer}));
+    QTRY_VERIFY(main->callHandler()->isIdle());
+    QCOMPARE(inst.companyValue(QStringLiteral("select count(*) from CAGRI")).toInt(), 1);
+    QCOMPARE(inst.companyValue(QStringLiteral("select TELEFON from CAGRI")).toString(), QStringLiteral("05329998877"));
     QVERIFY2(capture.records().isEmpty(), qPrintable(capture.last().text));
     qDeleteAll(calls::TMsgForm::openNotices());
 }

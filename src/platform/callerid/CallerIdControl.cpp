@@ -61,22 +61,26 @@ bool waitFor(QObject* device, int timeoutMs, Done done)
     return true;
 }
 
-ConnectionTest testNcid(const CallerIdSettings& s, int timeoutMs)
+using LineSink = std::function<void(const QString&)>;
+
+ConnectionTest testNcid(const CallerIdSettings& s, int timeoutMs, const LineSink& onLine)
 {
     ConnectionTest r;
     const QString where = QStringLiteral("%1:%2").arg(s.host).arg(s.port);
     QTcpSocket socket;
     socket.connectToHost(s.host, s.port);
     QByteArray greeting;
+    LineSplitter splitter;
     bool failed = false;
     QObject::connect(&socket, &QTcpSocket::errorOccurred, &socket, [&](QAbstractSocket::SocketError) { failed = true; });
     const bool answered = waitFor(&socket, timeoutMs, [&] {
         if (failed)
             return true;
-        while (socket.canReadLine()) {
-            const QByteArray line = socket.readLine(4096).trimmed();
-            if (line.startsWith("200")) {
-                greeting = line;
+        for (const QString& line : splitter.feed(socket.read(64 * 1024))) {
+            if (onLine && !line.trimmed().isEmpty())
+                onLine(line);
+            if (line.startsWith(QLatin1String("200"))) {
+                greeting = line.trimmed().toUtf8();
                 return true;
             }
         }
@@ -100,7 +104,7 @@ ConnectionTest testNcid(const CallerIdSettings& s, int timeoutMs)
     return r;
 }
 
-ConnectionTest testModem(const CallerIdSettings& s, int timeoutMs)
+ConnectionTest testModem(const CallerIdSettings& s, int timeoutMs, const LineSink& onLine)
 {
     ConnectionTest r;
     QSerialPort port(s.serialPort);
@@ -114,8 +118,15 @@ ConnectionTest testModem(const CallerIdSettings& s, int timeoutMs)
     port.write((command + QLatin1Char('\r')).toLatin1());
     QByteArray answer;
     QString result;
+    LineSplitter splitter;
     waitFor(&port, timeoutMs, [&] {
-        answer += port.readAll();
+        const QByteArray bytes = port.readAll();
+        answer += bytes;
+        if (onLine) {
+            for (const QString& line : splitter.feed(bytes))
+                if (!line.trimmed().isEmpty())
+                    onLine(line.trimmed());
+        }
         for (const QByteArray& raw : answer.split('\n')) {
             const QByteArray line = raw.trimmed();
             if (line == "OK" || line == "ERROR") {
@@ -140,13 +151,13 @@ ConnectionTest testModem(const CallerIdSettings& s, int timeoutMs)
 
 }  // namespace
 
-ConnectionTest testConnection(const CallerIdSettings& settings, int timeoutMs)
+ConnectionTest testConnection(const CallerIdSettings& settings, int timeoutMs, const LineSink& onLine)
 {
     if (settings.kind == QLatin1String("MODEM"))
-        return testModem(settings, timeoutMs);
+        return testModem(settings, timeoutMs, onLine);
     if (settings.kind == QLatin1String("YOK"))
         return {false, QStringLiteral("Caller ID kaynağı seçilmedi."), QString()};
-    return testNcid(settings, timeoutMs);
+    return testNcid(settings, timeoutMs, onLine);
 }
 
 CallerIdControl::CallerIdControl(const CallerIdSettings& settings, QObject* owner)
@@ -176,6 +187,8 @@ void CallerIdControl::wire()
         const QString when = (c.date + QLatin1Char(' ') + c.time).trimmed();
         emit OnCallerID(this, source_->serial(), c.line, c.number, when, c.name);
     });
+    connect(source_, &Source::lineReceived, this,
+            [this](const QString& line) { emit lineReceived(line, QDateTime::currentDateTime()); });
 }
 
 void CallerIdControl::Start()

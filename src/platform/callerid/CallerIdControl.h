@@ -19,7 +19,10 @@
 
 #include "platform/callerid/CallerIdSources.h"
 
+#include <QDateTime>
 #include <QObject>
+
+#include <functional>
 
 namespace velora::callerid {
 
@@ -47,8 +50,10 @@ struct ConnectionTest {
 // Tries the source the settings name: an NCID server must accept the
 // connection and send its "200" greeting, a modem must answer its init
 // string (or a bare AT) with OK, each within timeoutMs. Runs the event loop
-// while it waits.
-ConnectionTest testConnection(const CallerIdSettings& settings, int timeoutMs = 3000);
+// while it waits; every non-blank line received meanwhile goes to onLine
+// as it arrives.
+ConnectionTest testConnection(const CallerIdSettings& settings, int timeoutMs = 3000,
+                              const std::function<void(const QString&)>& onLine = {});
 
 class CallerIdControl : public QObject {
     Q_OBJECT
@@ -64,6 +69,8 @@ public:
 signals:
     void OnCallerID(velora::callerid::CallerIdControl* sender, const QString& DeviceID, const QString& Line,
                     const QString& PhoneNumber, const QString& DateTime, const QString& OtherText);
+    // Every non-blank line the source receives, with the moment it arrived.
+    void lineReceived(const QString& line, const QDateTime& arrived);
 
 private:
     void wire();

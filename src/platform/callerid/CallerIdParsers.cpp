@@ -111,6 +111,8 @@ NcidParser::Result NcidParser::feed(const QByteArray& bytes)
 {
     Result r;
     for (const QString& line : splitter_.feed(bytes)) {
+        if (!line.trimmed().isEmpty())
+            r.lines.append(line);
         if (line.startsWith(QLatin1String("200 "))) {
             static const QRegularExpression server(QStringLiteral("^200\\s+(?:Server:\\s*)?(.*)$"));
             const auto m = server.match(line);
@@ -155,12 +157,14 @@ void NcidParser::reset()
 
 // ---------------------------------------------------------------- modem
 
-QVector<Call> ModemParser::feed(const QByteArray& bytes)
+QVector<Call> ModemParser::feed(const QByteArray& bytes, QVector<QString>* lines)
 {
     QVector<Call> calls;
     static const QRegularExpression field(QStringLiteral("^\\s*([A-Z_]+)\\s*=\\s*(.*)$"));
     for (const QString& raw : splitter_.feed(bytes)) {
         const QString line = raw.trimmed();
+        if (lines && !line.isEmpty())
+            lines->append(line);
         if (line.isEmpty() || line == QLatin1String("RING")) {
             calls += endBlock();
             continue;

@@ -61,6 +61,7 @@ public:
     struct Result {
         QVector<Call> calls;
         bool greeting = false;  // a "200 ..." line was read
+        QVector<QString> lines;  // every non-blank line read, as cleaned text
     };
     Result feed(const QByteArray& bytes);
     QString serverModel() const { return model_; }  // from the greeting, e.g. "ncidd (NCID) 1.14"
@@ -85,7 +86,8 @@ private:
 // the last field line).
 class ModemParser {
 public:
-    QVector<Call> feed(const QByteArray& bytes);
+    // Every non-blank line read goes also into `lines` when given.
+    QVector<Call> feed(const QByteArray& bytes, QVector<QString>* lines = nullptr);
     QVector<Call> flush();
     bool hasPendingFields() const { return !block_.isEmpty(); }
     // Lines that are not part of a caller-ID block (modem answers: OK,

@@ -78,6 +78,8 @@ void NcidSource::onReadyRead()
     const NcidParser::Result r = parser_.feed(bytes);
     if (r.greeting)
         greeted_ = true;
+    for (const QString& line : r.lines)
+        emit lineReceived(line);
     for (const Call& c : r.calls)
         emit callReceived(c);
     if (socket_->bytesAvailable() > 0)
@@ -213,7 +215,10 @@ void ModemSource::onReadyRead()
     if (!port_)
         return;
     const QByteArray bytes = port_->read(64 * 1024);
-    const QVector<Call> calls = parser_.feed(bytes);
+    QVector<QString> lines;
+    const QVector<Call> calls = parser_.feed(bytes, &lines);
+    for (const QString& line : lines)
+        emit lineReceived(line);
     for (const QString& line : parser_.takeOtherLines())
         handleAnswer(line);
     for (const Call& c : calls)

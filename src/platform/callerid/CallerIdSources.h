@@ -1,6 +1,7 @@
 #pragma once
-// Caller-ID sources: where calls come from. Each reports calls and answers
-// for its device's model and serial number (empty model while no device is
+// Caller-ID sources: where calls come from. Each reports calls, every line
+// its server or device sends (for the operator to watch), and answers for
+// its device's model and serial number (empty model while no device is
 // connected). Everything runs on the thread that owns the source.
 
 #include "platform/callerid/CallerIdParsers.h"
@@ -24,6 +25,9 @@ public:
 
 signals:
     void callReceived(const velora::callerid::Call& call);
+    // A non-blank line as received, cleaned of invisible characters; sent
+    // before the calls it completes.
+    void lineReceived(const QString& line);
 };
 
 // Client of an NCID server (TCP, default port 3333). Reconnects with a
