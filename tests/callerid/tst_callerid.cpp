@@ -244,6 +244,7 @@ void TestCallerId::ncidReconnectsAndSurvivesGarbage()
     source->setRetryLimits(50, 200);
     CallerIdControl control(source, nullptr);
     QSignalSpy calls(&control, &CallerIdControl::OnCallerID);
+    QSignalSpy lines(&control, &CallerIdControl::lineReceived);
     control.Start();
     QTest::qWait(150);
 
@@ -319,13 +320,16 @@ void TestCallerId::modemOnPseudoTerminal()
     s.serialPort = QString::fromLatin1(name);
     s.initString = "AT+GCI=AE";
     // Trying the modem sends the init string and takes its OK.
-    const ConnectionTest tried = testConnection(s, 3000);
+    QStringList triedLines;
+    const ConnectionTest tried = testConnection(s, 3000, [&](const QString& l) { triedLines << l; });
     QVERIFY2(tried.ok, qPrintable(tried.message + " / " + tried.detail));
     QCOMPARE(commands, QStringList {"AT+GCI=AE"});
+    QCOMPARE(triedLines, QStringList {"OK"});
     commands.clear();
 
     CallerIdControl control(s, nullptr);
     QSignalSpy calls(&control, &CallerIdControl::OnCallerID);
+    QSignalSpy lines(&control, &CallerIdControl::lineReceived);
     control.Start();
     QTRY_COMPARE_WITH_TIMEOUT(control.Command("devicemodel"), QStringLiteral("TEST MODEM 56K"), 10000);
     QCOMPARE(control.Command("serial"), QStringLiteral("SN-0042"));
@@ -338,6 +342,16 @@ void TestCallerId::modemOnPseudoTerminal()
     QCOMPARE(calls.count(), 1);
     QCOMPARE(calls[0][2].toString(), QStringLiteral("1"));
     QCOMPARE(calls[0][3].toString(), QStringLiteral("05321234567"));
+    // Every non-blank line the modem sent was reported as it came, the
+    // answers to the commands as well as the call's block.
+    QStringList received;
+    for (const QList<QVariant>& l : lines) {
+        QVERIFY(l[1].toDateTime().isValid());
+        received << l[0].toString();
+    }
+    QVERIFY2(received.contains("TEST MODEM 56K") && received.contains("ERROR"), qPrintable(received.join('|')));
+    QCOMPARE(received.mid(received.size() - 5),
+             QStringList({"RING", "DATE = 1214", "TIME = 1230", "NMBR = 05321234567", "NAME = AYSE"}));
     ::close(slave);
     ::close(master);
 }
@@ -381,12 +395,15 @@ void TestCallerId::connectionTest_data()
     QTest::addColumn<QByteArray>("greeting");  // what the server sends; "-": nobody listens
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("lines");  // reported while trying, up to the greeting
     QTest::newRow("greeting") << QByteArray("200 Server: ncidd (NCID) 1.14\r\n210 API: 1.11\r\n") << true
-                              << "Bağlantı başarılı";
-    QTest::newRow("split greeting") << QByteArray("20") << true << "Bağlantı başarılı";
-    QTest::newRow("not NCID") << QByteArray("SSH-2.0-OpenSSH_9.6\r\n") << false << "NCID sunucusu gibi yanıt vermedi";
-    QTest::newRow("silent") << QByteArray() << false << "NCID sunucusu gibi yanıt vermedi";
-    QTest::newRow("closed port") << QByteArray("-") << false << "Bağlantı kurulamadı";
+                              << "Bağlantı başarılı" << QStringList {"200 Server: ncidd (NCID) 1.14"};
+    QTest::newRow("split greeting") << QByteArray("20") << true << "Bağlantı başarılı"
+                                    << QStringList {"200 Server: test (NCID) 2"};
+    QTest::newRow("not NCID") << QByteArray("SSH-2.0-OpenSSH_9.6\r\n\r\n\x1b[0m\r\n") << false
+                              << "NCID sunucusu gibi yanıt vermedi" << QStringList {"SSH-2.0-OpenSSH_9.6", "[0m"};
+    QTest::newRow("silent") << QByteArray() << false << "NCID sunucusu gibi yanıt vermedi" << QStringList {};
+    QTest::newRow("closed port") << QByteArray("-") << false << "Bağlantı kurulamadı" << QStringList {};
 }
 
 void TestCallerId::connectionTest()
@@ -394,6 +411,7 @@ void TestCallerId::connectionTest()
     QFETCH(QByteArray, greeting);
     QFETCH(bool, ok);
     QFETCH(QString, message);
+    QFETCH(QStringList, lines);
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost, 0));
     const quint16 port = server.serverPort();
@@ -408,7 +426,9 @@ void TestCallerId::connectionTest()
     CallerIdSettings s;
     s.host = "127.0.0.1";
     s.port = port;
-    const ConnectionTest r = testConnection(s, 1000);
+    QStringList received;
+    const ConnectionTest r = testConnection(s, 1000, [&](const QString& l) { received << l; });
+    QCOMPARE(received, lines);
     QCOMPARE(r.ok, ok);
     QVERIFY2(r.message.contains(message), qPrintable(r.message));
     QVERIFY(r.message.contains(QStringLiteral("127.0.0.1:%1").arg(port)));
