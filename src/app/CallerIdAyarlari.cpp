@@ -79,12 +79,16 @@ TFrm_CallerID_Ayarlari::TFrm_CallerID_Ayarlari(const QString& settingsDir, QWidg
     auto* bildirim = new QGroupBox(QStringLiteral("Test Bildirimi"), this);
     testNumara_ = new QLineEdit(bildirim);
     testNumara_->setObjectName(QStringLiteral("TEST_NUMARA"));
-    testNumara_->setPlaceholderText(QStringLiteral("boş: bilinmeyen arayan"));
     test_ = ui::commandButton(QStringLiteral("Test Bildirimi"), bildirim);
     test_->setEnabled(false);
     test_->setToolTip(QStringLiteral("Gelen bir çağrı gibi bildirim gösterir; çağrı kaydına yazılmaz."));
+    auto* bildirimNotu = new QLabel(QStringLiteral("Boş bırakılırsa bilinmeyen arayan bildirimi gösterilir. "
+                                                   "Test bildirimi çağrı kaydına yazılmaz."),
+                                    bildirim);
+    bildirimNotu->setWordWrap(true);
     auto* bildirimForm = new QFormLayout(bildirim);
     bildirimForm->addRow(QStringLiteral("Telefon No"), ui::fieldRow({testNumara_, test_}));
+    bildirimForm->addRow(bildirimNotu);
 
     auto* ayarlar = new QWidget(this);
     auto* top = new QFormLayout;
@@ -94,8 +98,8 @@ TFrm_CallerID_Ayarlari::TFrm_CallerID_Ayarlari(const QString& settingsDir, QWidg
     left->addLayout(top);
     left->addWidget(ncid);
     left->addWidget(modem);
-    left->addWidget(sonuc_);
     left->addWidget(bildirim);
+    left->addWidget(sonuc_);  // under the boxes, so nothing moves when it fills
     left->addStretch();
 
     // The lines as they arrive, the newest at the bottom.
@@ -136,6 +140,9 @@ TFrm_CallerID_Ayarlari::TFrm_CallerID_Ayarlari(const QString& settingsDir, QWidg
     connect(temizle, &QPushButton::clicked, this, &TFrm_CallerID_Ayarlari::temizle);
     connect(kaynak_, &QComboBox::currentIndexChanged, this, &TFrm_CallerID_Ayarlari::showKind);
     resize(960, 480);
+    // Blocks the main window only: the call notices (its own test notice as
+    // well) stay in reach while the window is open.
+    setWindowModality(Qt::WindowModal);
     showKind();
 }
 
