@@ -45,7 +45,8 @@ constexpr int kMessageHeight = 51;
 // The fact lines of a known caller span the notice below the address.
 constexpr int kFactsLeft = 10;
 constexpr int kFactsWidth = kWidth - 2 * kFactsLeft;
-constexpr int kFactsTop = 146;
+constexpr int kFactsGap = 5;             // between the address and the first fact
+constexpr int kFactsMessageHeight = 33;   // the address's least room above the facts
 
 QFont arialBold(int pixels)
 {
@@ -485,18 +486,20 @@ void TMsgForm::present(const QString& line, const QString& number, const QString
     const int needed = fm.boundingRect(QRect(0, 0, messageLabel_->width(), INT_MAX / 2),
                                        Qt::TextWordWrap | Qt::AlignLeft, message_)
                            .height();
-    const int grow = std::max(0, needed - kMessageHeight);
-    if (grow > 0)
-        messageLabel_->resize(messageLabel_->width(), needed);
-    // The caller's facts, one line each, between the address and the commands.
-    int factsTop = kFactsTop + grow;
+    // With the caller's facts below it, the address takes only the room its
+    // text needs, down to the left column's last line at least.
+    const int messageHeight = std::max(needed, facts_.isEmpty() ? kMessageHeight : kFactsMessageHeight);
+    if (messageHeight != messageLabel_->height())
+        messageLabel_->resize(messageLabel_->width(), messageHeight);
+    // The facts, one line each, between the address and the commands.
+    int factsTop = messageLabel_->y() + messageHeight + kFactsGap;
     for (QLabel* l : facts_) {
         l->move(kFactsLeft, factsTop);
         l->show();
         factsTop += kFactLineHeight;
     }
-    const int extra = grow + int(facts_.size()) * kFactLineHeight;
-    if (extra > 0) {
+    const int extra = messageHeight - kMessageHeight + int(facts_.size()) * kFactLineHeight;
+    if (extra != 0) {
         setFixedSize(kWidth, kHeight + extra);
         for (QToolButton* b : {siparisEkle_, cariDuzenle_, cariEkle_, cagriKapat_, tekrarla_})
             b->move(b->x(), b->y() + extra);

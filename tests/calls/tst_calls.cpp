@@ -378,13 +378,15 @@ void TestCalls::callerFacts()
         tr.commit();
     }
     QCOMPARE(balance, 200.0 + 60.0 - 50.0);
+    c.dm.Tbl_Tanimlar->open();  // the company's money format, as at login
+    c.dm.Para_Ondalik();
 
     QWidget main;
     calls::CallHandler handler(c.dm, &main);
     handler.onCallerID("1", "05321234567");  // AYŞE
     TMsgForm* known = handler.lastNotice();
     const QMap<QString, QString> facts = factTexts(known);
-    QCOMPARE(facts.value("bakiye"), "Bakiye: " + c.dm.para_ondalik_format.format(balance).trimmed());
+    QCOMPARE(facts.value("bakiye"), QStringLiteral("Bakiye: 210,00"));
     QCOMPARE(facts.value("zimmet"), QStringLiteral("Zimmet: Damacana 19 L: 1, Tüp 12 kg: 2"));
     QCOMPARE(facts.value("sonSiparis"), "Son sipariş: " + daysAgoText(3) + ", 3 gün önce, teslim edildi");
     QCOMPARE(facts.value("sonSiparisSatirlari"), QStringLiteral("   Tüp 12 kg × 2"));
@@ -392,8 +394,8 @@ void TestCalls::callerFacts()
     QCOMPARE(facts.value("not"), QStringLiteral("Not: Kapı zili bozuk, telefon edin."));
     // Each line takes its own row between the address and the commands,
     // inside the notice.
-    QCOMPARE(known->height(), 200 + 6 * TMsgForm::kFactLineHeight);
     auto* message = known->findChild<QLabel*>("message");
+    QVERIFY(message->height() >= QFontMetrics(message->font()).height());  // the address keeps its room
     int top = message->geometry().bottom();
     for (const char* name : {"bakiye", "zimmet", "sonSiparis", "sonSiparisSatirlari", "acikSiparis", "not"}) {
         const QRect r = known->findChild<QLabel*>(name)->geometry();
@@ -401,13 +403,15 @@ void TestCalls::callerFacts()
         top = r.bottom();
     }
     QVERIFY(known->findChild<QToolButton*>("Sipariş Ekle")->y() > top);
+    // The address gives up 18 px of its empty room; six lines at most.
+    QCOMPARE(known->height(), 200 - 18 + 6 * TMsgForm::kFactLineHeight);
 
     // A known caller without orders, containers or notes: the balance only.
     handler.onCallerID("1", "02125550100");  // MEHMET
     TMsgForm* plain = handler.lastNotice();
     QCOMPARE(factTexts(plain).keys(), QStringList {"bakiye"});
-    QCOMPARE(factTexts(plain).value("bakiye"), "Bakiye: " + c.dm.para_ondalik_format.format(0).trimmed());
-    QCOMPARE(plain->height(), 200 + TMsgForm::kFactLineHeight);
+    QCOMPARE(factTexts(plain).value("bakiye"), QStringLiteral("Bakiye: 0,00"));
+    QCOMPARE(plain->height(), 200 - 18 + TMsgForm::kFactLineHeight);
 
     // An unknown caller: none of it.
     handler.onCallerID("1", "09999");
