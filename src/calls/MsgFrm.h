@@ -80,8 +80,10 @@ public:
     // The known caller's facts, as compact lines between the address and the
     // commands (balance, containers held, last order and its lines, an
     // order not yet delivered, the first line of the notes); only lines with
-    // something to say are shown. Given before present(): the notice is
-    // made taller by the lines shown, at most kFactLines of them.
+    // something to say are shown. Given before present(), which lays them
+    // out: the address gives up its empty room, each line adds
+    // kFactLineHeight, and there are at most kFactLines, so the notice's
+    // height stays bounded for the stacking of the notices.
     void setFacts(const data::CallerFacts& facts, const ui::NumberFormat& money, const ui::NumberFormat& quantity);
     static constexpr int kFactLines = 6;
     static constexpr int kFactLineHeight = 15;
