@@ -2,6 +2,7 @@
 
 #include "calls/CagriKaydi.h"
 #include "calls/MsgFrm.h"
+#include "data/CallerFacts.h"
 #include "data/datamodul.h"
 #include "platform/callerid/CallerIdControl.h"
 #include "platform/ui/Messages.h"
@@ -271,7 +272,10 @@ void CallHandler::handle(QList<Pending> batch)
             for (const Pending& p : fresh) {
                 makeRoom();
                 const Caller c = callers.value(p.number.trimmed());
-                TMsgForm* n = ShowCallPopup(p.line, p.number, c.id, c.code, c.name, c.address);
+                TMsgForm* n = c.id == QLatin1String("-1")
+                    ? ShowCallPopup(p.line, p.number, c.id, c.code, c.name, c.address)
+                    : ShowCallPopup(p.line, p.number, c.id, c.code, c.name, c.address, factsOf(c.id.toInt()),
+                                    dm_.para_ondalik_format, dm_.miktar_ondalik_format);
                 n->repeatCall(p.calls - 1);
                 shown_.append(Shown {p.key, n, now});
                 lastNotice_ = n;
@@ -316,6 +320,18 @@ void CallHandler::writeLog()
         log_->record(calls);
     } catch (const fb::Error& e) {
         qWarning("Çağrı kaydı yazılamadı: %s", qPrintable(e.message()));
+    }
+}
+
+data::CallerFacts CallHandler::factsOf(int customerId)
+{
+    // Facts that cannot be read do not keep the notice from the operator: it
+    // shows the caller without them.
+    try {
+        return data::callerFacts(dm_.IBTransaction, customerId);
+    } catch (const fb::Error& e) {
+        qWarning("Arayanın bilgileri okunamadı: %s", qPrintable(e.message()));
+        return {};
     }
 }
 

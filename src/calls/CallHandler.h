@@ -35,6 +35,7 @@ class QWidget;
 
 namespace velora::data {
 class TFrm_DataModule;
+struct CallerFacts;
 }
 namespace velora::callerid {
 class CallerIdControl;
@@ -130,6 +131,8 @@ private:
     void makeRoom();
     void addFolded(int calls, const QString& line, const QString& number);
     void bringToFront();
+    // The known caller's facts for the notice; none when they cannot be read.
+    data::CallerFacts factsOf(int customerId);
     void record(const QList<Pending>& calls, const QHash<QString, Caller>& callers = {}, bool looked = false);
     void writeLog();
 

@@ -1,8 +1,10 @@
 #include "calls/MsgFrm.h"
 
 #include "calls/FoldNotice.h"
+#include "data/CallerFacts.h"
 #include "data/OrderEvents.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/ui/NumberFormat.h"
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
@@ -40,6 +42,11 @@ QList<TMsgForm*>& noticeRegister()
 constexpr int kWidth = 328;
 constexpr int kHeight = 200;
 constexpr int kMessageHeight = 51;
+// The fact lines of a known caller span the notice below the address.
+constexpr int kFactsLeft = 10;
+constexpr int kFactsWidth = kWidth - 2 * kFactsLeft;
+constexpr int kFactsGap = 5;             // between the address and the first fact
+constexpr int kFactsMessageHeight = 33;   // the address's least room above the facts
 
 QFont arialBold(int pixels)
 {
@@ -373,6 +380,83 @@ void TMsgForm::fold()
     close();  // deletes the notice
 }
 
+QLabel* TMsgForm::factLabel(const char* name, const QString& text, FactStyle style)
+{
+    auto* l = new QLabel(this);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    l->setTextFormat(Qt::PlainText);
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(12);
+    const bool warning = style == FactStyle::Warning;
+    f.setBold(style != FactStyle::Plain);
+    l->setFont(f);
+    l->resize(kFactsWidth, kFactLineHeight);
+    if (warning) {
+        // Stands out of the gradient: white on the close button's red.
+        l->setAutoFillBackground(true);
+        QPalette p = l->palette();
+        p.setColor(QPalette::Window, QColor(200, 30, 30));
+        p.setColor(QPalette::WindowText, Qt::white);
+        l->setPalette(p);
+        l->setIndent(4);
+    }
+    // A long line keeps its start: the end gives way to "…".
+    l->setText(QFontMetrics(f).elidedText(text, Qt::ElideRight, kFactsWidth - (warning ? 8 : 0)));
+    l->hide();
+    facts_.append(l);
+    return l;
+}
+
+void TMsgForm::setFacts(const data::CallerFacts& facts, const ui::NumberFormat& money,
+                        const ui::NumberFormat& quantity)
+{
+    qDeleteAll(facts_);
+    facts_.clear();
+    if (!facts.found)
+        return;
+    factLabel("bakiye", QStringLiteral("Bakiye: ") + money.format(facts.balance).trimmed(), FactStyle::Bold);
+    if (!facts.containers.isEmpty()) {
+        QStringList held;
+        for (const data::HeldContainer& c : facts.containers)
+            held << c.product + QStringLiteral(": ") + quantity.format(c.count).trimmed();
+        factLabel("zimmet", QStringLiteral("Zimmet: ") + held.join(QStringLiteral(", ")));
+    }
+    if (facts.hasLastOrder) {
+        const qint64 days = facts.lastDate.isValid() ? facts.lastDate.daysTo(QDate::currentDate()) : 0;
+        const QString ago = !facts.lastDate.isValid() ? QString()
+            : days == 0                               ? QStringLiteral("bugün")
+            : days == 1                               ? QStringLiteral("dün")
+            : days > 0                                ? QStringLiteral("%1 gün önce").arg(days)
+                                                      : QStringLiteral("%1 gün sonra").arg(-days);
+        const QString state = facts.lastDelivered   ? QStringLiteral("teslim edildi")
+            : facts.lastCancelled                   ? QStringLiteral("iptal")
+                                                    : QStringLiteral("teslim edilmedi");
+        QStringList parts;
+        if (facts.lastDate.isValid())
+            parts << facts.lastDate.toString(QStringLiteral("dd.MM.yyyy")) << ago;
+        parts << state;
+        factLabel("sonSiparis", QStringLiteral("Son sipariş: ") + parts.join(QStringLiteral(", ")));
+        if (!facts.lastLines.isEmpty()) {
+            QStringList lines;
+            for (const data::OrderLine& l : facts.lastLines)
+                lines << (l.product.isEmpty() ? QStringLiteral("?") : l.product) + QStringLiteral(" × ")
+                        + quantity.format(l.quantity).trimmed();
+            factLabel("sonSiparisSatirlari", QStringLiteral("   ") + lines.join(QStringLiteral(", ")));
+        }
+    }
+    if (facts.hasOpenOrder) {
+        QString when = facts.openTime.isValid() ? facts.openTime.toString(QStringLiteral("HH:mm")) : QString();
+        if (facts.openDate != QDate::currentDate())
+            when = (facts.openDate.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') + when).trimmed();
+        factLabel("acikSiparis", QStringLiteral("Teslim edilmemiş siparişi var: ") + when, FactStyle::Warning);
+    }
+    if (!facts.firstNote.isEmpty())
+        factLabel("not", QStringLiteral("Not: ") + facts.firstNote);
+    while (facts_.size() > kFactLines)
+        delete facts_.takeLast();
+}
+
 void TMsgForm::present(const QString& line, const QString& number, const QString& customerId, const QString& name)
 {
     lineLabel_->setText(QStringLiteral("HAT: ") + line);
@@ -402,12 +486,23 @@ void TMsgForm::present(const QString& line, const QString& number, const QString
     const int needed = fm.boundingRect(QRect(0, 0, messageLabel_->width(), INT_MAX / 2),
                                        Qt::TextWordWrap | Qt::AlignLeft, message_)
                            .height();
-    if (needed > kMessageHeight) {
-        const int grow = needed - kMessageHeight;
-        messageLabel_->resize(messageLabel_->width(), needed);
-        setFixedSize(kWidth, kHeight + grow);
+    // With the caller's facts below it, the address takes only the room its
+    // text needs, down to the left column's last line at least.
+    const int messageHeight = std::max(needed, facts_.isEmpty() ? kMessageHeight : kFactsMessageHeight);
+    if (messageHeight != messageLabel_->height())
+        messageLabel_->resize(messageLabel_->width(), messageHeight);
+    // The facts, one line each, between the address and the commands.
+    int factsTop = messageLabel_->y() + messageHeight + kFactsGap;
+    for (QLabel* l : facts_) {
+        l->move(kFactsLeft, factsTop);
+        l->show();
+        factsTop += kFactLineHeight;
+    }
+    const int extra = messageHeight - kMessageHeight + int(facts_.size()) * kFactLineHeight;
+    if (extra != 0) {
+        setFixedSize(kWidth, kHeight + extra);
         for (QToolButton* b : {siparisEkle_, cariDuzenle_, cariEkle_, cagriKapat_, tekrarla_})
-            b->move(b->x(), b->y() + grow);
+            b->move(b->x(), b->y() + extra);
     }
 
     const Edges w(workArea());
@@ -670,12 +765,33 @@ void TMsgForm::cariEkle()
         customerId_ = QString::number(id);
 }
 
-TMsgForm* ShowCallPopup(const QString& line, const QString& number, const QString& customerId,
-                        const QString& /*customerCode*/, const QString& name, const QString& address)
+namespace {
+
+TMsgForm* callNotice(const QString& customerId, const QString& address)
 {
     TMsgForm::position = spRightBottom;
     TMsgForm::displaySeconds = 5000000;
-    auto* notice = new TMsgForm(customerId == QLatin1String("-1") ? mkError : mkInfo, address);
+    return new TMsgForm(customerId == QLatin1String("-1") ? mkError : mkInfo, address);
+}
+
+}  // namespace
+
+TMsgForm* ShowCallPopup(const QString& line, const QString& number, const QString& customerId,
+                        const QString& /*customerCode*/, const QString& name, const QString& address)
+{
+    auto* notice = callNotice(customerId, address);
+    notice->present(line, number, customerId, name);
+    return notice;
+}
+
+TMsgForm* ShowCallPopup(const QString& line, const QString& number, const QString& customerId,
+                        const QString& /*customerCode*/, const QString& name, const QString& address,
+                        const data::CallerFacts& facts, const ui::NumberFormat& money,
+                        const ui::NumberFormat& quantity)
+{
+    auto* notice = callNotice(customerId, address);
+    if (notice->kind() == mkInfo)
+        notice->setFacts(facts, money, quantity);
     notice->present(line, number, customerId, name);
     return notice;
 }

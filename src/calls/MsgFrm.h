@@ -17,6 +17,13 @@ class QLabel;
 class QShortcut;
 class QToolButton;
 
+namespace velora::data {
+struct CallerFacts;
+}
+namespace velora::ui {
+class NumberFormat;
+}
+
 namespace velora::calls {
 
 enum TMsgKind { mkError = 0, mkInfo = 1, mkWarning = 2 };
@@ -69,6 +76,17 @@ public:
 
     TMsgForm(TMsgKind kind, const QString& message, QWidget* parent = nullptr);
     ~TMsgForm() override;
+
+    // The known caller's facts, as compact lines between the address and the
+    // commands (balance, containers held, last order and its lines, an
+    // order not yet delivered, the first line of the notes); only lines with
+    // something to say are shown. Given before present(), which lays them
+    // out: the address gives up its empty room, each line adds
+    // kFactLineHeight, and there are at most kFactLines, so the notice's
+    // height stays bounded for the stacking of the notices.
+    void setFacts(const data::CallerFacts& facts, const ui::NumberFormat& money, const ui::NumberFormat& quantity);
+    static constexpr int kFactLines = 6;
+    static constexpr int kFactLineHeight = 15;
 
     // Fills the caller's texts, places the notice outside its resting place,
     // shows it without activating it and starts sliding in.
@@ -130,6 +148,8 @@ private:
     void stampTime();
     void paintBackground();
     void startDisplay();
+    enum class FactStyle { Plain, Bold, Warning };
+    QLabel* factLabel(const char* name, const QString& text, FactStyle style = FactStyle::Plain);
     static int step(int counter) { return (counter * 3) / 11 + 1; }
 
     TMsgKind kind_;
@@ -165,6 +185,7 @@ private:
     QLabel* dateLabel_;
     QLabel* timeLabel_;
     QLabel* lineLabel_;
+    QList<QLabel*> facts_;  // the fact lines shown, top to bottom
     QToolButton* siparisEkle_;
     QToolButton* cariDuzenle_;
     QToolButton* cariEkle_;
@@ -178,5 +199,10 @@ private:
 // seconds, error kind for an unknown caller ("-1"), information otherwise.
 TMsgForm* ShowCallPopup(const QString& line, const QString& number, const QString& customerId,
                         const QString& customerCode, const QString& name, const QString& address);
+// The same for a known caller, with the caller's facts shown (setFacts).
+TMsgForm* ShowCallPopup(const QString& line, const QString& number, const QString& customerId,
+                        const QString& customerCode, const QString& name, const QString& address,
+                        const data::CallerFacts& facts, const ui::NumberFormat& money,
+                        const ui::NumberFormat& quantity);
 
 }  // namespace velora::calls

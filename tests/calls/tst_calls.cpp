@@ -1,5 +1,5 @@
 // Incoming calls: the number looked up among the customers, the notice with
-// its kinds, size, slide timing and commands, the device status line, and
+// its kinds, size, slide timing and commands, a known caller's facts on it, the device status line, and
 // bursts of calls: repeats merged, the open notices limited, the rest counted
 // on the "+N çağrı" notice, also under a flood from a real NCID server. Open
 // notices never cover each other, and a notice whose order was saved says so
@@ -139,6 +139,73 @@ qint64 residentBytes()
     return f.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
 }
 
+// Sales of a company written as the windows write them; the triggers derive
+// the amounts, the in/out quantities and the order sums.
+struct Sales {
+    fb::Transaction& tr;
+
+    int customer(const QString& name)
+    {
+        return fb::selectValue(tr, "select id from cari where cari_adi = :ad", {{"ad", name}}).toInt();
+    }
+    int product(const QString& name, bool deposit)
+    {
+        const int id = int(tr.generatorValue("GEN_STOK_ID"));
+        fb::exec(tr,
+                 "insert into STOK (ID, STOK_GRUP_ID, STOK_KODU, STOK_ADI, KDV_ORANI, KDV_DAHIL, DEPOZITOLU) "
+                 "values (:id, 1, :ad, :ad, 0, 'False', :dep)",
+                 {{"id", id}, {"ad", name}, {"dep", deposit ? "True" : "False"}});
+        return id;
+    }
+    // An order `daysAgo` days before today (negative: later), with its state.
+    int order(int cari, int daysAgo, const QString& time, int durum, bool delivered)
+    {
+        const int id = int(tr.generatorValue("GEN_SIPARIS_ID"));
+        fb::exec(tr,
+                 "insert into SIPARIS (ID, KAYNAK, DURUM, TARIH, SAAT, CARI_ID, TESLIM_EDILDI) "
+                 "values (:id, 1, :durum, :tarih, :saat, :cari, :teslim)",
+                 {{"id", id}, {"durum", durum}, {"tarih", QDate::currentDate().addDays(-daysAgo)}, {"saat", QTime::fromString(time, "HH:mm")},
+                  {"cari", cari}, {"teslim", delivered ? "True" : "False"}});
+        return id;
+    }
+    void line(int order, int cari, int stok, double quantity, double price)
+    {
+        fb::exec(tr,
+                 "insert into SIPARIS_STOK (ID, SIPARIS_ID, STOK_ID, MIKTAR, BIRIM_FIYAT, ISLEM_YERI, CARI_ID, "
+                 "TESLIM_YERI) values (gen_id(GEN_SIPARIS_STOK_ID, 1), :sid, :stok, :q, :f, 1, :cari, 1)",
+                 {{"sid", order}, {"stok", stok}, {"q", quantity}, {"f", price}, {"cari", cari}});
+    }
+    // Containers given to (out) or taken back from the customer on deposit.
+    void deposit(int cari, int stok, bool out, double count)
+    {
+        fb::exec(tr,
+                 "insert into SIPARIS_STOK (ID, STOK_ID, ALINAN_BOS, ISLEM_YERI, GIRIS_CIKIS, DEPOZITOLU, CARI_ID, "
+                 "TESLIM_YERI, TARIH) values (gen_id(GEN_SIPARIS_STOK_ID, 1), :stok, :n, 6, :yon, 2, :cari, 1, "
+                 "current_date)",
+                 {{"stok", stok}, {"n", count}, {"yon", out ? 2 : 1}, {"cari", cari}});
+    }
+    void payment(int cari, double amount)
+    {
+        fb::exec(tr,
+                 "insert into KASA (ID, TARIH, CARI_ID, GELIR_GIDER, TUTAR, TESLIM_YERI, HAREKET_TIPI, ISLEM_YERI, "
+                 "ODEME_TIPI) values (gen_id(GEN_KASA_ID, 1), current_date, :cari, 1, :t, 1, 1, 1, 1)",
+                 {{"cari", cari}, {"t", amount}});
+    }
+};
+
+// The texts of the fact lines on a notice, by their names; absent lines are
+// missing.
+QMap<QString, QString> factTexts(TMsgForm* n)
+{
+    QMap<QString, QString> texts;
+    for (const char* name : {"bakiye", "zimmet", "sonSiparis", "sonSiparisSatirlari", "acikSiparis", "not"})
+        if (auto* l = n->findChild<QLabel*>(name); l && !l->isHidden())
+            texts.insert(QString::fromLatin1(name), l->text());
+    return texts;
+}
+
+QString daysAgoText(int days) { return QDate::currentDate().addDays(-days).toString("dd.MM.yyyy"); }
+
 }  // namespace
 
 class TestCalls : public QObject {
@@ -158,6 +225,9 @@ private slots:
     void emptyNumberChangesNothing();
     void noticeKinds();
     void longAddressGrows();
+    void callerFacts();
+    void openOrderWarning_data();
+    void openOrderWarning();
     void slideTiming();
     void closeDuringSlideInReverses();
     void commands();
@@ -276,6 +346,128 @@ void TestCalls::longAddressGrows()
     QCOMPARE(message->height(), 51 + (n->height() - 200));
     // The commands stay below the address.
     QVERIFY(n->findChild<QToolButton*>("Sipariş Ekle")->y() >= message->geometry().bottom());
+}
+
+void TestCalls::callerFacts()
+{
+    Company c;
+    int ayse = 0;
+    double balance = 0;
+    {
+        fb::Transaction tr(c.dm.Database);
+        Sales s {tr};
+        ayse = s.customer("AYŞE");
+        const int tup = s.product("Tüp 12 kg", true);
+        const int damacana = s.product("Damacana 19 L", true);
+        const int delivered = s.order(ayse, 3, "10:30", 3, true);
+        s.line(delivered, ayse, tup, 2, 100);
+        s.order(ayse, 8, "09:00", 3, true);  // earlier still: not the last order
+        const int open = s.order(ayse, 0, "14:05", 1, false);
+        s.line(open, ayse, damacana, 1, 60);
+        s.payment(ayse, 50);
+        s.deposit(ayse, tup, true, 3);
+        s.deposit(ayse, tup, false, 1);
+        s.deposit(ayse, damacana, true, 1);
+        fb::exec(tr, "update CARI set NOTLAR = :n where ID = :id",
+                 {{"n", "\n  Kapı zili bozuk, telefon edin.  \nİkinci satır"}, {"id", ayse}});
+        // The balance as the customer list computes it.
+        balance = fb::selectValue(tr, "select bakiye from (" + data::TFrm_DataModule::customerStatement(false)
+                                          + ") where id = :id",
+                                  {{"id", ayse}})
+                      .toDouble();
+        tr.commit();
+    }
+    QCOMPARE(balance, 200.0 + 60.0 - 50.0);
+    c.dm.Tbl_Tanimlar->open();  // the company's money format, as at login
+    c.dm.Para_Ondalik();
+
+    QWidget main;
+    calls::CallHandler handler(c.dm, &main);
+    handler.onCallerID("1", "05321234567");  // AYŞE
+    TMsgForm* known = handler.lastNotice();
+    const QMap<QString, QString> facts = factTexts(known);
+    QCOMPARE(facts.value("bakiye"), QStringLiteral("Bakiye: 210,00"));
+    QCOMPARE(facts.value("zimmet"), QStringLiteral("Zimmet: Damacana 19 L: 1, Tüp 12 kg: 2"));
+    QCOMPARE(facts.value("sonSiparis"), "Son sipariş: " + daysAgoText(3) + ", 3 gün önce, teslim edildi");
+    QCOMPARE(facts.value("sonSiparisSatirlari"), QStringLiteral("   Tüp 12 kg × 2"));
+    QCOMPARE(facts.value("acikSiparis"), QStringLiteral("Teslim edilmemiş siparişi var: 14:05"));
+    QCOMPARE(facts.value("not"), QStringLiteral("Not: Kapı zili bozuk, telefon edin."));
+    // Each line takes its own row between the address and the commands,
+    // inside the notice.
+    auto* message = known->findChild<QLabel*>("message");
+    QVERIFY(message->height() >= QFontMetrics(message->font()).height());  // the address keeps its room
+    int top = message->geometry().bottom();
+    for (const char* name : {"bakiye", "zimmet", "sonSiparis", "sonSiparisSatirlari", "acikSiparis", "not"}) {
+        const QRect r = known->findChild<QLabel*>(name)->geometry();
+        QVERIFY2(r.top() > top && known->rect().contains(r), name);
+        top = r.bottom();
+    }
+    QVERIFY(known->findChild<QToolButton*>("Sipariş Ekle")->y() > top);
+    // The address gives up 18 px of its empty room; six lines at most.
+    QCOMPARE(known->height(), 200 - 18 + 6 * TMsgForm::kFactLineHeight);
+
+    // A known caller without orders, containers or notes: the balance only.
+    handler.onCallerID("1", "02125550100");  // MEHMET
+    TMsgForm* plain = handler.lastNotice();
+    QCOMPARE(factTexts(plain).keys(), QStringList {"bakiye"});
+    QCOMPARE(factTexts(plain).value("bakiye"), QStringLiteral("Bakiye: 0,00"));
+    QCOMPARE(plain->height(), 200 - 18 + TMsgForm::kFactLineHeight);
+
+    // An unknown caller: none of it.
+    handler.onCallerID("1", "09999");
+    TMsgForm* unknown = handler.lastNotice();
+    QCOMPARE(unknown->kind(), calls::mkError);
+    QVERIFY(factTexts(unknown).isEmpty());
+    QCOMPARE(unknown->height(), 200);
+    QVERIFY(placesApart(handler));
+}
+
+void TestCalls::openOrderWarning_data()
+{
+    QTest::addColumn<int>("daysAgo");
+    QTest::addColumn<int>("durum");
+    QTest::addColumn<bool>("delivered");
+    QTest::addColumn<QString>("warning");    // empty: none
+    QTest::addColumn<QString>("lastOrder");  // empty: no last-order line
+    const QString today = daysAgoText(0);
+    QTest::newRow("new today") << 0 << 1 << false << "Teslim edilmemiş siparişi var: 14:05" << "";
+    QTest::newRow("announced two days ago")
+        << 2 << 2 << false << "Teslim edilmemiş siparişi var: " + daysAgoText(2) + " 14:05" << "";
+    QTest::newRow("ticked delivered") << 0 << 1 << true << "" << "Son sipariş: " + today + ", bugün, teslim edildi";
+    QTest::newRow("completed") << 0 << 3 << false << "" << "Son sipariş: " + today + ", bugün, teslim edildi";
+    QTest::newRow("cancelled yesterday") << 1 << 4 << false << "" << "Son sipariş: " + daysAgoText(1) + ", dün, iptal";
+    QTest::newRow("for tomorrow")
+        << -1 << 1 << false << "" << "Son sipariş: " + daysAgoText(-1) + ", 1 gün sonra, teslim edilmedi";
+}
+
+void TestCalls::openOrderWarning()
+{
+    QFETCH(int, daysAgo);
+    QFETCH(int, durum);
+    QFETCH(bool, delivered);
+    QFETCH(QString, warning);
+    QFETCH(QString, lastOrder);
+    Company c;
+    {
+        fb::Transaction tr(c.dm.Database);
+        Sales s {tr};
+        const int mehmet = s.customer("MEHMET");
+        s.order(mehmet, daysAgo, "14:05", durum, delivered);  // an order without lines
+        tr.commit();
+    }
+    QWidget main;
+    calls::CallHandler handler(c.dm, &main);
+    handler.onCallerID("1", "05001112233");
+    const QMap<QString, QString> facts = factTexts(handler.lastNotice());
+    QCOMPARE(facts.value("acikSiparis"), warning);
+    QCOMPARE(facts.value("sonSiparis"), lastOrder);
+    QVERIFY(!facts.contains("sonSiparisSatirlari"));
+    if (!warning.isEmpty()) {
+        // Drawn as a strip of its own colour, not on the notice's gradient.
+        auto* strip = handler.lastNotice()->findChild<QLabel*>("acikSiparis");
+        QVERIFY(strip->autoFillBackground());
+        QCOMPARE(strip->palette().color(QPalette::Window), QColor(200, 30, 30));
+    }
 }
 
 void TestCalls::slideTiming()
