@@ -70,7 +70,6 @@
     delivery (TESLIM, TESLIM_SAAT; an empty time counts as 00:00), in whole
     minutes as 'HH:MM', from one day on as '<d> gün HH:MM', with a leading
     '-' when the delivery lies before the order. Empty while TESLIM is empty.
-
   - CARI_TELEFON holds the key of each of a customer's six numbers
     (TELEFON_1..6, SIRA 1..6) that has one, and nothing for the others;
     the CARI trigger rewrites a customer's rows whenever a number changes
