@@ -137,7 +137,7 @@ int main(int argc, char** argv)
     fb::Statement alone(tr,
                         "select T.ANAHTAR, C.ID, C.CARI_KODU, C.CARI_ADI, C.ACIK_ADRES "
                         "from CARI_TELEFON T join CARI C on C.ID = T.CARI_ID "
-                        "where T.ANAHTAR = :k order by C.ID, T.SIRA");
+                        "where T.ANAHTAR = :k order by T.CARI_ID + 0, T.SIRA");
     auto engineAlone = [&](const QString& number) {
         alone.bind("k", data::phoneKey(number));
         alone.execute();

@@ -82,13 +82,15 @@ QHash<QString, Caller> CallHandler::lookupMany(const QStringList& numbers)
     for (int i = 0; i < keys.size(); ++i)
         names << QStringLiteral(":k%1").arg(i);
     // One statement over the keys' index; the keys are compared for
-    // equality, so nothing in a received number acts as a pattern.
+    // equality, so nothing in a received number acts as a pattern. ("+ 0":
+    // ordered by the customer's key itself, the engine would walk that whole
+    // index instead of sorting the few rows found.)
     dataset::Dataset& tmp = *dm_.Tbl_Tmp;
     tmp.close();
     tmp.setSelectSql(QStringLiteral("select T.ANAHTAR, C.ID, C.CARI_KODU, C.CARI_ADI, C.ACIK_ADRES\n"
                                     "from CARI_TELEFON T join CARI C on C.ID = T.CARI_ID\n"
                                     "where T.ANAHTAR in (%1)\n"
-                                    "order by C.ID, T.SIRA")
+                                    "order by T.CARI_ID + 0, T.SIRA")
                          .arg(names.join(QStringLiteral(", "))));
     for (int i = 0; i < keys.size(); ++i)
         tmp.setParam(QStringLiteral("k%1").arg(i), keys[i]);
