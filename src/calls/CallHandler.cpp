@@ -54,6 +54,26 @@ QStringList CallHandler::keysOf(const QString& phoneNumber) const
     return data::callerKeys(phoneNumber, countryCode_, areaCode_);
 }
 
+bool CallHandler::keysKept()
+{
+    // A company database made before the telephone keys has no CARI_TELEFON
+    // until telefon_anahtari.sql is run on it: its callers stay unknown,
+    // rather than every call failing.
+    if (!keysKept_) {
+        dataset::Dataset& tmp = *dm_.Tbl_Tmp;
+        tmp.close();
+        tmp.setSelectSql(QStringLiteral("select count(*) as N from RDB$RELATIONS "
+                                        "where RDB$RELATION_NAME = 'CARI_TELEFON'"));
+        tmp.open();
+        keysKept_ = tmp.value(QStringLiteral("N")).toInt() > 0;
+        tmp.close();
+        if (!*keysKept_)
+            qWarning("Şirket veritabanında telefon anahtarları yok (telefon_anahtari.sql çalıştırılmamış); "
+                     "arayanlar bulunamaz.");
+    }
+    return *keysKept_;
+}
+
 Caller CallHandler::lookup(const QString& phoneNumber)
 {
     const QString tno = phoneNumber.trimmed();
@@ -76,7 +96,7 @@ QHash<QString, Caller> CallHandler::lookupMany(const QStringList& numbers)
             if (!keys.contains(key))
                 keys.append(key);
     }
-    if (keys.isEmpty())
+    if (keys.isEmpty() || !keysKept())
         return found;
     QStringList names;
     for (int i = 0; i < keys.size(); ++i)

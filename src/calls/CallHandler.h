@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -152,6 +153,8 @@ private:
     int folded_ = 0;
     bool foldChanged_ = false;
     QPointer<FoldNotice> fold_;
+    bool keysKept();
+    std::optional<bool> keysKept_;  // the company database holds CARI_TELEFON
     QString countryCode_ = QStringLiteral("90");
     QString areaCode_;
     CagriKaydi* log_ = nullptr;  // outlives the handler

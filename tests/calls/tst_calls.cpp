@@ -160,6 +160,7 @@ private slots:
     }
     void lookup_data();
     void lookup();
+    void databaseWithoutKeys();
     void callShowsNotice();
     void emptyNumberChangesNothing();
     void noticeKinds();
@@ -237,6 +238,33 @@ void TestCalls::lookup()
     const QHash<QString, calls::Caller> many = handler.lookupMany({number.trimmed(), other});
     QCOMPARE(many.value(number.trimmed()).id, caller.id);
     QCOMPARE(many.value(other).name, QStringLiteral("MEHMET"));
+}
+
+void TestCalls::databaseWithoutKeys()
+{
+    // A company database made before the telephone keys: every caller is
+    // unknown, and the call is shown all the same, without an error.
+    test::TempDataFolder folder;
+    const QString file = folder.addCompanyFile();
+    {
+        fb::Attachment att;
+        att.attach(test::TempDataFolder::params(file));
+        att.executeDdl(QStringLiteral("drop trigger CARI_TELEFON_AIUD0"));
+        att.executeDdl(QStringLiteral("drop table CARI_TELEFON"));
+        att.executeDdl(QStringLiteral("insert into CARI (ID, CARI_GRUP_ID, CARI_ADI, TELEFON_1) "
+                                      "values (gen_id(GEN_CARI_ID, 1), 1, 'AYŞE', '05321234567')"));
+        att.detach();
+    }
+    data::TFrm_DataModule dm;
+    dm.connectTo(file, "SYSDBA", "masterkey");
+    Messages::Capture capture;
+    QWidget main;
+    calls::CallHandler handler(dm, &main);
+    QCOMPARE(handler.lookup(QStringLiteral("05321234567")).id, QStringLiteral("-1"));
+    handler.onCallerID("1", "05321234567");
+    QCOMPARE(TMsgForm::openNotices().size(), 1);
+    QCOMPARE(handler.lastNotice()->customerId(), QStringLiteral("-1"));
+    QVERIFY(capture.records().isEmpty());
 }
 
 void TestCalls::callShowsNotice()
