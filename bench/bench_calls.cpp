@@ -1,6 +1,7 @@
-// Incoming calls on a large company: looking a number up among the
-// customers' six telephone columns, known and unknown, as the call handler
-// does it, against the engine running the same statement alone; and the
+// Incoming calls on a large company: looking a number up by the keys of the
+// customers' six telephone numbers (CARI_TELEFON), known in the stored form
+// and in another, and unknown, as the call handler does it, against the
+// engine running the key statement alone; and the
 // whole road of a call, from the caller-ID line arriving on the NCID socket
 // to the call notice built and painted on the screen, against the same line
 // received and the engine's look-up alone.
@@ -8,13 +9,17 @@
 #include "calls/CallHandler.h"
 #include "calls/MsgFrm.h"
 #include "common/BenchSupport.h"
+#include "data/Schema.h"
+#include "data/Telefon.h"
 #include "data/datamodul.h"
 #include "platform/callerid/CallerIdControl.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTextStream>
 #include <QTimer>
 
 using namespace velora;
@@ -101,6 +106,27 @@ int main(int argc, char** argv)
     const bench::CompanySize size = bench::CompanySize::forScale(bench::scale());
     const QString file = bench::companyDatabase(size);
 
+    {
+        // A database generated before the telephone keys gets them the way
+        // a company database does: by the upgrade script.
+        fb::Attachment att;
+        att.attach(fb::ConnectParams {file, QStringLiteral("SYSDBA"), QStringLiteral("masterkey")});
+        fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
+        const bool hasKeys = fb::selectValue(tr, QStringLiteral("select count(*) from rdb$relations "
+                                                                "where rdb$relation_name = 'CARI_TELEFON'"))
+                                 .toInt()
+            > 0;
+        tr.commit();
+        if (!hasKeys) {
+            QElapsedTimer t;
+            t.start();
+            att.executeScript(data::schemaScript(QStringLiteral("telefon_anahtari.sql")));
+            att.executeDdl(QStringLiteral("set statistics index CARI_TELEFON_ANAHTAR"));
+            QTextStream(stdout) << QStringLiteral("telefon_anahtari.sql: %1 ms").arg(t.elapsed()) << Qt::endl;
+        }
+        att.detach();
+    }
+
     data::TFrm_DataModule dm;
     dm.connectTo(file, "SYSDBA", "masterkey");
     QWidget mainWindow;  // brought back by every call, as the program's main window is
@@ -109,10 +135,11 @@ int main(int argc, char** argv)
     calls::CallHandler handler(dm, &mainWindow);
     fb::Transaction tr(dm.Database, fb::Transaction::Mode::ReadOnly);
     fb::Statement alone(tr,
-                        "select * from CARI where TELEFON_1 = :tno or TELEFON_2 = :tno or TELEFON_3 = :tno "
-                        "or TELEFON_4 = :tno or TELEFON_5 = :tno or TELEFON_6 = :tno");
+                        "select T.ANAHTAR, C.ID, C.CARI_KODU, C.CARI_ADI, C.ACIK_ADRES "
+                        "from CARI_TELEFON T join CARI C on C.ID = T.CARI_ID "
+                        "where T.ANAHTAR = :k order by T.CARI_ID + 0, T.SIRA");
     auto engineAlone = [&](const QString& number) {
-        alone.bind("tno", number);
+        alone.bind("k", data::phoneKey(number));
         alone.execute();
         alone.next();
         alone.close();
@@ -120,9 +147,16 @@ int main(int argc, char** argv)
     const QString known = QStringLiteral("0532%1").arg(size.customers / 2, 7, 10, QLatin1Char('0'));
     const QString second = QStringLiteral("0212%1").arg((size.customers / 3) * 3, 7, 10, QLatin1Char('0'));
     const QString unknown = QStringLiteral("05559999999");
+    // The known number as an international caller ID sends it: "+90 532 ..".
+    const QString knownElsewise = QStringLiteral("+90 %1 %2 %3 %4")
+                                      .arg(known.mid(1, 3), known.mid(4, 3), known.mid(7, 2), known.mid(9, 2));
+    if (handler.lookup(knownElsewise).id != handler.lookup(known).id || handler.lookup(known).id == QLatin1String("-1"))
+        qFatal("the two forms of the known number do not find the same customer");
 
     bench::runScenario("lookup known (first number)", [&] { handler.lookup(known); }, [&] { engineAlone(known); }, 21);
     bench::runScenario("lookup known (second number)", [&] { handler.lookup(second); }, [&] { engineAlone(second); }, 21);
+    bench::runScenario("lookup known (+90 form)", [&] { handler.lookup(knownElsewise); },
+                       [&] { engineAlone(knownElsewise); }, 21);
     bench::runScenario("lookup unknown", [&] { handler.lookup(unknown); }, [&] { engineAlone(unknown); }, 21);
 
     // The whole road: the line on the socket, the control's event, the

@@ -137,6 +137,11 @@ void generate(const QString& file, const CompanySize& n)
         "insert into KASA_OZET (TARIH, TESLIM_YERI, HAREKET_TIPI, GELIR_GIDER, ISLEM_YERI, PERSONEL_ID, ODEME_TIPI, "
         "GELIR, GIDER) select TARIH, TESLIM_YERI, HAREKET_TIPI, GELIR_GIDER, ISLEM_YERI, PERSONEL_ID, ODEME_TIPI, "
         "sum(GELIR), sum(GIDER) from KASA group by 1, 2, 3, 4, 5, 6, 7"));
+    // The keys of the customers' telephone numbers the CARI trigger keeps.
+    att.executeDdl(QStringLiteral(
+        "insert into CARI_TELEFON (CARI_ID, SIRA, ANAHTAR) select ID, SIRA, ANAHTAR from ("
+        "select ID, 1 as SIRA, TELEFON_ANAHTARI(TELEFON_1, '90') as ANAHTAR from CARI "
+        "union all select ID, 2, TELEFON_ANAHTARI(TELEFON_2, '90') from CARI) K where ANAHTAR is not null"));
     // The same for the stock totals of the movement rows.
     att.executeDdl(QStringLiteral(
         "insert into STOK_OZET (STOK_ID, TESLIM_YERI, GIRIS_MIKTAR, GIRIS_BOS, CIKIS_MIKTAR, CIKIS_BOS) "

@@ -387,6 +387,7 @@ void TFrm_Ana_Form::connectCallerId(const callerid::CallerIdSettings& settings)
     // connection or port, the new one starts at once.
     if (!callHandler_)
         return;
+    callHandler_->setNumberSettings(settings.countryCode, settings.areaCode);
     if (cid_) {
         cid_->disconnect(callHandler_);
         delete cid_;

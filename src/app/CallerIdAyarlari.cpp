@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QSerialPortInfo>
 #include <QSpinBox>
 #include <QSplitter>
@@ -71,6 +73,22 @@ TFrm_CallerID_Ayarlari::TFrm_CallerID_Ayarlari(const QString& settingsDir, QWidg
     modemForm->addRow(QStringLiteral("Hız (baud)"), hiz_);
     modemForm->addRow(QStringLiteral("Başlatma Komutu"), init_);
 
+    // Digits only: "90", "312" (a trunk zero typed before the area code is
+    // ignored when numbers are read).
+    const auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), this);
+    ulkeKodu_ = new QLineEdit(s.countryCode, this);
+    ulkeKodu_->setObjectName(QStringLiteral("ULKE_KODU"));
+    ulkeKodu_->setValidator(digits);
+    ulkeKodu_->setPlaceholderText(QStringLiteral("90"));
+    alanKodu_ = new QLineEdit(s.areaCode, this);
+    alanKodu_->setObjectName(QStringLiteral("ALAN_KODU"));
+    alanKodu_->setValidator(digits);
+    alanKodu_->setPlaceholderText(QStringLiteral("örn. 312 (boş bırakılabilir)"));
+    auto* numara = new QGroupBox(QStringLiteral("Numaralar"), this);
+    auto* numaraForm = new QFormLayout(numara);
+    numaraForm->addRow(QStringLiteral("Ülke Kodu"), ulkeKodu_);
+    numaraForm->addRow(QStringLiteral("Yerel Alan Kodu"), alanKodu_);
+
     sonuc_ = new QLabel(this);
     sonuc_->setObjectName(QStringLiteral("SONUC"));
     sonuc_->setWordWrap(true);
@@ -98,6 +116,7 @@ TFrm_CallerID_Ayarlari::TFrm_CallerID_Ayarlari(const QString& settingsDir, QWidg
     left->addLayout(top);
     left->addWidget(ncid);
     left->addWidget(modem);
+    left->addWidget(numara);
     left->addWidget(bildirim);
     left->addWidget(sonuc_);  // under the boxes, so nothing moves when it fills
     left->addStretch();
@@ -167,6 +186,8 @@ CallerIdSettings TFrm_CallerID_Ayarlari::settings() const
     if (ok && baud > 0)
         s.baudRate = baud;
     s.initString = init_->text().trimmed();
+    s.countryCode = ulkeKodu_->text().trimmed().isEmpty() ? s.countryCode : ulkeKodu_->text().trimmed();
+    s.areaCode = alanKodu_->text().trimmed();
     return s;
 }
 

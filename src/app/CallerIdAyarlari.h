@@ -1,7 +1,8 @@
 #pragma once
 // "Caller ID Cihaz Test Programı": where this workstation's calls come from
 // (an NCID server or a caller-ID modem), a button that tries the source
-// right away, and saving to "Ayarlar/CallerID.ini". The main window puts the
+// right away, how received numbers are read (the country code, the local
+// area code), and saving to "Ayarlar/CallerID.ini". The main window puts the
 // saved settings to use at once (applied), without a restart.
 //
 // Beside the settings, the lines the workstation's running source receives
@@ -63,6 +64,8 @@ private:
     QComboBox* seriPort_;
     QComboBox* hiz_;
     QLineEdit* init_;
+    QLineEdit* ulkeKodu_;
+    QLineEdit* alanKodu_;
     QWidget* ncidBox_;
     QWidget* modemBox_;
     QPushButton* dene_;

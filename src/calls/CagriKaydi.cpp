@@ -1,5 +1,6 @@
 #include "calls/CagriKaydi.h"
 
+#include "data/Telefon.h"
 #include "data/datamodul.h"
 #include "data/OrderEvents.h"
 #include "platform/fb/Fb.h"
@@ -12,13 +13,12 @@ namespace velora::calls {
 
 namespace {
 
-// The customer as the call notice finds it: a stored number equal to the
-// trimmed one.
+// The customer as the call notice finds it: a stored number with the
+// number's first key, else with its second, the lowest ID first.
 const QString kInsert = QStringLiteral(
     "insert into CAGRI (HAT, TELEFON, CARI_ID, ISTASYON) values (:HAT, :TELEFON, "
-    "coalesce(:CARI_ID, (select first 1 ID from CARI where TELEFON_1 = :TELEFON "
-    "or TELEFON_2 = :TELEFON or TELEFON_3 = :TELEFON or TELEFON_4 = :TELEFON "
-    "or TELEFON_5 = :TELEFON or TELEFON_6 = :TELEFON), -1), :ISTASYON) "
+    "coalesce(:CARI_ID, (select first 1 CARI_ID from CARI_TELEFON where ANAHTAR in (:K1, :K2) "
+    "order by iif(ANAHTAR = :K1, 0, 1), CARI_ID), -1), :ISTASYON) "
     "returning ID");
 
 QList<qint64> insertCalls(fb::Attachment& db, const QList<CagriKaydi::Incoming>& calls, const QString& station)
@@ -30,6 +30,9 @@ QList<qint64> insertCalls(fb::Attachment& db, const QList<CagriKaydi::Incoming>&
         st.bind(QStringLiteral("HAT"), c.line.left(20));
         st.bind(QStringLiteral("TELEFON"), c.number.trimmed().left(50));
         st.bind(QStringLiteral("CARI_ID"), c.customerId == -2 ? QVariant() : QVariant(c.customerId));
+        const QStringList keys = c.keys.isEmpty() ? data::callerKeys(c.number) : c.keys;
+        st.bind(QStringLiteral("K1"), keys.isEmpty() ? QVariant() : QVariant(keys[0]));
+        st.bind(QStringLiteral("K2"), keys.size() < 2 ? QVariant() : QVariant(keys[1]));
         st.bind(QStringLiteral("ISTASYON"), station);
         st.execute();
         ids.append(st.value(0).toLongLong());

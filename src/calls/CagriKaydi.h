@@ -15,6 +15,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QThread;
 
@@ -53,7 +54,8 @@ public:
     struct Incoming {
         QString line;
         QString number;
-        int customerId = -2;
+        int customerId = -2;  // -2: the log looks the number up by its keys
+        QStringList keys;     // the number's keys, best first (data/Telefon); none: the default reading
     };
     QList<qint64> record(const QList<Incoming>& calls);
     // The same on the log's own thread, after the calls handed over before;

@@ -3,6 +3,7 @@
 #include "calls/CagriKaydi.h"
 #include "calls/MsgFrm.h"
 #include "data/CallerFacts.h"
+#include "data/Telefon.h"
 #include "data/datamodul.h"
 #include "platform/callerid/CallerIdControl.h"
 #include "platform/ui/Messages.h"
@@ -43,83 +44,107 @@ void CallHandler::attach(callerid::CallerIdControl* control)
                    const QString&, const QString&) { receive(line, number); });
 }
 
+void CallHandler::setNumberSettings(const QString& countryCode, const QString& areaCode)
+{
+    countryCode_ = countryCode.trimmed().isEmpty() ? data::kDefaultCountryCode : countryCode.trimmed();
+    areaCode_ = areaCode.trimmed();
+}
+
+QStringList CallHandler::keysOf(const QString& phoneNumber) const
+{
+    return data::callerKeys(phoneNumber, countryCode_, areaCode_);
+}
+
+bool CallHandler::keysKept()
+{
+    // A company database made before the telephone keys has no CARI_TELEFON
+    // until telefon_anahtari.sql is run on it: its callers stay unknown,
+    // rather than every call failing.
+    if (!keysKept_) {
+        dataset::Dataset& tmp = *dm_.Tbl_Tmp;
+        tmp.close();
+        tmp.setSelectSql(QStringLiteral("select count(*) as N from RDB$RELATIONS "
+                                        "where RDB$RELATION_NAME = 'CARI_TELEFON'"));
+        tmp.open();
+        keysKept_ = tmp.value(QStringLiteral("N")).toInt() > 0;
+        tmp.close();
+        if (!*keysKept_)
+            qWarning("Şirket veritabanında telefon anahtarları yok (telefon_anahtari.sql çalıştırılmamış); "
+                     "arayanlar bulunamaz.");
+    }
+    return *keysKept_;
+}
+
 Caller CallHandler::lookup(const QString& phoneNumber)
 {
-    Caller c;
     const QString tno = phoneNumber.trimmed();
-    if (tno.isEmpty())
-        return c;
-    // Compared for equality: a "%" or "_" in a received number is only text.
-    dataset::Dataset& tmp = *dm_.Tbl_Tmp;
-    tmp.close();
-    tmp.setSelectSql(QStringLiteral(
-        "select * from CARI where TELEFON_1 = :tno or TELEFON_2 = :tno\n"
-        " or TELEFON_3 = :tno or TELEFON_4 = :tno or TELEFON_5 = :tno or TELEFON_6 = :tno"));
-    tmp.setParam(QStringLiteral("tno"), tno);
-    tmp.setFetchChunk(1);
-    tmp.open();
-    const int id = tmp.rowCount() > 0 ? tmp.value(QStringLiteral("ID")).toInt() : 0;
-    if (id > 0) {
-        c.id = QString::number(id);
-        c.code = tmp.value(QStringLiteral("CARI_KODU")).toString();
-        c.name = tmp.value(QStringLiteral("CARI_ADI")).toString();
-        c.address = tmp.value(QStringLiteral("ACIK_ADRES")).toString();
-    }
-    tmp.close();
-    tmp.setFetchChunk(200);
-    return c;
+    return lookupMany({tno}).value(tno);
 }
 
 QHash<QString, Caller> CallHandler::lookupMany(const QStringList& numbers)
 {
     QHash<QString, Caller> found;
-    QStringList wanted;
-    for (const QString& n : numbers)
-        if (!n.isEmpty() && !wanted.contains(n))
-            wanted.append(n);
-    if (wanted.isEmpty())
+    QHash<QString, QStringList> keysByNumber;
+    QStringList keys;
+    for (const QString& n : numbers) {
+        if (n.isEmpty() || keysByNumber.contains(n))
+            continue;
+        const QStringList k = keysOf(n);
+        if (k.isEmpty())
+            continue;  // no digits enough for a number: nobody's
+        keysByNumber.insert(n, k);
+        for (const QString& key : k)
+            if (!keys.contains(key))
+                keys.append(key);
+    }
+    if (keys.isEmpty() || !keysKept())
         return found;
     QStringList names;
-    for (int i = 0; i < wanted.size(); ++i)
-        names << QStringLiteral(":t%1").arg(i);
-    const QString list = names.join(QStringLiteral(", "));
-    QStringList where;
-    for (int col = 1; col <= 6; ++col)
-        where << QStringLiteral("TELEFON_%1 in (%2)").arg(col).arg(list);
+    for (int i = 0; i < keys.size(); ++i)
+        names << QStringLiteral(":k%1").arg(i);
+    // One statement over the keys' index; the keys are compared for
+    // equality, so nothing in a received number acts as a pattern. ("+ 0":
+    // ordered by the customer's key itself, the engine would walk that whole
+    // index instead of sorting the few rows found.)
     dataset::Dataset& tmp = *dm_.Tbl_Tmp;
     tmp.close();
-    tmp.setSelectSql(QStringLiteral("select ID, CARI_KODU, CARI_ADI, ACIK_ADRES, TELEFON_1, TELEFON_2, TELEFON_3,"
-                                    " TELEFON_4, TELEFON_5, TELEFON_6 from CARI where ")
-                     + where.join(QStringLiteral(" or ")));
-    for (int i = 0; i < wanted.size(); ++i)
-        tmp.setParam(QStringLiteral("t%1").arg(i), wanted[i]);
+    tmp.setSelectSql(QStringLiteral("select T.ANAHTAR, C.ID, C.CARI_KODU, C.CARI_ADI, C.ACIK_ADRES\n"
+                                    "from CARI_TELEFON T join CARI C on C.ID = T.CARI_ID\n"
+                                    "where T.ANAHTAR in (%1)\n"
+                                    "order by T.CARI_ID + 0, T.SIRA")
+                         .arg(names.join(QStringLiteral(", "))));
+    for (int i = 0; i < keys.size(); ++i)
+        tmp.setParam(QStringLiteral("k%1").arg(i), keys[i]);
     tmp.setFetchChunk(32);
     tmp.open();
-    // The first row that carries a number answers for it, as in lookup();
-    // reading stops once every number has its customer.
-    int row = 0;
-    while (found.size() < wanted.size()) {
+    // The first customer (lowest ID) that carries a key answers for it.
+    QHash<QString, Caller> byKey;
+    for (int row = 0;; ++row) {
         if (row >= tmp.rowCount() && tmp.fetchMore() <= 0)
             break;
-        for (; row < tmp.rowCount() && found.size() < wanted.size(); ++row) {
-            const int id = tmp.value(row, QStringLiteral("ID")).toInt();
-            if (id <= 0)
-                continue;
-            for (int col = 1; col <= 6; ++col) {
-                const QString tel = tmp.value(row, QStringLiteral("TELEFON_%1").arg(col)).toString();
-                if (!wanted.contains(tel) || found.contains(tel))
-                    continue;
-                Caller c;
-                c.id = QString::number(id);
-                c.code = tmp.value(row, QStringLiteral("CARI_KODU")).toString();
-                c.name = tmp.value(row, QStringLiteral("CARI_ADI")).toString();
-                c.address = tmp.value(row, QStringLiteral("ACIK_ADRES")).toString();
-                found.insert(tel, c);
-            }
-        }
+        const QString key = tmp.value(row, QStringLiteral("ANAHTAR")).toString();
+        if (byKey.contains(key))
+            continue;
+        Caller c;
+        c.id = QString::number(tmp.value(row, QStringLiteral("ID")).toInt());
+        c.code = tmp.value(row, QStringLiteral("CARI_KODU")).toString();
+        c.name = tmp.value(row, QStringLiteral("CARI_ADI")).toString();
+        c.address = tmp.value(row, QStringLiteral("ACIK_ADRES")).toString();
+        byKey.insert(key, c);
+        if (byKey.size() == keys.size())
+            break;
     }
     tmp.close();
     tmp.setFetchChunk(200);
+    for (auto it = keysByNumber.cbegin(); it != keysByNumber.cend(); ++it) {
+        for (const QString& key : it.value()) {
+            const auto c = byKey.constFind(key);
+            if (c != byKey.cend()) {
+                found.insert(it.key(), *c);
+                break;
+            }
+        }
+    }
     return found;
 }
 
@@ -300,7 +325,8 @@ void CallHandler::record(const QList<Pending>& calls, const QHash<QString, Calle
         // A number looked up already and not found is nobody's (-1); one not
         // looked up (a call not shown) the database looks up as it records.
         const auto c = callers.constFind(p.number.trimmed());
-        logQueue_.append({p.line, p.number, c != callers.constEnd() ? c->id.toInt() : looked ? -1 : -2});
+        logQueue_.append({p.line, p.number, c != callers.constEnd() ? c->id.toInt() : looked ? -1 : -2,
+                          keysOf(p.number)});
     }
 }
 

@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -84,12 +85,19 @@ public:
         return queue_.isEmpty() && !draining_ && logQueue_.isEmpty() && (!log_ || log_->callsBeingWritten() == 0);
     }
 
-    // The customer whose stored telephone text equals the trimmed number
-    // exactly (the first row the database returns).
+    // The customer one of whose stored numbers has the number's key
+    // (data/Telefon: "0532 987 65 43", "+90 532 987 6543" and "5329876543"
+    // are one number), by the keys of callerKeys() in their order; of
+    // several customers with the same key, the one with the lowest ID.
     Caller lookup(const QString& phoneNumber);
     // The same for several trimmed numbers in one statement; numbers that
     // match no customer are missing from the result.
     QHash<QString, Caller> lookupMany(const QStringList& numbers);
+    // How incoming numbers are read: the country code (90 when empty) and
+    // the local area code seven-digit calls are dialled in (none: empty).
+    void setNumberSettings(const QString& countryCode, const QString& areaCode);
+    // The keys a number is looked up by under these settings.
+    QStringList keysOf(const QString& phoneNumber) const;
 
     QString lastLine() const { return lastLine_; }
     QString lastNumber() const { return lastNumber_; }
@@ -152,6 +160,10 @@ private:
     int folded_ = 0;
     bool foldChanged_ = false;
     QPointer<FoldNotice> fold_;
+    bool keysKept();
+    std::optional<bool> keysKept_;  // the company database holds CARI_TELEFON
+    QString countryCode_ = QStringLiteral("90");
+    QString areaCode_;
     CagriKaydi* log_ = nullptr;  // outlives the handler
     QList<CagriKaydi::Incoming> logQueue_;  // calls of the batch for the log, oldest first
 };

@@ -1,5 +1,6 @@
 #include "customers/Cari_Liste_Sorgu.h"
 
+#include "data/Telefon.h"
 #include "data/datamodul.h"
 
 #include <QLocale>
@@ -42,7 +43,7 @@ QString kindLine(Siparissiz kind)
     return {};
 }
 
-enum class Kind { Text, Number, Date };
+enum class Kind { Text, Phone, Number, Date };
 
 struct Searchable {
     const char* field;
@@ -55,7 +56,7 @@ struct Searchable {
 const Searchable kSearchable[] = {
     {"CARI_ADI", "cari.cari_adi", Kind::Text},
     {"CARI_KODU", "cari.cari_kodu", Kind::Text},
-    {"TELEFON_1", "cari.telefon_1", Kind::Text},
+    {"TELEFON_1", "cari.telefon_1", Kind::Phone},
     {"ACIK_ADRES", "cari.acik_adres", Kind::Text},
     {"BOLGE", "bolge.bolge", Kind::Text},
     {"NOTLAR", "cari.notlar", Kind::Text},
@@ -88,6 +89,7 @@ QString searchedText(const Searchable& s)
     const QString e = QString::fromLatin1(s.expression);
     switch (s.kind) {
     case Kind::Text:
+    case Kind::Phone:
         return e;
     case Kind::Number:
         return QStringLiteral("cast(cast(%1 as numeric(18,2)) as varchar(40))").arg(e);
@@ -129,13 +131,27 @@ QString typedLines(const QHash<QString, QString>& typed, QVariantMap* params)
         // characters) and ignores letter case; the Turkish capitals of the
         // text (i -> İ, ı -> I) are looked for as well.
         const QString capitals = turkish.toUpper(needle);
+        QString condition;
         if (capitals != needle) {
-            out += QStringLiteral("and (%1 containing :%2 or %1 containing :%2U) \n").arg(searchedText(*s), name);
+            condition = QStringLiteral("%1 containing :%2 or %1 containing :%2U").arg(searchedText(*s), name);
             params->insert(name + QLatin1Char('U'), capitals);
         } else {
-            out += QStringLiteral("and %1 containing :%2 \n").arg(searchedText(*s), name);
+            condition = QStringLiteral("%1 containing :%2").arg(searchedText(*s), name);
         }
         params->insert(name, needle);
+        // A number is also found however it was typed and stored: the typed
+        // digits, read as the stored keys are (data/Telefon), within the key
+        // of the customer's first number ("0532 987" finds "05329876543" and
+        // "+90 532 987 65 43").
+        const QString digits = s->kind == Kind::Phone ? data::phoneDigits(text) : QString();
+        if (!digits.isEmpty()) {
+            condition += QStringLiteral(" or exists (select 1 from cari_telefon t where t.cari_id = cari.id "
+                                        "and t.sira = 1 and t.anahtar containing :%1K)")
+                             .arg(name);
+            params->insert(name + QLatin1Char('K'), digits);
+        }
+        out += condition.contains(QLatin1String(" or ")) ? QStringLiteral("and (%1) \n").arg(condition)
+                                                         : QStringLiteral("and %1 \n").arg(condition);
     }
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include "data/GroupTree.h"
 #include "data/ReferenceList.h"
+#include "data/Telefon.h"
 #include "platform/dataset/Saving.h"
 #include "platform/ui/DateTimeEdit.h"
 #include "platform/ui/FieldLink.h"
@@ -60,19 +61,6 @@ TFrm_Cari_Kart* showModeless(TFrm_Cari_Kart* card, bool ok)
     card->setAttribute(Qt::WA_DeleteOnClose);
     card->show();
     return card;
-}
-
-// The text as a LIKE pattern that matches only itself, with "\\" escaping.
-QString likeLiteral(const QString& text)
-{
-    QString out;
-    out.reserve(text.size() * 2);
-    for (QChar ch : text) {
-        if (ch == u'%' || ch == u'_' || ch == u'\\')
-            out += u'\\';
-        out += ch;
-    }
-    return out;
 }
 
 }  // namespace
@@ -299,17 +287,16 @@ void TFrm_Cari_Kart::showEvent(QShowEvent* event)
 
 bool TFrm_Cari_Kart::telephoneStoredTwice(const QVariant& telephone)
 {
+    // Numbers are compared by their keys (data/Telefon), so "0532 987 65 43"
+    // typed on the order is the "05329876543" of a customer. A text without a
+    // key (fewer than seven digits) is no number anybody is found by.
+    const QString key = data::phoneKey(telephone.toString());
+    if (key.isEmpty())
+        return false;
     Dataset& check = *dm_.Tbl_Kontrol;
     check.close();
-    // The number is compared as typed: "%", "_" and the escape character
-    // itself are escaped, so a number holding them matches only itself. The
-    // pattern may reach twice the column's 50 characters.
-    check.setSelectSql(QStringLiteral(
-        "select TELEFON_1,TELEFON_2,TELEFON_3,TELEFON_4,TELEFON_5,TELEFON_6 from CARI where "
-        "TELEFON_1 like cast(:tno as varchar(100)) escape '\\' or TELEFON_2 like cast(:tno as varchar(100)) escape '\\' or "
-        "TELEFON_3 like cast(:tno as varchar(100)) escape '\\' or TELEFON_4 like cast(:tno as varchar(100)) escape '\\' or "
-        "TELEFON_5 like cast(:tno as varchar(100)) escape '\\' or TELEFON_6 like cast(:tno as varchar(100)) escape '\\'"));
-    check.setParam(QStringLiteral("tno"), telephone.isNull() ? telephone : QVariant(likeLiteral(telephone.toString())));
+    check.setSelectSql(QStringLiteral("select distinct CARI_ID from CARI_TELEFON where ANAHTAR = :key"));
+    check.setParam(QStringLiteral("key"), key);
     check.open();
     check.fetchMore(2);
     const bool twice = check.rowCount() > 1;

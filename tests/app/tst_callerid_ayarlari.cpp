@@ -1,7 +1,8 @@
 // The caller-ID settings window through the running program: trying an NCID
 // server on loopback and a closed port, saving to CallerID.ini, and the
 // program switching to the saved source without a restart (a call sent by
-// the new server is logged); the same window from the workstation settings;
+// the new server is logged, and its seven-digit number is read with the
+// saved local area code); the same window from the workstation settings;
 // the lines the running source and a try receive, shown as they arrive, and
 // test notices that show as calls do and are not logged.
 
@@ -95,6 +96,9 @@ void TestCallerIdAyarlari::triesSavesAndSwitches()
         QVERIFY(s.write(inst.settingsDir()));
     }
 
+    inst.execCompany(QStringLiteral("insert into CARI (CARI_GRUP_ID, CARI_KODU, CARI_ADI, TELEFON_3) "
+                                    "values (1, '000009', 'ANKARA', '(0312) 444 55 66')"));
+
     calls::TMsgForm::workAreaOverride = QRect(0, 0, 1280, 1000);
     Messages::Capture capture;
     auto main = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
@@ -118,6 +122,9 @@ void TestCallerIdAyarlari::triesSavesAndSwitches()
         w->findChild<QSpinBox*>("PORT")->setValue(second.port());
         dene->click();
         results << w->sonuc()->text();
+        QCOMPARE(w->findChild<QLineEdit*>("ULKE_KODU")->text(), QStringLiteral("90"));  // the default
+        QVERIFY(w->findChild<QLineEdit*>("ALAN_KODU")->text().isEmpty());
+        QTest::keyClicks(w->findChild<QLineEdit*>("ALAN_KODU"), QStringLiteral("312x"));  // digits only
         button(w, QStringLiteral("Kaydet"))->click();
     });
     QAction* test = main->findChild<QAction*>(QStringLiteral("Caller ID Cihaz Test Programı"));
@@ -132,6 +139,11 @@ void TestCallerIdAyarlari::triesSavesAndSwitches()
     QCOMPARE(saved.kind, QStringLiteral("NCID"));
     QCOMPARE(saved.port, second.port());
     QCOMPARE(saved.initString, QStringLiteral("ATS0=0"));
+    QCOMPARE(saved.countryCode, QStringLiteral("90"));
+    QCOMPARE(saved.areaCode, QStringLiteral("312"));
+    const ini::IniFile ini(QDir(inst.settingsDir()).filePath(QStringLiteral("CallerID.ini")));
+    QCOMPARE(ini.value(QStringLiteral("CALLERID"), QStringLiteral("ALAN_KODU")), QStringLiteral("312"));
+    QCOMPARE(ini.value(QStringLiteral("CALLERID"), QStringLiteral("ULKE_KODU")), QStringLiteral("90"));
 
     // The running program left the first server and took up the second.
     QTRY_COMPARE_WITH_TIMEOUT(first.open(), 0, 5000);
@@ -142,6 +154,14 @@ void TestCallerIdAyarlari::triesSavesAndSwitches()
     QTRY_COMPARE_WITH_TIMEOUT(
         inst.companyValue(QStringLiteral("select count(*) from CAGRI where TELEFON = '05329998877'")).toInt(), 1,
         10000);
+    // A local call: the saved area code finds the customer stored with it.
+    second.clients.last()->write("CID: *DATE*12142026*TIME*1231*LINE*2*NMBR*4445566*MESG*NONE*NAME*NO NAME*\r\n");
+    QTRY_COMPARE_WITH_TIMEOUT(
+        inst.companyValue(QStringLiteral("select count(*) from CAGRI where TELEFON = '4445566'")).toInt(), 1, 10000);
+    QCOMPARE(inst.companyValue(QStringLiteral("select C.CARI_ADI from CAGRI G join CARI C on C.ID = G.CARI_ID "
+                                              "where G.TELEFON = '4445566'"))
+                 .toString(),
+             QStringLiteral("ANKARA"));
 
     // From the workstation settings: no source at all, the connection closes.
     seen = false;

@@ -48,7 +48,13 @@ struct Company {
         add("MEHMET", "02125550100", "05001112233");
         add("ORTAK 1", "03120000000", QString());
         add("ORTAK 2", QString(), "03120000000");
-        add("YÜZDE", "05%", QString());
+        add("YÜZDE", "0505 000 00 05", QString());
+        add("KISA", "05%", QString());
+        // Stored in other forms than the caller ID sends.
+        add("ANKARA", QString(), "(0312) 444 55 66");
+        add("YEREL", "444 55 66", QString());
+        add("YEREL 2", QString(), "7654321");
+        add("ULUSLARARASI", "+90 533 111 22 33", QString());
         tr.commit();
     }
 };
@@ -221,6 +227,7 @@ private slots:
     }
     void lookup_data();
     void lookup();
+    void databaseWithoutKeys();
     void callShowsNotice();
     void emptyNumberChangesNothing();
     void noticeKinds();
@@ -246,24 +253,47 @@ private slots:
 void TestCalls::lookup_data()
 {
     QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("area");     // the workstation's local area code
     QTest::addColumn<QStringList>("names");  // acceptable results; empty: unknown
-    QTest::newRow("exact") << "05321234567" << QStringList {"AYŞE"};
-    QTest::newRow("surrounding blanks") << "  05321234567 " << QStringList {"AYŞE"};
-    QTest::newRow("fourth number") << "05001112233" << QStringList {"MEHMET"};
-    QTest::newRow("other spelling") << "5321234567" << QStringList {};
-    QTest::newRow("inner blank") << "0532 1234567" << QStringList {};
-    QTest::newRow("two customers") << "03120000000" << QStringList {"ORTAK 1", "ORTAK 2"};
-    QTest::newRow("percent is text") << "05%" << QStringList {"YÜZDE"};
-    QTest::newRow("percent matches nothing else") << "0%" << QStringList {};
-    QTest::newRow("underscore") << "0532123456_" << QStringList {};
+    QTest::newRow("as stored") << "05321234567" << "" << QStringList {"AYŞE"};
+    QTest::newRow("surrounding blanks") << "  05321234567 " << "" << QStringList {"AYŞE"};
+    QTest::newRow("fourth number") << "05001112233" << "" << QStringList {"MEHMET"};
+    QTest::newRow("grouped") << "0532 123 45 67" << "" << QStringList {"AYŞE"};
+    QTest::newRow("inner blank") << "0532 1234567" << "" << QStringList {"AYŞE"};
+    QTest::newRow("without trunk zero") << "5321234567" << "" << QStringList {"AYŞE"};
+    QTest::newRow("plus country code") << "+90 532 123 4567" << "" << QStringList {"AYŞE"};
+    QTest::newRow("double zero country code") << "00905321234567" << "" << QStringList {"AYŞE"};
+    QTest::newRow("country code, 12 digits") << "905321234567" << "" << QStringList {"AYŞE"};
+    QTest::newRow("parentheses") << "(0532) 123 45 67" << "" << QStringList {"AYŞE"};
+    QTest::newRow("stored with plus") << "05331112233" << "" << QStringList {"ULUSLARARASI"};
+    QTest::newRow("stored with parentheses") << "03124445566" << "" << QStringList {"ANKARA"};
+    QTest::newRow("stored with parentheses, received with area code") << "(0312) 444 55 66" << "312"
+                                                                       << QStringList {"ANKARA"};
+    // A seven-digit call: with the area code before it first, then as dialled.
+    QTest::newRow("local call, stored with area code") << "4445566" << "312" << QStringList {"ANKARA"};
+    QTest::newRow("local call, no area code set") << "4445566" << "" << QStringList {"YEREL"};
+    QTest::newRow("local call, stored bare") << "7654321" << "312" << QStringList {"YEREL 2"};
+    QTest::newRow("own area, stored bare") << "03127654321" << "312" << QStringList {"YEREL 2"};
+    QTest::newRow("own area without zero, stored bare") << "3127654321" << "312" << QStringList {"YEREL 2"};
+    QTest::newRow("other area, stored bare") << "02127654321" << "312" << QStringList {};
+    QTest::newRow("own area, no area code set") << "03127654321" << "" << QStringList {};
+    QTest::newRow("two customers: the first") << "03120000000" << "" << QStringList {"ORTAK 1"};
+    QTest::newRow("nobody's") << "05559999999" << "" << QStringList {};
+    QTest::newRow("empty") << "" << "312" << QStringList {};
+    QTest::newRow("garbage") << "PRIVATE" << "312" << QStringList {};
+    QTest::newRow("too short") << "12345" << "312" << QStringList {};
+    QTest::newRow("too short, stored so") << "05%" << "" << QStringList {};
+    QTest::newRow("underscore") << "0532123456_" << "" << QStringList {};
 }
 
 void TestCalls::lookup()
 {
     QFETCH(QString, number);
+    QFETCH(QString, area);
     QFETCH(QStringList, names);
     Company c;
     calls::CallHandler handler(c.dm, nullptr);
+    handler.setNumberSettings(QStringLiteral("90"), area);
     const calls::Caller caller = handler.lookup(number);
     if (names.isEmpty()) {
         QCOMPARE(caller.id, QStringLiteral("-1"));
@@ -273,6 +303,38 @@ void TestCalls::lookup()
         QVERIFY(caller.id.toInt() > 0);
         QCOMPARE(caller.address, QStringLiteral("ÇARŞI MAH. 1"));
     }
+    // A batch of calls finds the same, beside another caller.
+    const QString other = QStringLiteral("05001112233");
+    const QHash<QString, calls::Caller> many = handler.lookupMany({number.trimmed(), other});
+    QCOMPARE(many.value(number.trimmed()).id, caller.id);
+    QCOMPARE(many.value(other).name, QStringLiteral("MEHMET"));
+}
+
+void TestCalls::databaseWithoutKeys()
+{
+    // A company database made before the telephone keys: every caller is
+    // unknown, and the call is shown all the same, without an error.
+    test::TempDataFolder folder;
+    const QString file = folder.addCompanyFile();
+    {
+        fb::Attachment att;
+        att.attach(test::TempDataFolder::params(file));
+        att.executeDdl(QStringLiteral("drop trigger CARI_TELEFON_AIUD0"));
+        att.executeDdl(QStringLiteral("drop table CARI_TELEFON"));
+        att.executeDdl(QStringLiteral("insert into CARI (ID, CARI_GRUP_ID, CARI_ADI, TELEFON_1) "
+                                      "values (gen_id(GEN_CARI_ID, 1), 1, 'AYŞE', '05321234567')"));
+        att.detach();
+    }
+    data::TFrm_DataModule dm;
+    dm.connectTo(file, "SYSDBA", "masterkey");
+    Messages::Capture capture;
+    QWidget main;
+    calls::CallHandler handler(dm, &main);
+    QCOMPARE(handler.lookup(QStringLiteral("05321234567")).id, QStringLiteral("-1"));
+    handler.onCallerID("1", "05321234567");
+    QCOMPARE(TMsgForm::openNotices().size(), 1);
+    QCOMPARE(handler.lastNotice()->customerId(), QStringLiteral("-1"));
+    QVERIFY(capture.records().isEmpty());
 }
 
 void TestCalls::callShowsNotice()
@@ -563,9 +625,9 @@ void TestCalls::burst_data()
         << QStringList {"1|05001112233|1|MEHMET", "2|05001112233|1|MEHMET"} << 0;
     QTest::newRow("newest shown, older folded")
         << QStringList {"1|0900000001", "1|0900000002", "1|0900000003", "1|0900000004", "2|0900000005",
-                        "3|05321234567", "4|05001112233", "1|05%"}
+                        "3|05321234567", "4|05001112233", "1|05050000005"}
         << QStringList {"1|0900000004|1|", "2|0900000005|1|", "3|05321234567|1|AYŞE", "4|05001112233|1|MEHMET",
-                        "1|05%|1|YÜZDE"}
+                        "1|05050000005|1|YÜZDE"}
         << 3;
     QTest::newRow("a folded caller counts every call")
         << QStringList {"1|0900000001", "1|0900000001", "1|0900000001", "1|0900000002", "1|0900000003",
@@ -739,7 +801,7 @@ void TestCalls::newestCallAlwaysShown()
     handler.onCallerID("2", "02125550100");  // MEHMET
     handler.onCallerID("3", "0900000201");
     handler.onCallerID("4", "0900000202");
-    handler.onCallerID("1", "05%");  // YÜZDE
+    handler.onCallerID("1", "05050000005");  // YÜZDE
     QCOMPARE(handler.notices().size(), 5);
     handler.notices().at(1)->siparisEkle();  // an order taken from MEHMET's call
     TMsgForm* yuzde = handler.notices().at(4);
@@ -752,7 +814,7 @@ void TestCalls::newestCallAlwaysShown()
         const char* call;    // "line|number" of the new call
         const char* folded;  // number of the notice that gives way
     };
-    const Step steps[] = {{"2|0900000203", "05%"},           // its order saved
+    const Step steps[] = {{"2|0900000203", "05050000005"},           // its order saved
                           {"3|0900000204", "02125550100"},   // an order taken
                           {"4|0900000205", "05321234567"},   // oldest nobody worked with
                           {"1|0900000206", "0900000201"},

@@ -187,7 +187,14 @@ void TestCariKart::telephoneCheck_data()
     QTest::newRow("% matches no other number") << true << 2 << Phone << QStringLiteral("0212%") << true;
     QTest::newRow("_ matches no other number") << true << 2 << Phone << QStringLiteral("0212555000_") << true;
     QTest::newRow("\\ is no escape") << true << 2 << QStringLiteral("0212") << QStringLiteral("\\0212") << true;
-    QTest::newRow("% number stored twice") << true << 2 << QStringLiteral("0212%") << QStringLiteral("0212%") << false;
+    // Numbers are compared by their keys: the same number in another form is
+    // the same number; a text of fewer than seven digits finds nobody.
+    QTest::newRow("grouped, stored twice") << true << 2 << Phone << QStringLiteral("0212 555 00 00") << false;
+    QTest::newRow("+90 form, stored twice") << true << 2 << Phone << QStringLiteral("+90 212 555 0000") << false;
+    QTest::newRow("stored with parentheses") << true << 2 << QStringLiteral("(0212) 555 00 00") << Phone << false;
+    QTest::newRow("grouped, one customer") << true << 1 << Phone << QStringLiteral("0212 555 00 00") << true;
+    QTest::newRow("other number") << true << 2 << Phone << QStringLiteral("0212 555 00 01") << true;
+    QTest::newRow("% number stored twice") << true << 2 << QStringLiteral("0212%") << QStringLiteral("0212%") << true;
 }
 
 void TestCariKart::telephoneCheck()

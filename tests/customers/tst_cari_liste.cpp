@@ -263,6 +263,14 @@ void TestCariListe::typedFilterInTheDatabase_data()
     QTest::newRow("no match") << "CARI_ADI" << "XYZ" << QStringList {};
     QTest::newRow("amount") << "BAKIYE" << "1.234,5" << QStringList {"AXB"};
     QTest::newRow("code") << "CARI_KODU" << "77" << QStringList {"ŞAHİN"};
+    // Numbers by their keys too: however typed, however stored.
+    QTest::newRow("phone as stored") << "TELEFON_1" << "05329876543" << QStringList {"A_B"};
+    QTest::newRow("phone grouped") << "TELEFON_1" << "0532 987 65 43" << QStringList {"A_B"};
+    QTest::newRow("phone +90") << "TELEFON_1" << "+90 532 987 6543" << QStringList {"A_B"};
+    QTest::newRow("phone part") << "TELEFON_1" << "987 65" << QStringList {"A_B"};
+    QTest::newRow("phone stored with parentheses") << "TELEFON_1" << "03125551234" << QStringList {"O'NEIL"};
+    QTest::newRow("phone text") << "TELEFON_1" << "(0312)" << QStringList {"O'NEIL"};
+    QTest::newRow("phone other number") << "TELEFON_1" << "0532 987 65 44" << QStringList {};
 }
 
 void TestCariListe::typedFilterInTheDatabase()
@@ -274,6 +282,9 @@ void TestCariListe::typedFilterInTheDatabase()
     for (const char* name : {"100% SU", "100 SU", "A_B", "AXB", "O'NEIL", "ONEIL", "ŞAHİN"})
         s.customer(QString::fromUtf8(name));
     s.c.seed(QStringLiteral("update cari set cari_kodu = '000077' where cari_adi = 'ŞAHİN'"));
+    s.c.seed(QStringLiteral("update cari set telefon_1 = '05329876543' where cari_adi = 'A_B'"));
+    s.c.seed(QStringLiteral("update cari set telefon_1 = '(0312) 555 12 34', telefon_2 = '05329876543' "
+                            "where cari_adi = 'O''NEIL'"));
     const qint64 axb = s.c.committed(QStringLiteral("select id from cari where cari_adi = 'AXB'")).toLongLong();
     s.cash(axb, 2, 1234.5);
     s.c.dm.Tbl_Cari_Liste->setFetchChunk(2);  // the filtered list read on from page to page

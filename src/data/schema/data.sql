@@ -70,6 +70,18 @@
     delivery (TESLIM, TESLIM_SAAT; an empty time counts as 00:00), in whole
     minutes as 'HH:MM', from one day on as '<d> gün HH:MM', with a leading
     '-' when the delivery lies before the order. Empty while TESLIM is empty.
+  - CARI_TELEFON holds the key of each of a customer's six numbers
+    (TELEFON_1..6, SIRA 1..6) that has one, and nothing for the others;
+    the CARI trigger rewrites a customer's rows whenever a number changes
+    and removes them with the customer. The key (TELEFON_ANAHTARI, with
+    Turkey's country code 90) is the national number in digits: every
+    character but 0-9 dropped; after a "+" before the first digit or a
+    leading "00", the country code 90 dropped (another country's number
+    keeps its code and loses the "00"); otherwise a leading 90 dropped from
+    a number of 12 digits; then one trunk 0 dropped. "0532 987 65 43",
+    "+90 532 987 6543", "00905329876543" and "5329876543" all give
+    5329876543, "(0312) 555 12 34" gives 3125551234, a local "555 12 34"
+    stays 5551234. Fewer than seven digits give no key (no row).
 
   Starter rows: the one TANIMLAR row (money with 2 decimals, quantities
   with none, the place MERKEZ as default place, no customer code issued
@@ -337,6 +349,16 @@ CREATE TABLE CAGRI (
     CONSTRAINT PK_CAGRI PRIMARY KEY (ID)
 );
 
+/* The keys of the customers' telephone numbers, one row per number that has
+   one (SIRA: which of TELEFON_1..6). Kept by the CARI triggers; a caller is
+   looked up by key in one indexed statement. */
+CREATE TABLE CARI_TELEFON (
+    CARI_ID         INTEGER NOT NULL,
+    SIRA            SMALLINT NOT NULL,
+    ANAHTAR         VARCHAR(50) NOT NULL,
+    CONSTRAINT PK_CARI_TELEFON PRIMARY KEY (CARI_ID, SIRA)
+);
+
 /* --------------------------------------------------------------- indexes */
 
 /* Caller lookup by any of the six numbers. */
@@ -346,6 +368,9 @@ CREATE INDEX CARI_TELEFON_3 ON CARI (TELEFON_3);
 CREATE INDEX CARI_TELEFON_4 ON CARI (TELEFON_4);
 CREATE INDEX CARI_TELEFON_5 ON CARI (TELEFON_5);
 CREATE INDEX CARI_TELEFON_6 ON CARI (TELEFON_6);
+/* Caller lookup by the numbers' keys; the primary key serves a customer's
+   own rows. */
+CREATE INDEX CARI_TELEFON_ANAHTAR ON CARI_TELEFON (ANAHTAR);
 CREATE INDEX CARI_CARI_GRUP_ID ON CARI (CARI_GRUP_ID);
 CREATE INDEX CARI_BOLGE_ID ON CARI (BOLGE_ID);
 CREATE INDEX CARI_CARI_KODU ON CARI (CARI_KODU);
@@ -401,6 +426,80 @@ COMMIT;
 
 SET TERM ^ ;
 
+/* The key of a telephone number (see CARI_TELEFON): the national number in
+   digits. Every character but 0-9 is dropped. A "+" before the first digit,
+   or a leading "00", is followed by a country code: ULKE (this country's
+   code) is dropped with it, another country's number keeps its code (and
+   loses the "00"). Without either, a number of ULKE's length plus ten digits
+   that starts with ULKE loses it. Then one trunk "0" is dropped, unless the
+   number is another country's. A key of fewer than seven digits is NULL;
+   a seven-digit local number keeps its seven digits. The program computes
+   the same key for the numbers it looks up (data/Telefon). */
+CREATE FUNCTION TELEFON_ANAHTARI (METIN VARCHAR(50), ULKE VARCHAR(10))
+RETURNS VARCHAR(50)
+AS
+DECLARE VARIABLE I INTEGER;
+DECLARE VARIABLE N INTEGER;
+DECLARE VARIABLE C VARCHAR(1);
+DECLARE VARIABLE D VARCHAR(50);
+DECLARE VARIABLE U VARCHAR(10);
+DECLARE VARIABLE ARTI BOOLEAN;
+DECLARE VARIABLE YABANCI BOOLEAN;
+BEGIN
+    IF (METIN IS NULL) THEN
+        RETURN NULL;
+    D = '';
+    ARTI = FALSE;
+    YABANCI = FALSE;
+    I = 1;
+    N = CHAR_LENGTH(METIN);
+    WHILE (I <= N) DO
+    BEGIN
+        C = SUBSTRING(METIN FROM I FOR 1);
+        IF (C BETWEEN '0' AND '9') THEN
+            D = D || C;
+        ELSE IF (C = '+' AND D = '') THEN
+            ARTI = TRUE;
+        I = I + 1;
+    END
+    /* Only the digits of the country code count ("+90" is 90). */
+    U = '';
+    I = 1;
+    N = CHAR_LENGTH(COALESCE(ULKE, ''));
+    WHILE (I <= N) DO
+    BEGIN
+        C = SUBSTRING(ULKE FROM I FOR 1);
+        IF (C BETWEEN '0' AND '9') THEN
+            U = U || C;
+        I = I + 1;
+    END
+    IF (ARTI) THEN
+    BEGIN
+        IF (U <> '' AND D STARTING WITH U) THEN
+            D = SUBSTRING(D FROM CHAR_LENGTH(U) + 1);
+        ELSE
+            YABANCI = TRUE;
+    END
+    ELSE IF (D STARTING WITH '00') THEN
+    BEGIN
+        IF (U <> '' AND D STARTING WITH ('00' || U)) THEN
+            D = SUBSTRING(D FROM CHAR_LENGTH(U) + 3);
+        ELSE
+        BEGIN
+            D = SUBSTRING(D FROM 3);
+            YABANCI = TRUE;
+        END
+    END
+    ELSE IF (U <> '' AND CHAR_LENGTH(D) = CHAR_LENGTH(U) + 10 AND D STARTING WITH U) THEN
+        D = SUBSTRING(D FROM CHAR_LENGTH(U) + 1);
+    IF (NOT YABANCI AND D STARTING WITH '0') THEN
+        D = SUBSTRING(D FROM 2);
+    IF (CHAR_LENGTH(D) < 7) THEN
+        RETURN NULL;
+    RETURN D;
+END^
+
+
 /* Rows inserted without a key take the next value of their generator. */
 
 CREATE TRIGGER CARI_BI0 FOR CARI
@@ -409,6 +508,46 @@ AS
 BEGIN
     IF (NEW.ID IS NULL) THEN
         NEW.ID = GEN_ID(GEN_CARI_ID, 1);
+END^
+
+/* Customers: the keys of the six telephone numbers follow the numbers. */
+CREATE TRIGGER CARI_TELEFON_AIUD0 FOR CARI
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10
+AS
+DECLARE VARIABLE K VARCHAR(50);
+BEGIN
+    IF (UPDATING) THEN
+        IF (NEW.ID IS NOT DISTINCT FROM OLD.ID
+            AND NEW.TELEFON_1 IS NOT DISTINCT FROM OLD.TELEFON_1
+            AND NEW.TELEFON_2 IS NOT DISTINCT FROM OLD.TELEFON_2
+            AND NEW.TELEFON_3 IS NOT DISTINCT FROM OLD.TELEFON_3
+            AND NEW.TELEFON_4 IS NOT DISTINCT FROM OLD.TELEFON_4
+            AND NEW.TELEFON_5 IS NOT DISTINCT FROM OLD.TELEFON_5
+            AND NEW.TELEFON_6 IS NOT DISTINCT FROM OLD.TELEFON_6) THEN
+            EXIT;
+    IF (NOT INSERTING) THEN
+        DELETE FROM CARI_TELEFON WHERE CARI_ID = OLD.ID;
+    IF (NOT DELETING) THEN
+    BEGIN
+        K = TELEFON_ANAHTARI(NEW.TELEFON_1, '90');
+        IF (K IS NOT NULL) THEN
+            INSERT INTO CARI_TELEFON (CARI_ID, SIRA, ANAHTAR) VALUES (NEW.ID, 1, :K);
+        K = TELEFON_ANAHTARI(NEW.TELEFON_2, '90');
+        IF (K IS NOT NULL) THEN
+            INSERT INTO CARI_TELEFON (CARI_ID, SIRA, ANAHTAR) VALUES (NEW.ID, 2, :K);
+        K = TELEFON_ANAHTARI(NEW.TELEFON_3, '90');
+        IF (K IS NOT NULL) THEN
+            INSERT INTO CARI_TELEFON (CARI_ID, SIRA, ANAHTAR) VALUES (NEW.ID, 3, :K);
+        K = TELEFON_ANAHTARI(NEW.TELEFON_4, '90');
+        IF (K IS NOT NULL) THEN
+            INSERT INTO CARI_TELEFON (CARI_ID, SIRA, ANAHTAR) VALUES (NEW.ID, 4, :K);
+        K = TELEFON_ANAHTARI(NEW.TELEFON_5, '90');
+        IF (K IS NOT NULL) THEN
+            INSERT INTO CARI_TELEFON (CARI_ID, SIRA, ANAHTAR) VALUES (NEW.ID, 5, :K);
+        K = TELEFON_ANAHTARI(NEW.TELEFON_6, '90');
+        IF (K IS NOT NULL) THEN
+            INSERT INTO CARI_TELEFON (CARI_ID, SIRA, ANAHTAR) VALUES (NEW.ID, 6, :K);
+    END
 END^
 
 CREATE TRIGGER CARI_GRUP_BI0 FOR CARI_GRUP

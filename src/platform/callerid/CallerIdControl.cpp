@@ -26,6 +26,10 @@ CallerIdSettings CallerIdSettings::read(const QString& settingsDir)
     if (ok && baud > 0)
         s.baudRate = baud;
     s.initString = f.value(QStringLiteral("MODEM"), QStringLiteral("INIT")).trimmed();
+    const QString country = f.value(QStringLiteral("CALLERID"), QStringLiteral("ULKE_KODU")).trimmed();
+    if (!country.isEmpty())
+        s.countryCode = country;
+    s.areaCode = f.value(QStringLiteral("CALLERID"), QStringLiteral("ALAN_KODU")).trimmed();
     return s;
 }
 
@@ -38,6 +42,8 @@ bool CallerIdSettings::write(const QString& settingsDir) const
     f.setValue(QStringLiteral("MODEM"), QStringLiteral("PORT"), serialPort.trimmed());
     f.setValue(QStringLiteral("MODEM"), QStringLiteral("HIZ"), QString::number(baudRate));
     f.setValue(QStringLiteral("MODEM"), QStringLiteral("INIT"), initString.trimmed());
+    f.setValue(QStringLiteral("CALLERID"), QStringLiteral("ULKE_KODU"), countryCode.trimmed());
+    f.setValue(QStringLiteral("CALLERID"), QStringLiteral("ALAN_KODU"), areaCode.trimmed());
     return f.save();
 }
 

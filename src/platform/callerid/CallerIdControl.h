@@ -33,6 +33,11 @@ struct CallerIdSettings {
     QString serialPort = QStringLiteral("/dev/ttyACM0");
     qint32 baudRate = 115200;
     QString initString;
+    // How received numbers are read when they are looked up: this country's
+    // code, and the area code of the workstation's own lines (seven-digit
+    // calls come from it); empty when the lines are not in one area.
+    QString countryCode = QStringLiteral("90");
+    QString areaCode;
 
     static CallerIdSettings read(const QString& settingsDir);
     bool write(const QString& settingsDir) const;
