@@ -4,6 +4,7 @@
 // ending the program (menu, window manager, SIGTERM/SIGINT) with open cards.
 
 #include "app/AppInfo.h"
+#include "app/CanliListeler.h"
 #include "app/Hakkinda.h"
 #include "app/ShellFixture.h"
 #include "app/cihaz_baglanti.h"
@@ -11,6 +12,7 @@
 #include "data/OpenWindows.h"
 #include "orders/Siparis_Kart.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/fb/EventCallbacks.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Messages.h"
 
@@ -90,6 +92,8 @@ private slots:
     void deviceStatusLine();
     void exitAnsweredNo();
     void exitAnsweredYes();
+    void liveListsEndWithEachLogin_data();
+    void liveListsEndWithEachLogin();
     void layoutsStoredUnlessShift();
     void endWithOpenOrderCard_data();
     void endWithOpenOrderCard();
@@ -230,6 +234,48 @@ void TestAnaForm::exitAnsweredYes()
     trigger(*w, QStringLiteral("Programdan Çıkış"));
     QVERIFY(!w->isVisible());
     QVERIFY(!w->dm().isConnected());
+}
+
+void TestAnaForm::liveListsEndWithEachLogin_data()
+{
+    QTest::addColumn<bool>("exitFirst");  // "Programdan Çıkış" ends the connection before the window goes
+    QTest::newRow("window closed") << false;
+    QTest::newRow("program exit") << true;
+}
+
+// Each login starts the live lists, whose event request the engine holds
+// with a reference to the watcher's callback; however the window ends
+// (the connection still open, or ended first by "Programdan Çıkış"), the
+// request and the callback are let go, also after a delivery re-queued it.
+// Left behind, the count of live callbacks grows by one a login (and the
+// leak checker of the sanitizer build reports them).
+void TestAnaForm::liveListsEndWithEachLogin()
+{
+    QFETCH(bool, exitFirst);
+    Installation inst;
+    inst.standard();
+    const int before = fb::liveEventCallbacks();
+    for (int login = 0; login < 3; ++login) {
+        auto w = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
+        QVERIFY(w);
+        app::CanliListeler* live = w->canliListeler();
+        QVERIFY(live);
+        QCOMPARE(fb::liveEventCallbacks(), before + 1);
+        // Another workstation saves a customer: the event arrives and the
+        // watcher queues a new request in place of the delivered one.
+        const int deliveries = live->deliveries();
+        inst.execCompany(QStringLiteral("insert into CARI (CARI_GRUP_ID, CARI_KODU, CARI_ADI) values (1, :K, 'CANLI')"),
+                         {{"K", QStringLiteral("C%1").arg(login)}});
+        QTRY_VERIFY(live->deliveries() > deliveries);
+        if (exitFirst) {
+            Messages::Capture capture;
+            capture.answer(true);
+            trigger(*w, QStringLiteral("Programdan Çıkış"));
+            QVERIFY(!w->dm().isConnected());
+        }
+        w.reset();
+        QTRY_COMPARE(fb::liveEventCallbacks(), before);
+    }
 }
 
 void TestAnaForm::layoutsStoredUnlessShift()

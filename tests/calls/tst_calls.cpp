@@ -24,6 +24,12 @@
 
 #include <unistd.h>
 
+#ifdef VELORA_SANITIZE
+// The checker's count of heap bytes allocated and not freed (GCC ships no
+// header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 using namespace velora;
 using calls::TMsgForm;
 using ui::Messages;
@@ -137,12 +143,20 @@ int openCallNotices()
     return open;
 }
 
-qint64 residentBytes()
+// The memory the program holds: its resident size. Under the memory
+// checkers that mostly shows their own keeping (freed blocks held back to
+// catch late use, shadow pages), so there it is the heap blocks still
+// allocated, which the checker counts exactly.
+qint64 heldBytes()
 {
+#ifdef VELORA_SANITIZE
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#else
     QFile f(QStringLiteral("/proc/self/statm"));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
     return f.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+#endif
 }
 
 // Sales of a company written as the windows write them; the triggers derive
@@ -924,7 +938,7 @@ void TestCalls::floodFromNcidServer()
         maxOpen = std::max(maxOpen, openCallNotices());
         // Measured once the first notices, the fonts and the statements exist.
         if (baseline == 0 && received >= 100)
-            baseline = residentBytes();
+            baseline = heldBytes();
     });
     control.Start();
     flood.start();
@@ -942,7 +956,7 @@ void TestCalls::floodFromNcidServer()
     const qint64 elapsed = flood.elapsed();
 
     QVERIFY(baseline > 0);
-    const qint64 growth = residentBytes() - baseline;
+    const qint64 growth = heldBytes() - baseline;
     qInfo("flood: %d calls in %lld ms, %d ticks, longest gap %lld ms, memory growth %lld KB", received, elapsed,
           ticks, maxGap, growth / 1024);
     QVERIFY2(growth < 24 * 1024 * 1024, qPrintable(QString::number(growth / 1024) + " KB"));

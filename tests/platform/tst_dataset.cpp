@@ -494,7 +494,9 @@ void TestDataset::saveCancelAndDelete()
 void TestDataset::blobsAreReadWhenAskedFor()
 {
     CompanyDb db;
-    const QByteArray picture("\x89PNG\0\x01binary", 13);
+    // The literal is split so that "b" does not run on as a hex digit of \x01.
+    static const char raw[] = "\x89PNG\0\x01" "binary";
+    const QByteArray picture(raw, sizeof raw - 1);
     db.exec("insert into CARI (ID, CARI_ADI, NOTLAR, RESIM) values (1, 'AYŞE', 'ZİLE BASMAYIN', :P)", {{"P", picture}});
     db.exec("insert into CARI (ID, CARI_ADI, NOTLAR) values (2, 'BURAK', 'KAPICIYA BIRAKIN')");
     db.tr().commitRetaining();

@@ -1,4 +1,5 @@
 #include "platform/fb/Fb.h"
+#include "platform/fb/EventCallbacks.h"
 #include "platform/fb/Services.h"
 
 #include <firebird/Interface.h>
@@ -924,14 +925,28 @@ qint64 Transaction::generatorValue(const QString& generator, int step)
 struct EventWatcher::Shared {
     std::mutex lock;
     EventWatcher* target = nullptr;
+    // The connection (its serial) the current request was queued on; only
+    // the watcher's own thread reads and writes it.
+    quint64 queuedOn = 0;
 };
+
+namespace {
+std::atomic<int> liveCallbacks {0};
+}  // namespace
+
+int liveEventCallbacks()
+{
+    return liveCallbacks.load();
+}
 
 class EventWatcher::Callback : public IEventCallbackImpl<EventWatcher::Callback, CheckStatusWrapper> {
 public:
     explicit Callback(std::shared_ptr<Shared> shared)
         : shared_(std::move(shared))
     {
+        ++liveCallbacks;
     }
+    ~Callback() { --liveCallbacks; }
     void addRef() override { ++refs_; }
     int release() override
     {
@@ -1035,9 +1050,17 @@ EventWatcher::~EventWatcher()
         shared_->target = nullptr;
     }
     if (auto* ev = static_cast<IEvents*>(events_)) {
-        Status st;
-        ev->cancel(&st);
-        if (st.failed())
+        // A request on the connection still open is cancelled, which lets it
+        // go as well. One queued on a connection since detached was ended by
+        // the engine with it: cancelling it then does nothing and keeps it
+        // (and its hold on the callback), so it is only let go.
+        bool cancelled = false;
+        if (att_.isAttached() && KeptStatements::instance().serialOf(&att_) == shared_->queuedOn) {
+            Status st;
+            ev->cancel(&st);
+            cancelled = !st.failed();
+        }
+        if (!cancelled)
             ev->release();
     }
     callback_->release();
@@ -1052,6 +1075,7 @@ void EventWatcher::queue()
     if (auto* old = static_cast<IEvents*>(events_))
         old->release();
     events_ = ev;
+    shared_->queuedOn = KeptStatements::instance().serialOf(&att_);
 }
 
 void EventWatcher::delivered(const QByteArray& counts)
