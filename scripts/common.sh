@@ -1,5 +1,6 @@
 # Shared by run.sh and test.sh: installs the missing Debian packages and
-# builds (optimised, with debug information) into build/.
+# builds (optimised, with debug information) into build/. qt6-translations-l10n
+# carries Qt's Turkish texts (qtbase_tr.qm: file dialogs, standard buttons).
 set -euo pipefail
 
 VELORA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -32,9 +33,16 @@ velora_install_deps() {
   "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# The program and the tools run.sh and the README name; the tests and the
+# benchmarks are built by test.sh only.
+VELORA_PROGRAM_TARGETS=(velora velora-init velora-cid-test velora-crashtrial)
+
+# velora_build [TARGET...]: everything, or only the targets named.
 velora_build() {
   if [ ! -f "$VELORA_BUILD/build.ninja" ]; then
     cmake -S "$VELORA_ROOT" -B "$VELORA_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
   fi
-  cmake --build "$VELORA_BUILD" -j "$(nproc)"
+  local targets=()
+  [ $# -gt 0 ] && targets=(--target "$@")
+  cmake --build "$VELORA_BUILD" -j "$(nproc)" "${targets[@]}"
 }

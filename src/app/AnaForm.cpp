@@ -20,6 +20,7 @@
 #include "orders/Siparis_Liste.h"
 #include "stock/Stok_Sayfasi.h"
 #include "app/CanliListeler.h"
+#include "app/Denetim.h"
 #include "app/CallerIdAyarlari.h"
 #include "app/IstasyonAyarlari.h"
 #include "calls/CagriKaydi.h"
@@ -597,8 +598,13 @@ void TFrm_Ana_Form::endSession()
     // it still holds): the program ends, no window stays on it.
     const bool connected = dm().isConnected();
     const fb::ConnectParams database = dm().Database.params();
-    Messages::attempt(this, [this] { dm().disconnectDb(); });
+    const bool damaged = dm().Database.isDamaged();
+    const bool closed = Messages::attempt(this, [this] { dm().disconnectDb(); });
     ended_ = true;
+    // A session ended this way leaves nothing for the next login to check,
+    // unless damage was met in it.
+    if (connected && closed && !damaged)
+        clearCheckDue(session_->settingsDir, session_->companyCode, database.database);
     // The day's backup once the connection's work is over; not when the
     // system asks the program to end (it will not wait for it).
     if (connected && !systemRequest_)

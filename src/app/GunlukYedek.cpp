@@ -1,5 +1,6 @@
 #include "app/GunlukYedek.h"
 
+#include "app/Denetim.h"
 #include "app/Yedekleme.h"
 #include "data/DataPaths.h"
 #include "platform/ui/WindowParts.h"
@@ -65,7 +66,7 @@ TFrm_Gunluk_Yedek::Result TFrm_Gunluk_Yedek::runIfDue(const fb::ConnectParams& p
     if (QFileInfo::exists(target))
         return NotDue;
     TFrm_Gunluk_Yedek window(parent);
-    const Result result = window.run(params, target, settingsDir);
+    const Result result = window.run(params, target, companyCode, settingsDir);
     if (result == Done) {
         const QStringList removed = pruneDailyBackups(folder, companyCode, today);
         logBackup(settingsDir, QStringLiteral("%1: günlük yedek alındı: %2%3")
@@ -78,13 +79,36 @@ TFrm_Gunluk_Yedek::Result TFrm_Gunluk_Yedek::runIfDue(const fb::ConnectParams& p
 }
 
 TFrm_Gunluk_Yedek::Result TFrm_Gunluk_Yedek::run(const fb::ConnectParams& params, const QString& target,
-                                                 const QString& settingsDir)
+                                                 const QString& companyCode, const QString& settingsDir)
 {
     show();
     QTimer limit;
     limit.setSingleShot(true);
     connect(&limit, &QTimer::timeout, this, [this] { cancel_ = true; });
     limit.start(timeLimitMs);
+
+    lblAdim_->setText(QStringLiteral("Veritabanı denetleniyor..."));
+    QStringList faults;
+    try {
+        runAside([&](const fb::ServiceLine&) { faults = checkDatabase(params); }, [](const QString&) {});
+    } catch (const fb::Error& e) {
+        // A check that cannot run decides nothing; the backup goes on.
+        logBackup(settingsDir, QStringLiteral("%1: veritabanı denetlenemedi: %2").arg(companyCode, e.message()));
+    }
+    if (!faults.isEmpty()) {
+        logBackup(settingsDir, QStringLiteral("%1: veritabanı denetiminde hata bulundu, günlük yedek alınmadı: %2")
+                                   .arg(companyCode, faults.join(QStringLiteral("; "))));
+        markCheckDue(settingsDir, companyCode, params.database);
+        showOutcome(QStringLiteral("Firma veritabanı hasarlı: \"%1\" dosyasının denetiminde hata bulundu. "
+                                   "Hasarlı veritabanı eski yedeklerin yerini almasın diye günlük yedek "
+                                   "alınmadı.\n\nBir sonraki girişte veritabanı yeniden denetlenir ve hasar "
+                                   "sürdükçe açılmaz. Veritabanını son yedekten geri yükleyiniz; yedek yoksa "
+                                   "teknik desteğe başvurunuz. Ayrıntı: Ayarlar/Yedek.log")
+                        .arg(QDir::toNativeSeparators(params.database)));
+        return Damaged;
+    }
+
+    lblAdim_->setText(QStringLiteral("Günlük yedek alınıyor..."));
     int lines = 0;
     try {
         runAside([&](const fb::ServiceLine& line) { backupTo(params, target, line, &cancel_); },
@@ -98,21 +122,26 @@ TFrm_Gunluk_Yedek::Result TFrm_Gunluk_Yedek::run(const fb::ConnectParams& params
                                    .arg(target, byUser ? QStringLiteral("kullanıcı vazgeçti") : e.message()));
         if (byUser)
             return Cancelled;
-        // Shown for a few seconds, then the exit goes on.
-        lblAdim_->setText(cancel_ ? QStringLiteral("Günlük yedek zamanında bitmedi ve durduruldu.")
-                                  : backupFailureText(target));
-        progress_->hide();
-        adjustSize();  // the longer text shown whole
-        disconnect(btnVazgec_, nullptr, this, nullptr);
-        btnVazgec_->setText(QStringLiteral("Tamam"));
-        btnVazgec_->setObjectName(QStringLiteral("Tamam"));
-        btnVazgec_->setEnabled(true);
-        QEventLoop wait;
-        connect(btnVazgec_, &QPushButton::clicked, &wait, &QEventLoop::quit);
-        QTimer::singleShot(failureShownMs, &wait, &QEventLoop::quit);
-        wait.exec();
+        showOutcome(cancel_ ? QStringLiteral("Günlük yedek zamanında bitmedi ve durduruldu.")
+                            : backupFailureText(target));
         return Failed;
     }
+}
+
+void TFrm_Gunluk_Yedek::showOutcome(const QString& text)
+{
+    // Shown for a few seconds, then the exit goes on.
+    lblAdim_->setText(text);
+    progress_->hide();
+    adjustSize();  // the longer text shown whole
+    disconnect(btnVazgec_, nullptr, this, nullptr);
+    btnVazgec_->setText(QStringLiteral("Tamam"));
+    btnVazgec_->setObjectName(QStringLiteral("Tamam"));
+    btnVazgec_->setEnabled(true);
+    QEventLoop wait;
+    connect(btnVazgec_, &QPushButton::clicked, &wait, &QEventLoop::quit);
+    QTimer::singleShot(failureShownMs, &wait, &QEventLoop::quit);
+    wait.exec();
 }
 
 }  // namespace velora::app

@@ -1,5 +1,6 @@
 #include "app/Yedek.h"
 
+#include "app/Denetim.h"
 #include "app/Yedekleme.h"
 #include "data/OpenWindows.h"
 #include "platform/ui/Messages.h"
@@ -67,8 +68,10 @@ TFrm_Yedek::TFrm_Yedek(Session& session, QWidget* parent)
     auto* yedekle = ui::commandButton(QStringLiteral("&Yedekle"), this, QStringLiteral("Yedekle"));
     auto* geriYukle = ui::commandButton(QStringLiteral("&Geri Yükle"), this, QStringLiteral("Geri Yükle"));
     auto* istatistik = ui::commandButton(QStringLiteral("İndeks İstatistiklerini Güncelle"), this);
+    auto* denetle = ui::commandButton(QStringLiteral("Veritabanını &Denetle"), this,
+                                      QStringLiteral("Veritabanını Denetle"));
     auto* kapat = ui::commandButton(QStringLiteral("&Kapat"), this, QStringLiteral("Kapat"));
-    buttons_ << istatistik << kapat;
+    buttons_ << istatistik << denetle << kapat;
 
     auto* backupBox = new QGroupBox(QStringLiteral("Yedekle"), this);
     auto* backupLayout = new QVBoxLayout(backupBox);
@@ -104,7 +107,7 @@ TFrm_Yedek::TFrm_Yedek(Session& session, QWidget* parent)
         }
     });
     careLayout->addWidget(chkOtomatik_);
-    careLayout->addLayout(ui::buttonRow({istatistik}, {}));
+    careLayout->addLayout(ui::buttonRow({istatistik, denetle}, {}));
 
     lblAdim_ = new QLabel(this);
     lblAdim_->setObjectName(QStringLiteral("Adım"));
@@ -130,6 +133,7 @@ TFrm_Yedek::TFrm_Yedek(Session& session, QWidget* parent)
     connect(yedekle, &QPushButton::clicked, this, &TFrm_Yedek::backUp);
     connect(geriYukle, &QPushButton::clicked, this, &TFrm_Yedek::restore);
     connect(istatistik, &QPushButton::clicked, this, &TFrm_Yedek::refreshStatistics);
+    connect(denetle, &QPushButton::clicked, this, &TFrm_Yedek::validate);
     connect(kapat, &QPushButton::clicked, this, &QDialog::accept);
 }
 
@@ -293,6 +297,40 @@ void TFrm_Yedek::refreshStatistics()
         return;
     }
     Messages::information(this, QStringLiteral("İndeks istatistikleri güncellendi."));
+}
+
+void TFrm_Yedek::validate()
+{
+    const QString file = databaseFile();
+    const fb::ConnectParams params = databaseParams(file);
+    QStringList faults;
+    try {
+        run(QStringLiteral("Veritabanı denetleniyor"), 0,
+            [&](const fb::ServiceLine&) { faults = checkDatabase(params); });
+    } catch (const fb::Error& e) {
+        lblAdim_->setText(QStringLiteral("Veritabanı denetlenemedi."));
+        Messages::error(this,
+                        QStringLiteral("Veritabanı denetlenemedi: \"%1\". Denetim hizmeti çalıştırılamadı; "
+                                       "veritabanı hakkında bir şey söylenemiyor.\n\nAyrıntıdaki veritabanı "
+                                       "iletisini teknik desteğe iletiniz.")
+                            .arg(QDir::toNativeSeparators(file)),
+                        QStringLiteral("Hata"), e.message());
+        return;
+    }
+    if (faults.isEmpty()) {
+        lblAdim_->setText(QStringLiteral("Veritabanı denetlendi: hata bulunmadı."));
+        Messages::information(this, QStringLiteral("Veritabanı denetlendi: hata bulunmadı. Veritabanı sağlam."));
+        return;
+    }
+    const QString detail = faults.join(QLatin1Char('\n'));
+    stopWritingForDamage(session_.dm->Database, detail);
+    markCheckDue(session_.settingsDir, session_.companyCode, file);
+    lblAdim_->setText(QStringLiteral("Veritabanı denetlendi: hata bulundu."));
+    Messages::error(this,
+                    QStringLiteral("Veritabanı denetiminde hata bulundu (%1 satır, ayrıntıda).\n\n")
+                            .arg(faults.size())
+                        + damageNotice(session_.db.dataFolder, session_.companyCode, file),
+                    QStringLiteral("Hata"), detail);
 }
 
 void TFrm_Yedek::restore()

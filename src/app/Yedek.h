@@ -1,7 +1,8 @@
 #pragma once
 // "Yedekle / Geri Yükle": backs the open company's database up into a file,
-// restores it from one, refreshes the index statistics and turns the daily
-// backup at exit on or off, with the progress of the running step.
+// restores it from one, checks the database ("Veritabanını Denetle"),
+// refreshes the index statistics and turns the daily backup at exit on or
+// off, with the progress of the running step.
 //
 // A restore asks first, naming the company, refuses while another
 // workstation has the company open, backs the live database up, restores
@@ -36,6 +37,10 @@ public:
     void backUp();
     void restore();
     void refreshStatistics();
+    // The engine's full check of the company database. Damage found stops
+    // the writing into it for this session, and the next login checks it
+    // again (and refuses it while the damage stands).
+    void validate();
 
 protected:
     // Escape does not close the window while a step runs.

@@ -2,6 +2,7 @@
 
 #include "app/AnaForm.h"
 #include "app/AppInfo.h"
+#include "app/Denetim.h"
 #include "app/SifreKodu.h"
 #include "app/Yedekleme.h"
 #include "data/Password.h"
@@ -39,6 +40,15 @@ const QString kTrue = QStringLiteral("True");
 const QString kFalse = QStringLiteral("False");
 
 QString acilisFile(const QString& settingsDir) { return QDir(settingsDir).filePath(QStringLiteral("Acilis.ini")); }
+
+// The workstation's settings keep that the user was told the password cannot
+// be remembered on this computer: it is told once, not at every login.
+QString istasyonFile(const QString& settingsDir)
+{
+    return QDir(settingsDir).filePath(QStringLiteral("Istasyon.ini"));
+}
+const QString kGiris = QStringLiteral("GIRIS");
+const QString kStoreWarned = QStringLiteral("ANAHTARLIK_UYARISI_VERILDI");
 
 // Engine error codes the login explains in its own words.
 constexpr long EngineBadFormat = 335544323L;  // not a database file
@@ -315,7 +325,18 @@ void TFrm_Giris::readAcilis()
     } else if (remember && named) {
         edtSifre_->setText(store_->read(rememberedKey_).value_or(QString()));
     }
-    if (remember)
+    focusFirstEmpty();
+}
+
+void TFrm_Giris::focusFirstEmpty()
+{
+    if (cmbFirma_->currentText().isEmpty())
+        cmbFirma_->setFocus();
+    else if (edtKullanici_->text().isEmpty())
+        edtKullanici_->setFocus();
+    else if (edtSifre_->text().isEmpty())
+        edtSifre_->setFocus();
+    else
         btnTamam_->setFocus();
 }
 
@@ -370,13 +391,19 @@ void TFrm_Giris::reportStoreFailure()
     if (storeFailureReported_)
         return;
     storeFailureReported_ = true;
+    ini::IniFile istasyon(istasyonFile(settingsDir_));
+    if (istasyon.value(kGiris, kStoreWarned) == QStringLiteral("1"))
+        return;  // told already on this computer
     Messages::warning(this,
                       QStringLiteral("Şifre bu bilgisayarın parola deposuna (anahtarlık) kaydedilemedi, bu yüzden "
                                      "anımsanmayacak. Firma ve kullanıcı adı anımsanır; şifreyi girişte yeniden "
                                      "yazmanız gerekir.\n\n"
                                      "Şifrenin anımsanması için masaüstünün anahtarlık hizmetini (GNOME Anahtarlık, "
-                                     "KWallet) kurup açınız."),
+                                     "KWallet) kurup açınız. Bu uyarı bu bilgisayarda bir daha gösterilmez."),
                       QStringLiteral("Uyarı"), store_->errorText());
+    istasyon.setValue(kGiris, kStoreWarned, QStringLiteral("1"));
+    // Unwritten, the warning comes again at the next start; nothing else is lost.
+    istasyon.save();
 }
 
 void TFrm_Giris::tamam()
@@ -440,13 +467,19 @@ bool TFrm_Giris::logIn()
     const bool hashed = data::isPasswordHash(stored);
     if (hashed ? !data::verifyPassword(stored, password) : stored != password) {
         Messages::error(this, QStringLiteral("Yanlış Şifre"), QStringLiteral("Uyarı"));
+        // Selected whole, the next password typed replaces the wrong one.
         edtSifre_->setFocus();
+        edtSifre_->selectAll();
         return false;
     }
 
     const QString companyFile =
         data::companyDatabaseFile(session_->db.dataFolder, firmalar.value(QStringLiteral("DATA_YOL")).toString());
-    if (!companyDatabaseSound(companyFile))
+    const QString companyCode = firmalar.value(QStringLiteral("FIRMA_KODU")).toString();
+    // The full check reads every page: it runs only when this workstation's
+    // last session on the company did not end cleanly (or a check found
+    // damage). Opening the file below still tells a file cut short.
+    if (checkDueAtLogin(session_->settingsDir, companyCode, companyFile) && !companyDatabaseSound(companyFile))
         return false;
     try {
         session_->dm->connectTo(companyFile, session_->db.user, session_->db.password);
@@ -488,7 +521,11 @@ bool TFrm_Giris::logIn()
         });
     }
 
-    session_->companyCode = firmalar.value(QStringLiteral("FIRMA_KODU")).toString();
+    // Until the session's connection is closed cleanly, the next login here
+    // checks the database. Unwritable, the login goes on without that safety.
+    markCheckDue(session_->settingsDir, companyCode, companyFile);
+
+    session_->companyCode = companyCode;
     session_->userName = kullanicilar.value(QStringLiteral("KULLANICI_ADI")).toString();
     session_->administrator = !anyAdministrator || kullanicilar.value(QStringLiteral("YONETICI")).toString() == kTrue;
     return true;
@@ -506,7 +543,7 @@ bool TFrm_Giris::companyDatabaseSound(const QString& file)
         const QString title = windowTitle();
         setWindowTitle(QStringLiteral("Veritabanı denetleniyor..."));
         try {
-            faults = fb::validateDatabase({file, session_->db.user, session_->db.password});
+            faults = checkDatabase({file, session_->db.user, session_->db.password});
         } catch (const fb::Error&) {
         }
         setWindowTitle(title);
@@ -514,13 +551,7 @@ bool TFrm_Giris::companyDatabaseSound(const QString& file)
     }
     if (faults.isEmpty())
         return true;
-    Messages::error(this,
-                    QStringLiteral("Firma veritabanı hasarlı: \"%1\" dosyasının denetiminde hata bulundu. "
-                                   "Kayıtların zarar görmemesi için veritabanı açılmadı.\n\n"
-                                   "Veritabanını son yedekten geri yükleyiniz; yedek yoksa teknik desteğe "
-                                   "başvurunuz.")
-                        .arg(QDir::toNativeSeparators(file)),
-                    QStringLiteral("Hata"), faults.join(QLatin1Char('\n')));
+    Messages::error(this, damageFoundText(file), QStringLiteral("Hata"), faults.join(QLatin1Char('\n')));
     return false;
 }
 

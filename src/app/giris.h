@@ -53,16 +53,21 @@ protected:
 private:
     void readSettings();
     void readAcilis();
+    // The first of company, user and password left empty takes the focus;
+    // "Tamam" when all are filled.
+    void focusFirstEmpty();
     void writeAcilis();
     // Writes Acilis.ini; a failure is told to the user.
     void saveAcilis(const ini::IniFile& acilis);
-    // Tells once per window that the credential store refused a password.
+    // Tells that the credential store refused a password: once per window,
+    // and once on this computer (the workstation's settings keep it).
     void reportStoreFailure();
     void tamam();
     // Checks the company, user and password and fills the session: false
     // (having told why, where the user should know) when they do not hold.
     bool logIn();
-    // False (and told) when the engine finds the company database damaged.
+    // False (and told) when the engine's full check finds the company
+    // database damaged.
     bool companyDatabaseSound(const QString& file);
 
     std::unique_ptr<Session> session_;

@@ -7,11 +7,17 @@
 
 #include "platform/ui/Application.h"
 
+#include <QLocale>
+
 using namespace velora;
 
 int main(int argc, char** argv)
 {
     ui::Application application(argc, argv);
+    // Dates, numbers and the toolkit's own texts (month and day names of
+    // the calendars) in Turkish whatever the system's language; the
+    // application installs Qt's Turkish catalogue for its dialogs.
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     // The program's name on the task bar and in messages without their own
     // title. Set as the application name, not the display name, so that it
     // is not appended to every window title.

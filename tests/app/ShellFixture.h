@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
@@ -155,5 +156,32 @@ private:
         return fb::selectRows(tr, sql, params);
     }
 };
+
+// Overwrites one data page of the table with garbage, the database itself
+// still opening: a fault only the engine's check of the pages finds.
+inline void damageDataPage(Installation& inst, const QString& table)
+{
+    const int relation =
+        inst.companyValue(QStringLiteral("select RDB$RELATION_ID from RDB$RELATIONS where RDB$RELATION_NAME = :T"),
+                          {{"T", table}})
+            .toInt();
+    const int pageSize = inst.companyValue(QStringLiteral("select MON$PAGE_SIZE from MON$DATABASE")).toInt();
+    QFile f(inst.companyFile);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    const QByteArray bytes = f.readAll();
+    constexpr char DataPage = 5;  // page type byte; the owning table's number follows the page sequence
+    for (qint64 page = 1; (page + 1) * pageSize <= bytes.size(); ++page) {
+        const char* p = bytes.constData() + page * pageSize;
+        if (p[0] == DataPage && (uchar(p[20]) | (uchar(p[21]) << 8)) == relation) {
+            QByteArray garbage(pageSize, '\0');
+            for (int i = 0; i < pageSize; ++i)
+                garbage[i] = char((i * 7919) % 251);
+            QVERIFY(f.seek(page * pageSize));
+            QCOMPARE(f.write(garbage), qint64(pageSize));
+            return;
+        }
+    }
+    QFAIL("no data page of the table found");
+}
 
 }  // namespace velora::test

@@ -1,8 +1,11 @@
 // The login window against real databases: the remembered login, the checks
 // of a login attempt, Acilis.ini and the credential store, the upgrade of a
-// password kept in the clear, and the text form of older remembered passwords.
+// password kept in the clear, the text form of older remembered passwords,
+// where the focus starts, and the full check of the company database after
+// a session that did not end cleanly.
 
 #include "app/SifreKodu.h"
+#include "app/Yedekleme.h"
 #include "app/ShellFixture.h"
 #include "platform/ui/Messages.h"
 #include "support/TestServer.h"
@@ -70,6 +73,10 @@ private slots:
     void startupFaults();
     void listWithoutAdministrator();
     void throughServer();
+    void startFocus_data();
+    void startFocus();
+    void fullCheckOnlyAfterAnUncleanEnd_data();
+    void fullCheckOnlyAfterAnUncleanEnd();
 };
 
 // ---------------------------------------------------------------- SIFRE text form
@@ -214,6 +221,13 @@ void TestGiris::refusedAttempts()
     // Everything stays as typed for the next try.
     QCOMPARE(login.user()->text(), user);
     QCOMPARE(login.password()->text(), password);
+    if (focus != u"Şifre")
+        return;
+    // The wrong password is selected whole: the one typed next replaces it.
+    test::typeText(login.password(), QStringLiteral("gizli"));
+    QCOMPARE(login.password()->text(), QStringLiteral("gizli"));
+    QTest::keyClick(login.password(), Qt::Key_Return);
+    QVERIFY(login.w.takeMainWindow());
 }
 
 void TestGiris::keyboardMoves()
@@ -304,10 +318,18 @@ void TestGiris::withoutCredentialStore()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(!file.readAll().contains("gizli"));
 
+    // The next start: the password is asked for, and the store's refusal
+    // is not told again on this computer.
+    Messages::Capture capture;
     LoginWindow next(inst);
     QCOMPARE(next.company()->currentText(), QStringLiteral("01"));
     QCOMPARE(next.user()->text(), QStringLiteral("ADMIN"));
     QCOMPARE(next.password()->text(), QString());
+    QCOMPARE(next.w.focusWidget(), next.password());
+    test::typeText(next.password(), QStringLiteral("gizli"));
+    QTest::keyClick(next.password(), Qt::Key_Return);
+    QVERIFY(next.w.takeMainWindow());
+    QVERIFY2(capture.records().isEmpty(), qPrintable(capture.records().value(0).text));
 }
 
 void TestGiris::legacySifreKeptWithoutCredentialStore()
@@ -441,33 +463,6 @@ void TestGiris::startupFaults_data()
 
 namespace {
 
-// Overwrites one data page of the table with garbage, the database itself
-// still opening: a fault only the engine's check of the pages finds.
-void damageDataPage(Installation& inst, const QString& table)
-{
-    const int relation =
-        inst.companyValue(QStringLiteral("select RDB$RELATION_ID from RDB$RELATIONS where RDB$RELATION_NAME = :T"),
-                          {{"T", table}})
-            .toInt();
-    const int pageSize = inst.companyValue(QStringLiteral("select MON$PAGE_SIZE from MON$DATABASE")).toInt();
-    QFile f(inst.companyFile);
-    QVERIFY(f.open(QIODevice::ReadWrite));
-    const QByteArray bytes = f.readAll();
-    constexpr char DataPage = 5;  // page type byte; the owning table's number follows the page sequence
-    for (qint64 page = 1; (page + 1) * pageSize <= bytes.size(); ++page) {
-        const char* p = bytes.constData() + page * pageSize;
-        if (p[0] == DataPage && (uchar(p[20]) | (uchar(p[21]) << 8)) == relation) {
-            QByteArray garbage(pageSize, '\0');
-            for (int i = 0; i < pageSize; ++i)
-                garbage[i] = char((i * 7919) % 251);
-            QVERIFY(f.seek(page * pageSize));
-            QCOMPARE(f.write(garbage), qint64(pageSize));
-            return;
-        }
-    }
-    QFAIL("no data page of the table found");
-}
-
 // Another program holding the file through its own embedded engine.
 void holdWithAnotherProgram(QProcess& other, const QString& file)
 {
@@ -523,6 +518,9 @@ void TestGiris::startupFaults()
     else if (fault == u"garbage company")
         garbage(inst.companyFile);
     else if (fault == u"damaged page") {
+        // Damage is looked for at login after a session that did not end cleanly.
+        QVERIFY(inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli")));
+        QVERIFY(QFile::remove(inst.acilisFile()));
         inst.execCompany(QStringLiteral("create table DENEME (ID integer, ADI varchar(200))"));
         inst.execCompany(QStringLiteral("insert into DENEME select a.RDB$RELATION_ID, lpad('', 150, 'x') "
                                         "from RDB$RELATIONS a cross join RDB$RELATIONS b"));
@@ -623,5 +621,95 @@ void TestGiris::throughServer()
     QVERIFY(main->dm().Database.params().database.startsWith(server.address() + QLatin1Char(':')));
 }
 
+void TestGiris::startFocus_data()
+{
+    QTest::addColumn<QString>("firma");      // remembered in Acilis.ini
+    QTest::addColumn<QString>("kullanici");
+    QTest::addColumn<bool>("passwordKept");  // in the credential store
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("nothing remembered") << "" << "" << false << "Firma Kodu";
+    QTest::newRow("company remembered") << "01" << "" << false << "Kullanıcı Adı";
+    QTest::newRow("user remembered, password not kept") << "01" << "ADMIN" << false << "Şifre";
+    QTest::newRow("everything remembered") << "01" << "ADMIN" << true << "Tamam";
+}
+
+void TestGiris::startFocus()
+{
+    QFETCH(QString, firma);
+    QFETCH(QString, kullanici);
+    QFETCH(bool, passwordKept);
+    QFETCH(QString, focus);
+    Installation inst;
+    inst.standard();
+    inst.writeAcilis(QStringLiteral("True"), firma, kullanici);
+    if (passwordKept)
+        inst.store.secrets.insert(TFrm_Giris::credentialKey(firma, kullanici), QStringLiteral("gizli"));
+    LoginWindow login(inst);
+    QVERIFY(login.w.focusWidget());
+    QCOMPARE(login.w.focusWidget()->objectName(), focus);
+}
+
+void TestGiris::fullCheckOnlyAfterAnUncleanEnd_data()
+{
+    QTest::addColumn<bool>("closedCleanly");  // the main window closed, or the program gone without it
+    QTest::addColumn<bool>("damaged");        // a data page spoilt after the session
+    QTest::addColumn<bool>("loggedIn");
+    QTest::newRow("closed cleanly: no check, the damage unseen") << true << true << true;
+    QTest::newRow("ended uncleanly: the check finds the damage") << false << true << false;
+    QTest::newRow("ended uncleanly: the check passes a sound database") << false << false << true;
+}
+
+// A data page spoilt behind the program's back is the witness: only the
+// full check sees it at login.
+void TestGiris::fullCheckOnlyAfterAnUncleanEnd()
+{
+    QFETCH(bool, closedCleanly);
+    QFETCH(bool, damaged);
+    QFETCH(bool, loggedIn);
+    Installation inst;
+    inst.standard();
+    QVERIFY(app::setAutoBackupEnabled(inst.settingsDir(), false));
+    inst.execCompany(QStringLiteral("create table DENEME (ID integer, ADI varchar(200))"));
+    inst.execCompany(QStringLiteral("insert into DENEME select a.RDB$RELATION_ID, lpad('', 150, 'x') "
+                                    "from RDB$RELATIONS a cross join RDB$RELATIONS b"));
+    const auto marks = [&] {
+        return QDir(inst.settingsDir()).entryList({QStringLiteral("Oturum_*.acik")}, QDir::Files);
+    };
+    {
+        auto main = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
+        QVERIFY(main);
+        QCOMPARE(marks().size(), 1);  // the session is open
+        if (closedCleanly) {
+            main->close();
+            QVERIFY(!main->isVisible());
+            QCOMPARE(marks(), QStringList());
+        }
+        // Otherwise the window goes as with a killed program: its connection
+        // ends without the session's end.
+    }
+    if (damaged)
+        damageDataPage(inst, QStringLiteral("DENEME"));
+
+    Messages::Capture capture;
+    LoginWindow login(inst);
+    login.fill(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"), false);
+    login.tamam()->click();
+    auto main = login.w.takeMainWindow();
+    QCOMPARE(bool(main), loggedIn);
+    if (loggedIn) {
+        QCOMPARE(capture.records().size(), 0);
+        QCOMPARE(marks().size(), 1);
+        return;
+    }
+    QCOMPARE(capture.records().size(), 1);
+    QVERIFY2(capture.last().text.startsWith(QStringLiteral("Firma veritabanı hasarlı")),
+             qPrintable(capture.last().text));
+    QVERIFY(!capture.last().detail.isEmpty());
+    QVERIFY(!login.w.dataModule()->isConnected());
+    // The mark stays: every later login checks again while the damage stands.
+    QCOMPARE(marks().size(), 1);
+}
+
 QTEST_MAIN(TestGiris)
 #include "tst_giris.moc"
+

@@ -1,8 +1,10 @@
 // Backups from the running program: "Yedekle / Geri Yükle" reached from the
 // "Tanımlar" menu (backup, restore with its confirmation and refusals, the
-// index statistics), the day's backup at exit with its 14 days, and the
-// faults of a disk that is full or a folder that cannot be written.
+// index statistics, the database check), the day's backup at exit with its
+// 14 days and its check, and the faults of a disk that is full or a folder
+// that cannot be written.
 
+#include "app/Denetim.h"
 #include "app/GunlukYedek.h"
 #include "app/ShellFixture.h"
 #include "app/Yedek.h"
@@ -109,6 +111,9 @@ private slots:
     void killedWorkIsClearedAtTheNextStart_data();
     void killedWorkIsClearedAtTheNextStart();
     void damageFoundInUseStopsTheWriting();
+    void checkFromTheWindow_data();
+    void checkFromTheWindow();
+    void dailyBackupSkipsADamagedDatabase();
 };
 
 void TestYedek::backupThenRestoreThroughTheWindow()
@@ -738,6 +743,87 @@ void TestYedek::damageFoundInUseStopsTheWriting()
         w->dm().IBTransaction.commitRetaining();
     });
     QVERIFY(!wrote);
+    QVERIFY(capture.last().text.startsWith(QStringLiteral("Firma veritabanı hasarlı")));
+}
+
+void TestYedek::checkFromTheWindow_data()
+{
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("sound database") << false;
+    QTest::newRow("a damaged data page") << true;
+}
+
+// "Veritabanını Denetle": a sound database is reported sound and stays
+// writable; damage is reported, stops the writing, and the next login
+// checks again.
+void TestYedek::checkFromTheWindow()
+{
+    QFETCH(bool, damaged);
+    Installation inst;
+    inst.standard();
+    inst.execCompany(QStringLiteral("create table DENEME (ID integer, ADI varchar(200))"));
+    inst.execCompany(QStringLiteral("insert into DENEME select a.RDB$RELATION_ID, lpad('', 150, 'x') "
+                                    "from RDB$RELATIONS a cross join RDB$RELATIONS b"));
+    if (damaged)
+        damageDataPage(inst, QStringLiteral("DENEME"));  // unseen by the login
+    auto w = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
+    QVERIFY(w);
+    const QString companyFile = w->dm().Database.params().database;
+    QVERIFY(app::checkDueAtLogin(inst.settingsDir(), QStringLiteral("01"), companyFile));  // the open session
+    Messages::Capture capture;
+    withBackupWindow(*w, [&](TFrm_Yedek* y) { click(y, "Veritabanını Denetle"); });
+    QCOMPARE(capture.records().size(), 1);
+    const Messages::Record told = capture.last();
+    const bool wrote = Messages::attempt(w.get(), [&] {
+        fb::exec(w->dm().IBTransaction, QStringLiteral("insert into CARI (CARI_KODU, CARI_ADI) values ('9', 'YENİ')"));
+        w->dm().IBTransaction.commitRetaining();
+    });
+    if (!damaged) {
+        QCOMPARE(told.kind, Messages::Kind::Information);
+        QVERIFY2(told.text.contains(QStringLiteral("hata bulunmadı")), qPrintable(told.text));
+        QVERIFY(wrote);
+        return;
+    }
+    QCOMPARE(told.kind, Messages::Kind::Error);
+    QVERIFY2(told.text.startsWith(QStringLiteral("Veritabanı denetiminde hata bulundu")), qPrintable(told.text));
+    QVERIFY(told.text.contains(QStringLiteral("Firma veritabanı hasarlı")));
+    QVERIFY(!told.detail.isEmpty());
+    QVERIFY(!wrote);
+    QVERIFY(capture.last().text.startsWith(QStringLiteral("Firma veritabanı hasarlı")));
+    QVERIFY(app::autoBackupEnabled(inst.settingsDir()));
+    QVERIFY(app::setAutoBackupEnabled(inst.settingsDir(), false));
+    w->close();
+    // Closed cleanly, the session still leaves the check for the next login.
+    QVERIFY(app::checkDueAtLogin(inst.settingsDir(), QStringLiteral("01"), companyFile));
+    Messages::Capture next;
+    QVERIFY(!inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli")));
+    QVERIFY(next.last().text.startsWith(QStringLiteral("Firma veritabanı hasarlı")));
+}
+
+// The day's backup checks the database first: a damaged one is not backed
+// up (its backup would push a sound one out of the 14 days), the log says
+// why, and the next login checks it and refuses it.
+void TestYedek::dailyBackupSkipsADamagedDatabase()
+{
+    Installation inst;
+    inst.standard();
+    inst.execCompany(QStringLiteral("create table DENEME (ID integer, ADI varchar(200))"));
+    inst.execCompany(QStringLiteral("insert into DENEME select a.RDB$RELATION_ID, lpad('', 150, 'x') "
+                                    "from RDB$RELATIONS a cross join RDB$RELATIONS b"));
+    damageDataPage(inst, QStringLiteral("DENEME"));
+    TFrm_Gunluk_Yedek::failureShownMs = 100;
+    const auto result = TFrm_Gunluk_Yedek::runIfDue(test::TempDataFolder::params(inst.companyFile),
+                                                    inst.folder.path(), QStringLiteral("01"), inst.settingsDir());
+    QCOMPARE(result, TFrm_Gunluk_Yedek::Damaged);
+    const QString todays = inst.folder.path() + QStringLiteral("/Yedek/")
+                         + app::dailyBackupName(QStringLiteral("01"), QDate::currentDate());
+    QVERIFY(!QFile::exists(todays));
+    QVERIFY(!QFile::exists(todays + QStringLiteral(".tmp")));
+    QFile log(QDir(inst.settingsDir()).filePath(QStringLiteral("Yedek.log")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("denetiminde hata bulundu")));
+    Messages::Capture capture;
+    QVERIFY(!inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli")));
     QVERIFY(capture.last().text.startsWith(QStringLiteral("Firma veritabanı hasarlı")));
 }
 
