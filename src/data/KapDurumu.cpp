@@ -73,9 +73,9 @@ QString containersText(const QVector<KapDurumu>& kaplar, const ui::NumberFormat&
     for (const KapDurumu& k : kaplar) {
         if (k.musteride == 0 && k.depozitosuz == 0)
             continue;
-        QString part = QStringLiteral("%1: %2").arg(k.urun, quantity.format(k.musteride));
+        QString part = QStringLiteral("%1: %2").arg(k.urun, quantity.format(k.musteride).trimmed());
         if (k.depozitosuz != 0)
-            part += QStringLiteral(" (%1 depozitosuz)").arg(quantity.format(k.depozitosuz));
+            part += QStringLiteral(" (%1 depozitosuz)").arg(quantity.format(k.depozitosuz).trimmed());
         parts << part;
     }
     return parts.join(QStringLiteral(", "));

@@ -28,6 +28,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 using namespace velora;
 using dataset::Dataset;
@@ -80,12 +81,10 @@ struct Shop {
     {
         qint64 key = 0;
         write(table, {}, [&](Dataset& d) {
-            d.insert();
+            d.insert();  // the key is drawn now
+            key = d.key().toLongLong();
             for (auto it = values.begin(); it != values.end(); ++it)
                 d.setValue(it.key(), it.value());
-            d.post();
-            key = d.key().toLongLong();
-            d.edit();
         });
         return key;
     }
@@ -101,14 +100,14 @@ struct Shop {
     {
         const QStringList w = text.split(QLatin1Char(' '));
         const qint64 ali = ids[QStringLiteral("ALİ")];
-        if (w[0] == QLatin1String("ver") || w[0] == QLatin1String("al")) {
+        if (w[0] == QStringLiteral("ver") || w[0] == QStringLiteral("al")) {
             insert(QStringLiteral("SIPARIS_STOK"), {{"CARI_ID", ali},
                                                     {"STOK_ID", ids[w[2]]},
                                                     {"ALINAN_BOS", w[1].toDouble()},
-                                                    {"GIRIS_CIKIS", w[0] == QLatin1String("ver") ? 2 : 1},
+                                                    {"GIRIS_CIKIS", w[0] == QStringLiteral("ver") ? 2 : 1},
                                                     {"ISLEM_YERI", 6},
                                                     {"DEPOZITOLU", 2}});
-        } else if (w[0] == QLatin1String("sipariş")) {
+        } else if (w[0] == QStringLiteral("sipariş")) {
             lastOrder = insert(QStringLiteral("SIPARIS"), {{"CARI_ID", ali}, {"TARIH", QDate(2026, 3, 1)}});
             lastLine = insert(QStringLiteral("SIPARIS_STOK"), {{"SIPARIS_ID", lastOrder},
                                                                {"CARI_ID", ali},
@@ -119,17 +118,17 @@ struct Shop {
                                                                {"ISLEM_YERI", 1},
                                                                {"TESLIM_YERI", 1},
                                                                {"TARIH", QDate(2026, 3, 1)}});
-        } else if (w[0] == QLatin1String("miktar") || w[0] == QLatin1String("boş")) {
+        } else if (w[0] == QStringLiteral("miktar") || w[0] == QStringLiteral("boş")) {
             write(QStringLiteral("SIPARIS_STOK"), lastLine, [&](Dataset& d) {
-                d.setValue(w[0] == QLatin1String("miktar") ? QStringLiteral("MIKTAR") : QStringLiteral("ALINAN_BOS"),
+                d.setValue(w[0] == QStringLiteral("miktar") ? QStringLiteral("MIKTAR") : QStringLiteral("ALINAN_BOS"),
                            w[1].toDouble());
             });
-        } else if (w[0] == QLatin1String("ürün") || w[0] == QLatin1String("cari")) {
+        } else if (w[0] == QStringLiteral("ürün") || w[0] == QStringLiteral("cari")) {
             write(QStringLiteral("SIPARIS_STOK"), lastLine, [&](Dataset& d) {
-                d.setValue(w[0] == QLatin1String("ürün") ? QStringLiteral("STOK_ID") : QStringLiteral("CARI_ID"),
+                d.setValue(w[0] == QStringLiteral("ürün") ? QStringLiteral("STOK_ID") : QStringLiteral("CARI_ID"),
                            ids[w[1]]);
             });
-        } else if (w[0] == QLatin1String("sil")) {
+        } else if (w[0] == QStringLiteral("sil")) {
             fb::Transaction tr(c.dm.Database);
             Dataset d(&tr, QStringLiteral("select * from SIPARIS where ID = :ID"));
             d.setUpdateTable(QStringLiteral("SIPARIS"));
@@ -138,7 +137,7 @@ struct Shop {
             d.first();
             dataset::deleteCurrent(tr, d);
             tr.commit();
-        } else if (w[0] == QLatin1String("kap")) {
+        } else if (w[0] == QStringLiteral("kap")) {
             write(QStringLiteral("STOK"), ids[w[1]], [&](Dataset& d) { d.setValue(QStringLiteral("DEPOZITOLU"), w[2]); });
         } else {
             QFAIL(qPrintable(text));
@@ -166,10 +165,11 @@ QVector<QVector<QVariant>> pairs(fb::Transaction& tr, bool totals)
                                   .arg(data::containerPairsSql(totals)));
 }
 
-fb::Attachment second(const Shop& s)
+// A second connection to the company, as another workstation has.
+std::unique_ptr<fb::Attachment> second(const Shop& s)
 {
-    fb::Attachment att;
-    att.attach(test::TempDataFolder::params(s.c.file()));
+    auto att = std::make_unique<fb::Attachment>();
+    att->attach(test::TempDataFolder::params(s.c.file()));
     return att;
 }
 
@@ -230,18 +230,22 @@ void TestKapDurumu::keptFigures()
     QFETCH(QString, expected);
     Shop s;
     for (const QString& step : steps) {
-        s.step(step);
+        try {
+            s.step(step);
+        } catch (const fb::Error& e) {
+            QFAIL(qPrintable(step + QStringLiteral(": ") + e.message()));
+        }
         if (QTest::currentTestFailed())
             return;
     }
-    fb::Attachment att = second(s);
+    const auto att = second(s);
     {
-        fb::Transaction tr(att);
+        fb::Transaction tr(*att);
         QCOMPARE(figures(tr, s), expected);
         QCOMPARE(pairs(tr, true), pairs(tr, false));
     }
-    data::mergeContainerTotals(att);
-    fb::Transaction tr(att);
+    data::mergeContainerTotals(*att);
+    fb::Transaction tr(*att);
     QCOMPARE(figures(tr, s), expected);
     QCOMPARE(pairs(tr, true), pairs(tr, false));
     // Merged, one row per customer and product, none for a pair that came back.
@@ -267,14 +271,14 @@ void TestKapDurumu::orderCard()
     test::typeInCell(card->grdSatir, 0, "MIKTAR", "3");  // the empties follow: 3
     test::typeInCell(card->grdSatir, 0, "ALINAN_BOS", "1");
     QCOMPARE(card->lblKaplar->text(), QStringLiteral("TÜP: 3 (2 depozitosuz)"));
-    fb::Attachment att = second(s);
+    const auto att = second(s);
     {
-        fb::Transaction tr(att);
+        fb::Transaction tr(*att);
         QCOMPARE(figures(tr, s), QStringLiteral("ALİ/TÜP/1/0"));  // not saved yet
     }
     card->kaydet();
     QVERIFY(!orders::isOrderCardOpen());
-    fb::Transaction tr(att);
+    fb::Transaction tr(*att);
     QCOMPARE(figures(tr, s), QStringLiteral("ALİ/TÜP/3/2"));
     QCOMPARE(pairs(tr, true), pairs(tr, false));
 }
@@ -293,18 +297,18 @@ void TestKapDurumu::upgradeScript()
     const QString expected = QStringLiteral("ALİ/SU/2/2; ALİ/TÜP/2/1");
     {
         // Without the table the figures come from the rows themselves.
-        fb::Attachment att = second(s);
-        fb::Transaction tr(att);
+        const auto att = second(s);
+        fb::Transaction tr(*att);
         QVERIFY(!data::keepsContainerTotals(tr));
         QCOMPARE(figures(tr, s), expected);
     }
     {
-        fb::Attachment att = second(s);
-        att.executeScript(data::schemaScript(QStringLiteral("cari_kap.sql")));
+        const auto att = second(s);
+        att->executeScript(data::schemaScript(QStringLiteral("cari_kap.sql")));
     }
-    fb::Attachment att = second(s);
+    const auto att = second(s);
     {
-        fb::Transaction tr(att);
+        fb::Transaction tr(*att);
         QVERIFY(data::keepsContainerTotals(tr));
         QCOMPARE(figures(tr, s), expected);
         QCOMPARE(pairs(tr, true), pairs(tr, false));
@@ -312,7 +316,7 @@ void TestKapDurumu::upgradeScript()
     // From now on the triggers keep it.
     for (const char* step : {"kap EKMEK True", "sipariş SU 1 0", "sil"})
         s.step(QString::fromUtf8(step));
-    fb::Transaction tr(att);
+    fb::Transaction tr(*att);
     QCOMPARE(figures(tr, s), QStringLiteral("ALİ/SU/2/2; ALİ/TÜP/2/1; VELİ/EKMEK/4/4"));
     QCOMPARE(pairs(tr, true), pairs(tr, false));
 }
@@ -400,12 +404,14 @@ void TestKapDurumu::withoutDepositView()
     QCOMPARE(shown, QStringList({QStringLiteral("VELİ/SU/3/3/01.03.2026"), QStringLiteral("ALİ/TÜP/2/1/02.05.2026")}));
     QCOMPARE(s.c.dm.Tbl_Siparisler->isActive(), false);  // the first view is left alone
 
-    // Exported as the page's list is: every line, the captions as header.
+    // Exported as the page's list is: the captions as header, every line,
+    // the footers.
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("depozitosuz.xlsx"));
     g->exportToFile(file);
     const sheet::Workbook book = sheet::Workbook::open(file);
-    QCOMPARE(book.rowCount(), 3);
+    QCOMPARE(book.rowCount(), 4);
+    QCOMPARE(book.text(3, 4), QStringLiteral("4"));
     QCOMPARE(book.text(0, 1), QStringLiteral("Adı/Ünvanı"));
     QCOMPARE(book.text(1, 1), QStringLiteral("VELİ"));
     QCOMPARE(book.text(1, 4), QStringLiteral("3"));
