@@ -144,9 +144,11 @@ void withoutDeposit(Context& c)
 {
     fb::exec(c.dm.IBTransaction,
              QStringLiteral("insert into SIPARIS_STOK (SIPARIS_ID, CARI_ID, STOK_ID, MIKTAR, ALINAN_BOS, ISLEM_YERI, "
-                            "GIRIS_CIKIS, TESLIM_YERI, TARIH) select first 5000 s.id, s.cari_id, 1 + mod(s.id, 10), 1, "
-                            "0, 1, 2, 1, s.tarih from siparis s where s.id > 1000 and mod(s.id, %1) = 0 order by s.id")
-                 .arg(qMax(1, c.size.orders / 5000)));
+                            "GIRIS_CIKIS, TESLIM_YERI, TARIH) select first 5000 s.id, 1 + mod(s.id / %1, %2), "
+                            "1 + mod(s.id / %1, 10), 1, 0, 1, 2, 1, s.tarih from siparis s "
+                            "where mod(s.id, %1) = 0 order by s.id")
+                 .arg(qMax(1, c.size.orders / 5000))
+                 .arg(c.size.customers));
     customers::Zimmet_Liste page(c.dm);
     page.resize(900, 700);
     page.show();

@@ -25,25 +25,27 @@ bool keepsContainerTotals(fb::Transaction& tr)
 
 QString containerPairsSql(bool totals, const QString& customerParam)
 {
-    QString z, n, from;
+    QString z, n, date, from;
     if (totals) {
         z = QStringLiteral("sum(k.zimmet)");
         n = QStringLiteral("sum(k.siparis_net)");
+        date = QStringLiteral("min(k.ilk_teslim)");
         from = QStringLiteral("from cari_kap k ");
         if (!customerParam.isEmpty())
             from += QStringLiteral("where k.cari_id = :%1 ").arg(customerParam);
     } else {
         z = QStringLiteral("sum(%1)").arg(QLatin1String(kZimmet));
         n = QStringLiteral("sum(%1)").arg(QLatin1String(kSiparis));
+        date = QStringLiteral("min(iif(%1 > 0, l.tarih, null))").arg(QLatin1String(kSiparis));
         from = QStringLiteral("from siparis_stok l left join stok s on s.id = l.stok_id ");
         if (!customerParam.isEmpty())
             from += QStringLiteral("where l.cari_id = :%1 ").arg(customerParam);
     }
     const QString key = totals ? QStringLiteral("k") : QStringLiteral("l");
     return QStringLiteral("select %1.cari_id, %1.stok_id, %2 as zimmet, %2 + %3 as musteride, "
-                          "maxvalue(0, minvalue(%3, %2 + %3)) as depozitosuz %4"
+                          "maxvalue(0, minvalue(%3, %2 + %3)) as depozitosuz, iif(%3 > 0, %4, null) as ilk_teslim %5"
                           "group by %1.cari_id, %1.stok_id having %2 <> 0 or %3 <> 0")
-        .arg(key, z, n, from);
+        .arg(key, z, n, date, from);
 }
 
 QVector<KapDurumu> containersAtCustomer(fb::Transaction& tr, const QVariant& cariId)
@@ -83,15 +85,10 @@ QString containersText(const QVector<KapDurumu>& kaplar, const ui::NumberFormat&
 
 QString withoutDepositListSql(bool totals)
 {
-    // The pairs with containers without deposit are few next to the
-    // movement rows; each one's oldest delivery is looked up by the
-    // customer's index ("+ 0" keeps the engine off the product and kind
-    // indexes, which match far more rows).
+    // The oldest delivery is kept with the figures (CARI_KAP.ILK_TESLIM):
+    // no movement row is read.
     return QStringLiteral("select p.cari_id, cari.cari_kodu, cari.cari_adi, stok.stok_adi, p.musteride, p.depozitosuz, "
-                          "sum(p.depozitosuz) over (partition by p.cari_id) as cari_toplam, "
-                          "(select min(l.tarih) from siparis_stok l where l.cari_id = p.cari_id "
-                          "  and l.stok_id + 0 = p.stok_id and l.islem_yeri + 0 = 1 "
-                          "  and coalesce(l.miktar, 0) > coalesce(l.alinan_bos, 0)) as ilk_teslim "
+                          "sum(p.depozitosuz) over (partition by p.cari_id) as cari_toplam, p.ilk_teslim "
                           "from (%1) p "
                           "left join cari on cari.id = p.cari_id "
                           "left join stok on stok.id = p.stok_id "

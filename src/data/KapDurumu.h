@@ -38,7 +38,8 @@ struct KapDurumu {
 bool keepsContainerTotals(fb::Transaction& tr);
 
 // One row per customer and product with containers: CARI_ID, STOK_ID,
-// ZIMMET, MUSTERIDE, DEPOZITOSUZ. With a `customerParam` for the customer
+// ZIMMET, MUSTERIDE, DEPOZITOSUZ, ILK_TESLIM (while the order lines' count
+// is above 0, the oldest order line that delivered more than it took back). With a `customerParam` for the customer
 // given by that parameter only. `totals`: from CARI_KAP, else from the
 // movement rows.
 QString containerPairsSql(bool totals, const QString& customerParam = {});
@@ -57,6 +58,8 @@ QString containersText(const QVector<KapDurumu>& kaplar, const ui::NumberFormat&
 // MUSTERIDE, DEPOZITOSUZ, CARI_TOPLAM the customer's total without deposit,
 // ILK_TESLIM the date of the oldest order line of the product that
 // delivered more than it took back), the customers holding most first.
+// The page merges the kept figures first (mergeContainerTotals), which
+// reads the dates again from the lines.
 QString withoutDepositListSql(bool totals);
 
 // Merges CARI_KAP into one row per customer and product, in a short

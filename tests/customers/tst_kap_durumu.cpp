@@ -94,6 +94,7 @@ struct Shop {
     //   "sipariş P D E"        an order of ALİ: D full units of P, E empties back
     //   "miktar Q" / "boş E"   the last line's quantity / empties changed
     //   "ürün P" / "cari C"    the last line's product / customer changed
+    //   "tarih YYYY-MM-DD"     the last line's date changed
     //   "sil"                  the last order deleted (its lines with it)
     //   "kap P True|False"     product P marked or unmarked as a container
     void step(const QString& text)
@@ -128,6 +129,10 @@ struct Shop {
                 d.setValue(w[0] == QStringLiteral("ürün") ? QStringLiteral("STOK_ID") : QStringLiteral("CARI_ID"),
                            ids[w[1]]);
             });
+        } else if (w[0] == QStringLiteral("tarih")) {
+            write(QStringLiteral("SIPARIS_STOK"), lastLine, [&](Dataset& d) {
+                d.setValue(QStringLiteral("TARIH"), QDate::fromString(w[1], Qt::ISODate));
+            });
         } else if (w[0] == QStringLiteral("sil")) {
             fb::Transaction tr(c.dm.Database);
             Dataset d(&tr, QStringLiteral("select * from SIPARIS where ID = :ID"));
@@ -158,11 +163,13 @@ QString figures(fb::Transaction& tr, const Shop& s)
 }
 
 // The kept figures against the sums over the movement rows, pair by pair.
-QVector<QVector<QVariant>> pairs(fb::Transaction& tr, bool totals)
+// With `dates` the oldest delivery too, which is exact once merged.
+QVector<QVector<QVariant>> pairs(fb::Transaction& tr, bool totals, bool dates = false)
 {
-    return fb::selectRows(tr, QStringLiteral("select cari_id, stok_id, zimmet, musteride, depozitosuz from (%1) p "
+    return fb::selectRows(tr, QStringLiteral("select cari_id, stok_id, zimmet, musteride, depozitosuz%1 from (%2) p "
                                              "order by 1, 2")
-                                  .arg(data::containerPairsSql(totals)));
+                                  .arg(dates ? QStringLiteral(", ilk_teslim") : QString(),
+                                       data::containerPairsSql(totals)));
 }
 
 // A second connection to the company, as another workstation has.
@@ -214,6 +221,13 @@ void TestKapDurumu::keptFigures_data()
     // against it, so nothing is without deposit beyond what is held.
     QTest::newRow("deposit taken back beyond given") << QStringList {"al 1 TÜP", "sipariş TÜP 2 0"}
                                                      << QStringLiteral("ALİ/TÜP/1/1");
+    // The oldest delivery goes with the line that made it (compared after
+    // the merge, which reads the dates again).
+    QTest::newRow("oldest delivery deleted")
+        << QStringList {"sipariş TÜP 1 0", "sipariş TÜP 1 0", "tarih 2026-02-01", "sil"} << QStringLiteral("ALİ/TÜP/1/1");
+    QTest::newRow("oldest delivery given its empty back")
+        << QStringList {"sipariş TÜP 1 0", "tarih 2026-02-01", "sipariş TÜP 1 0", "boş 1", "sipariş TÜP 1 0"}
+        << QStringLiteral("ALİ/TÜP/2/2");
     QTest::newRow("line's product changed") << QStringList {"sipariş TÜP 1 0", "ürün SU"}
                                             << QStringLiteral("ALİ/SU/1/1");
     QTest::newRow("line's customer changed") << QStringList {"sipariş TÜP 1 0", "cari VELİ"}
@@ -247,7 +261,7 @@ void TestKapDurumu::keptFigures()
     data::mergeContainerTotals(*att);
     fb::Transaction tr(*att);
     QCOMPARE(figures(tr, s), expected);
-    QCOMPARE(pairs(tr, true), pairs(tr, false));
+    QCOMPARE(pairs(tr, true, true), pairs(tr, false, true));
     // Merged, one row per customer and product, none for a pair that came back.
     QCOMPARE(fb::selectValue(tr, QStringLiteral("select count(*) from cari_kap")).toInt(),
              int(pairs(tr, false).size()));

@@ -11,17 +11,22 @@
 /* Containers each customer holds, per customer and product: ZIMMET the
    deposit rows' count (given minus taken back, as the container-debt lists
    count it), SIPARIS_NET the order lines' count (full units delivered minus
-   empties taken back, for container products). Rows are only ever added (by
-   the SIPARIS_STOK and STOK triggers: the new values of a row, and the old
-   ones negated; a row adding nothing is not written, so plain swaps leave no
-   trace) and merged (by CARI_KAP_TOPLA), never updated in place, so writers
-   at several workstations never wait on each other, and a line an order card
-   holds uncommitted locks nothing. */
+   empties taken back, for container products), ILK_TESLIM the date of the
+   oldest order line among them that delivered more than it took back. Rows
+   are only ever added (by the SIPARIS_STOK and STOK triggers: the new values
+   of a row, and the old ones negated; a row adding nothing is not written,
+   so plain swaps leave no trace) and merged (by CARI_KAP_TOPLA), never
+   updated in place, so writers at several workstations never wait on each
+   other, and a line an order card holds uncommitted locks nothing. The
+   counts are sums over the rows; the date is the least of the rows' dates,
+   which a merge reads again from the lines (a line changed or deleted since
+   may still lend its date until then). */
 CREATE TABLE CARI_KAP (
     CARI_ID         INTEGER,
     STOK_ID         INTEGER,
     ZIMMET          DOUBLE PRECISION,
     SIPARIS_NET     DOUBLE PRECISION,
+    ILK_TESLIM      DATE,
     TOPLAMA         BIGINT
 );
 
@@ -37,7 +42,8 @@ SET TERM ^ ;
 /* Containers at customers: what a movement row adds, and what it took away
    before. A deposit row (DEPOZITOLU 2) counts CIKIS_BOS - GIRIS_BOS; an
    order line (kind 1, not a deposit row) of a container product counts
-   MIKTAR - ALINAN_BOS. */
+   MIKTAR - ALINAN_BOS, and lends its date when it delivered more than it
+   took back. */
 CREATE TRIGGER SIPARIS_STOK_KAP FOR SIPARIS_STOK
 ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 21
 AS
@@ -52,7 +58,8 @@ BEGIN
             AND NEW.MIKTAR IS NOT DISTINCT FROM OLD.MIKTAR
             AND NEW.ALINAN_BOS IS NOT DISTINCT FROM OLD.ALINAN_BOS
             AND NEW.GIRIS_BOS IS NOT DISTINCT FROM OLD.GIRIS_BOS
-            AND NEW.CIKIS_BOS IS NOT DISTINCT FROM OLD.CIKIS_BOS) THEN
+            AND NEW.CIKIS_BOS IS NOT DISTINCT FROM OLD.CIKIS_BOS
+            AND NEW.TARIH IS NOT DISTINCT FROM OLD.TARIH) THEN
             EXIT;
     IF (UPDATING OR DELETING) THEN
     BEGIN
@@ -77,8 +84,8 @@ BEGIN
             IF (EXISTS (SELECT 1 FROM STOK WHERE ID = NEW.STOK_ID AND DEPOZITOLU = 'True')) THEN
                 N = COALESCE(NEW.MIKTAR, 0) - COALESCE(NEW.ALINAN_BOS, 0);
         IF (Z <> 0 OR N <> 0) THEN
-            INSERT INTO CARI_KAP (CARI_ID, STOK_ID, ZIMMET, SIPARIS_NET)
-            VALUES (NEW.CARI_ID, NEW.STOK_ID, :Z, :N);
+            INSERT INTO CARI_KAP (CARI_ID, STOK_ID, ZIMMET, SIPARIS_NET, ILK_TESLIM)
+            VALUES (NEW.CARI_ID, NEW.STOK_ID, :Z, :N, IIF(:N > 0, NEW.TARIH, NULL));
     END
 END^
 
@@ -107,9 +114,10 @@ BEGIN
             YENI = 1;
     END
     IF (ESKI <> YENI) THEN
-        INSERT INTO CARI_KAP (CARI_ID, STOK_ID, ZIMMET, SIPARIS_NET)
+        INSERT INTO CARI_KAP (CARI_ID, STOK_ID, ZIMMET, SIPARIS_NET, ILK_TESLIM)
         SELECT CARI_ID, STOK_ID, 0,
-               (:YENI - :ESKI) * SUM(COALESCE(MIKTAR, 0) - COALESCE(ALINAN_BOS, 0))
+               (:YENI - :ESKI) * SUM(COALESCE(MIKTAR, 0) - COALESCE(ALINAN_BOS, 0)),
+               IIF(:YENI = 1, MIN(IIF(COALESCE(MIKTAR, 0) > COALESCE(ALINAN_BOS, 0), TARIH, NULL)), NULL)
         FROM SIPARIS_STOK
         WHERE STOK_ID = :URUN AND ISLEM_YERI = 1 AND DEPOZITOLU IS DISTINCT FROM 2
         GROUP BY 1, 2
@@ -118,9 +126,9 @@ END^
 
 /* Merges the containers at customers into one row per customer and
    product; a customer whose containers of a product all came back leaves
-   no row. The rows merged are marked first with the transaction's number,
-   so rows another transaction commits meanwhile are neither summed nor
-   removed. */
+   no row. The date of a merged row is read again from the customer's lines.
+   The rows merged are marked first with the transaction's number, so rows
+   another transaction commits meanwhile are neither summed nor removed. */
 CREATE PROCEDURE CARI_KAP_TOPLA
 AS
 DECLARE VARIABLE C INTEGER;
@@ -134,12 +142,19 @@ BEGIN
     DO
         UPDATE CARI_KAP SET TOPLAMA = CURRENT_TRANSACTION
         WHERE CARI_ID IS NOT DISTINCT FROM :C AND STOK_ID IS NOT DISTINCT FROM :S;
-    INSERT INTO CARI_KAP (CARI_ID, STOK_ID, ZIMMET, SIPARIS_NET)
-    SELECT CARI_ID, STOK_ID, SUM(ZIMMET), SUM(SIPARIS_NET)
-    FROM CARI_KAP
-    WHERE TOPLAMA = CURRENT_TRANSACTION
-    GROUP BY 1, 2
-    HAVING SUM(ZIMMET) <> 0 OR SUM(SIPARIS_NET) <> 0;
+    INSERT INTO CARI_KAP (CARI_ID, STOK_ID, ZIMMET, SIPARIS_NET, ILK_TESLIM)
+    SELECT K.CARI_ID, K.STOK_ID, SUM(K.ZIMMET), SUM(K.SIPARIS_NET),
+           IIF(SUM(K.SIPARIS_NET) > 0,
+               /* "+ 0": the customer's index, not a walk of the date index. */
+               (SELECT MIN(L.TARIH + 0) FROM SIPARIS_STOK L
+                WHERE L.CARI_ID = K.CARI_ID AND L.STOK_ID + 0 = K.STOK_ID AND L.ISLEM_YERI + 0 = 1
+                  AND L.DEPOZITOLU IS DISTINCT FROM 2
+                  AND COALESCE(L.MIKTAR, 0) > COALESCE(L.ALINAN_BOS, 0)),
+               NULL)
+    FROM CARI_KAP K
+    WHERE K.TOPLAMA = CURRENT_TRANSACTION
+    GROUP BY K.CARI_ID, K.STOK_ID
+    HAVING SUM(K.ZIMMET) <> 0 OR SUM(K.SIPARIS_NET) <> 0;
     DELETE FROM CARI_KAP WHERE TOPLAMA = CURRENT_TRANSACTION;
 END^
 
@@ -148,11 +163,13 @@ SET TERM ; ^
 COMMIT;
 
 /* The containers of the rows already there. */
-INSERT INTO CARI_KAP (CARI_ID, STOK_ID, ZIMMET, SIPARIS_NET)
+INSERT INTO CARI_KAP (CARI_ID, STOK_ID, ZIMMET, SIPARIS_NET, ILK_TESLIM)
 SELECT L.CARI_ID, L.STOK_ID,
        SUM(IIF(L.DEPOZITOLU = 2, COALESCE(L.CIKIS_BOS, 0) - COALESCE(L.GIRIS_BOS, 0), 0)),
        SUM(IIF(L.DEPOZITOLU IS DISTINCT FROM 2 AND L.ISLEM_YERI = 1 AND S.DEPOZITOLU = 'True',
-               COALESCE(L.MIKTAR, 0) - COALESCE(L.ALINAN_BOS, 0), 0))
+               COALESCE(L.MIKTAR, 0) - COALESCE(L.ALINAN_BOS, 0), 0)),
+       MIN(IIF(L.DEPOZITOLU IS DISTINCT FROM 2 AND L.ISLEM_YERI = 1 AND S.DEPOZITOLU = 'True'
+               AND COALESCE(L.MIKTAR, 0) > COALESCE(L.ALINAN_BOS, 0), L.TARIH, NULL))
 FROM SIPARIS_STOK L
     LEFT JOIN STOK S ON S.ID = L.STOK_ID
 GROUP BY 1, 2
