@@ -86,15 +86,20 @@ QString containersText(const QVector<KapDurumu>& kaplar, const ui::NumberFormat&
 QString withoutDepositListSql(bool totals)
 {
     // The oldest delivery is kept with the figures (CARI_KAP.ILK_TESLIM):
-    // no movement row is read.
+    // no movement row is read. The customer's total comes from a grouped
+    // copy of the pairs joined by the customer (a hash join; a window sum
+    // over the customer costs the engine several times more).
+    const QString pairs = containerPairsSql(totals);
     return QStringLiteral("select p.cari_id, cari.cari_kodu, cari.cari_adi, stok.stok_adi, p.musteride, p.depozitosuz, "
-                          "sum(p.depozitosuz) over (partition by p.cari_id) as cari_toplam, p.ilk_teslim "
+                          "t.cari_toplam, p.ilk_teslim "
                           "from (%1) p "
+                          "join (select q.cari_id, sum(q.depozitosuz) as cari_toplam from (%1) q "
+                          "      where q.depozitosuz > 0 group by q.cari_id) t on t.cari_id = p.cari_id "
                           "left join cari on cari.id = p.cari_id "
                           "left join stok on stok.id = p.stok_id "
                           "where p.depozitosuz > 0 "
-                          "order by 7 desc, p.cari_id, p.depozitosuz desc, stok.stok_adi")
-        .arg(containerPairsSql(totals));
+                          "order by t.cari_toplam desc, p.cari_id, p.depozitosuz desc, stok.stok_adi")
+        .arg(pairs);
 }
 
 void mergeContainerTotals(fb::Attachment& att)
