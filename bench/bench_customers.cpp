@@ -5,13 +5,17 @@
 //
 // The container-debt list reads deposit rows; the generated company has
 // none, so the scenario adds some inside the list's own transaction and
-// rolls them back afterwards (the database file stays as generated).
+// rolls them back afterwards (the database file stays as generated). The
+// same for the "Depozitosuz Kaplar" view: the generated orders swap every
+// container, so the scenario adds deliveries without empties.
 
 #include "common/BenchSupport.h"
 #include "customers/Cari_Hesaplar.h"
 #include "customers/Cari_Liste.h"
 #include "customers/Cari_Liste_Sorgu.h"
 #include "customers/Zimmet_Liste.h"
+#include "data/KapDurumu.h"
+#include "data/Schema.h"
 #include "data/datamodul.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Messages.h"
@@ -132,6 +136,45 @@ void containerDebts(Context& c)
     c.dm.IBTransaction.rollbackRetaining();
 }
 
+// "Depozitosuz Kaplar" after 5,000 deliveries without an empty back, to as
+// many customers (one line each, ten container products), kept in CARI_KAP
+// by the triggers inside the view's transaction: the view reads every line
+// with its oldest delivery, against the engine reading the same statement.
+void withoutDeposit(Context& c)
+{
+    fb::exec(c.dm.IBTransaction,
+             QStringLiteral("insert into SIPARIS_STOK (SIPARIS_ID, CARI_ID, STOK_ID, MIKTAR, ALINAN_BOS, ISLEM_YERI, "
+                            "GIRIS_CIKIS, TESLIM_YERI, TARIH) select first 5000 s.id, 1 + mod(s.id / %1, %2), "
+                            "1 + mod(s.id / %1, 10), 1, 0, 1, 2, 1, s.tarih from siparis s "
+                            "where mod(s.id, %1) = 0 order by s.id")
+                 .arg(qMax(1, c.size.orders / 5000))
+                 .arg(c.size.customers));
+    customers::Zimmet_Liste page(c.dm);
+    page.resize(900, 700);
+    page.show();
+    bench::runScenario(
+        "Depozitosuz Kaplar (every line with its oldest delivery, footers)", [&] { page.depozitosuzKaplar(); },
+        [&] { readRows(c.dm.IBTransaction, data::withoutDepositListSql(true), {}, INT_MAX); }, 5);
+    QTextStream(stderr) << "lines without deposit: " << page.depozitosuzGrid()->visibleRowCount() << "\n";
+    c.dm.IBTransaction.rollbackRetaining();
+}
+
+// A database generated before the containers at customers gets them once,
+// filled from its movement rows (the template has them; the generated
+// orders swap every container, so a new bench database needs no filling).
+void addContainerTotals(const QString& file)
+{
+    fb::Attachment att;
+    att.attach(fb::ConnectParams(file, "SYSDBA", "masterkey"));
+    bool present = false;
+    {
+        fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
+        present = data::keepsContainerTotals(tr);
+    }
+    if (!present)
+        att.executeScript(data::schemaScript(QStringLiteral("cari_kap.sql")));
+}
+
 // The account tabs of two customers with 500 movements each (orders of the
 // generated company plus vouchers and deposits added inside the tabs' own
 // transactions and rolled back afterwards): a move between the two
@@ -204,10 +247,12 @@ int main(int argc, char** argv)
     Context c;
     c.size = bench::CompanySize::forScale(bench::scale());
     c.file = bench::companyDatabase(c.size);
+    addContainerTotals(c.file);
     c.dm.connectTo(c.file, "SYSDBA", "masterkey");
 
     customerList(c);
     containerDebts(c);
+    withoutDeposit(c);
     accountTabs(c);
     for (const auto& r : messages.records())
         QTextStream(stderr) << "message: " << r.text << "\n";

@@ -3,6 +3,7 @@
 #include "cash/Kasa_Fis.h"
 #include "customers/Cari_Fis.h"
 #include "customers/Depozito.h"
+#include "data/KapDurumu.h"
 #include "data/KasaKodlari.h"
 #include "data/KasaSatiri.h"
 #include "data/datamodul.h"
@@ -64,7 +65,7 @@ GridColumn numberColumn(const QString& field, const QString& caption, int width,
 
 }  // namespace
 
-QString Cari_Hesaplar::statement(Sekme sekme)
+QString Cari_Hesaplar::statement(Sekme sekme, bool containerTotals)
 {
     switch (sekme) {
     case SiparisHareketleri:
@@ -76,12 +77,23 @@ QString Cari_Hesaplar::statement(Sekme sekme)
     case Zimmet:
         return lineStatement(QStringLiteral("   where 1=1 AND siparis_stok.DEPOZITOLU=2    and siparis_stok.cari_id=:id"));
     case ZimmetDurum:
-        return QStringLiteral("select    stok.stok_adi,   coalesce(sum(cikis_bos)-sum(giris_bos),0) as zimmet "
-                              "from siparis_stok    left join siparis on (siparis_stok.siparis_id = siparis.id)"
-                              "   left join stok on (siparis_stok.stok_id = stok.id)"
-                              "   left join teslim_yeri on (siparis_stok.teslim_yeri = teslim_yeri.id)"
-                              "   where 1=1 AND siparis_stok.DEPOZITOLU=2    and siparis_stok.cari_id=:id"
-                              "   group by stok.stok_adi");
+        // The deposit rows per product as ever (every product with deposit
+        // rows keeps its line), and beside them the containers at the
+        // customer and those without deposit, which add the products held
+        // through orders only.
+        return QStringLiteral("select    stok.stok_adi,   coalesce(sum(z.cikis_bos)-sum(z.giris_bos),0) as zimmet, "
+                              "   coalesce(sum(z.musteride),0) as kap_musteride, "
+                              "   coalesce(sum(z.depozitosuz),0) as kap_depozitosuz "
+                              "from (select siparis_stok.stok_id, siparis_stok.cikis_bos, siparis_stok.giris_bos, "
+                              "        cast(null as double precision) as musteride, "
+                              "        cast(null as double precision) as depozitosuz "
+                              "      from siparis_stok "
+                              "      where 1=1 AND siparis_stok.DEPOZITOLU=2    and siparis_stok.cari_id=:id "
+                              "      union all "
+                              "      select p.stok_id, null, null, p.musteride, p.depozitosuz from (%1) p) z "
+                              "   left join stok on (z.stok_id = stok.id)"
+                              "   group by stok.stok_adi")
+            .arg(data::containerPairsSql(containerTotals, QStringLiteral("id")));
     case Hareketler:
         break;
     }
@@ -214,7 +226,11 @@ Cari_Hesaplar::Cari_Hesaplar(data::TFrm_DataModule& dm, QWidget* parent)
 
     addTab(page(ZimmetDurum, QStringLiteral("Zimmet Durum"), {}), QStringLiteral("Zimmet Durum"));
     grids_[ZimmetDurum]->setColumns({makeColumn(QStringLiteral("STOK_ADI"), QStringLiteral("Ürün Adı"), 200),
-                                     numberColumn(QStringLiteral("ZIMMET"), QStringLiteral("Zimmet"), 100, miktar, true)});
+                                     numberColumn(QStringLiteral("ZIMMET"), QStringLiteral("Zimmet"), 100, miktar, true),
+                                     numberColumn(QStringLiteral("KAP_MUSTERIDE"), QStringLiteral("Müşterideki Kap"), 110,
+                                                  miktar, true),
+                                     numberColumn(QStringLiteral("KAP_DEPOZITOSUZ"), QStringLiteral("Depozitosuz Kap"), 110,
+                                                  miktar, true)});
     grids_[ZimmetDurum]->setSourceModel(new dataset::DatasetModel(dm_.Tbl_Siparisler, grids_[ZimmetDurum]));
 
     // The running balance is summed again after any change of the rows.
@@ -288,7 +304,8 @@ void Cari_Hesaplar::showTab(int index)
         grids_[index == ZimmetDurum ? Zimmet : index]->clearFilter();
         siparisler->close();
         siparisler->setMaster(dm_.Tbl_Cari_Liste, QStringLiteral("ID"), QStringLiteral("ID"));
-        siparisler->setSelectSql(statement(Sekme(index)));
+        siparisler->setSelectSql(statement(Sekme(index), index != ZimmetDurum
+                                                             || data::keepsContainerTotals(dm_.IBTransaction)));
         if (dm_.Tbl_Cari_Liste->isActive())
             siparisler->open();
     });

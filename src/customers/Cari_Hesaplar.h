@@ -3,7 +3,8 @@
 // "Cari Hareketler" (every cash and account voucher of the customer and one
 // debit row per order, in date order), "Sipariş Hareketleri" (order and
 // stock lines without deposits), "Siparişler", "Zimmet(Depozito)" (container
-// movements) and "Zimmet Durum" (containers held now, per product). Each tab
+// movements) and "Zimmet Durum" (containers held now, per product: on
+// deposit, at the customer, without deposit). Each tab
 // follows the customer list: moving to another customer re-reads it.
 //
 // The movements are the data module's detail of the customer list; the four
@@ -33,8 +34,10 @@ public:
     grid::DataGrid* grid(Sekme sekme) const { return grids_[sekme]; }
 
     // The statement "Siparişler", "Sipariş Hareketleri", "Zimmet(Depozito)"
-    // and "Zimmet Durum" read for the customer :id.
-    static QString statement(Sekme sekme);
+    // and "Zimmet Durum" read for the customer :id. "Zimmet Durum" adds the
+    // containers at the customer and those without deposit
+    // (data/KapDurumu.h), from CARI_KAP when `containerTotals`.
+    static QString statement(Sekme sekme, bool containerTotals = true);
 
     // ---- Commands (buttons named by their captions on each tab)
     void borclandir();

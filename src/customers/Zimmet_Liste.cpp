@@ -1,5 +1,6 @@
 #include "customers/Zimmet_Liste.h"
 
+#include "data/KapDurumu.h"
 #include "data/datamodul.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/grid/DataGrid.h"
@@ -8,6 +9,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace velora::customers {
@@ -39,6 +41,9 @@ Zimmet_Liste::Zimmet_Liste(data::TFrm_DataModule& dm, QWidget* parent)
     : QWidget(parent)
     , dm_(dm)
     , grid_(new grid::DataGrid(this))
+    , depozitosuzGrid_(new grid::DataGrid(this))
+    , depozitosuz_(new dataset::Dataset(&dm.IBTransaction, QString(), this))
+    , views_(new QTabWidget(this))
 {
     setObjectName(QStringLiteral("Zimmet_Liste"));
     grid_->setObjectName(QStringLiteral("GrdZimmet"));
@@ -58,19 +63,51 @@ Zimmet_Liste::Zimmet_Liste(data::TFrm_DataModule& dm, QWidget* parent)
     // Every line is read for the totals anyway; the grid puts them in order of name.
     grid_->setSortColumn(QStringLiteral("CARI_ADI"));
 
+    depozitosuz_->setObjectName(QStringLiteral("Tbl_Depozitosuz_Kaplar"));
+    depozitosuzGrid_->setObjectName(QStringLiteral("GrdDepozitosuz"));
+    {
+        grid::GridColumn kodu = grid::makeColumn(QStringLiteral("CARI_KODU"), QStringLiteral("Cari Kodu"), 90);
+        kodu.footer = grid::Summary::Count;
+        kodu.footerPattern = QStringLiteral("Kayıt Sayısı : ,0");
+        grid::GridColumn adi = grid::makeColumn(QStringLiteral("CARI_ADI"), QStringLiteral("Adı/Ünvanı"), 260);
+        grid::GridColumn urun = grid::makeColumn(QStringLiteral("STOK_ADI"), QStringLiteral("Ürün Adı"), 180);
+        auto quantity = [this](const QString& field, const QString& caption) {
+            grid::GridColumn c = grid::makeColumn(field, caption, 100);
+            c.numberFormat = &dm_.miktar_ondalik_format;
+            c.footer = grid::Summary::Sum;
+            c.groupFooter = grid::Summary::Sum;
+            return c;
+        };
+        grid::GridColumn ilk = grid::makeColumn(QStringLiteral("ILK_TESLIM"), QStringLiteral("İlk Depozitosuz Teslim"), 130);
+        ilk.dateFormat = QStringLiteral("dd.MM.yyyy");
+        depozitosuzGrid_->setColumns({kodu, adi, urun, quantity(QStringLiteral("MUSTERIDE"), QStringLiteral("Müşterideki Kap")),
+                                      quantity(QStringLiteral("DEPOZITOSUZ"), QStringLiteral("Depozitosuz Kap")), ilk});
+    }
+    depozitosuzGrid_->setSortingEnabled(true);
+    depozitosuzGrid_->setUserGrouping(true);
+    // The statement's order: the customers holding most first.
+    depozitosuzGrid_->setSourceModel(new dataset::DatasetModel(depozitosuz_, depozitosuzGrid_));
+
+    views_->setObjectName(QStringLiteral("Zimmet_Gorunumleri"));
+    views_->addTab(grid_, QStringLiteral("Zimmetler"));
+    views_->addTab(depozitosuzGrid_, QStringLiteral("Depozitosuz Kaplar"));
+
     auto* listele = ui::commandButton(QStringLiteral("Zimmetleri Listele"), this);
+    auto* depozitosuz = ui::commandButton(QStringLiteral("Depozitosuz Kaplar"), this);
     auto* aktar = ui::commandButton(QStringLiteral("Excel'e Aktar"), this);
     connect(listele, &QPushButton::clicked, this, &Zimmet_Liste::zimmetleriListele);
+    connect(depozitosuz, &QPushButton::clicked, this, &Zimmet_Liste::depozitosuzKaplar);
     connect(aktar, &QPushButton::clicked, this, &Zimmet_Liste::excelAktar);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(ui::buttonRow({listele}, {aktar}));
-    layout->addWidget(grid_, 1);
+    layout->addLayout(ui::buttonRow({listele, depozitosuz}, {aktar}));
+    layout->addWidget(views_, 1);
 }
 
 void Zimmet_Liste::zimmetleriListele()
 {
+    views_->setCurrentIndex(Zimmetler);
     grid_->clearFilter();
     Messages::attempt(this, [this] {
         dataset::Dataset* list = dm_.Tbl_Siparisler;
@@ -81,6 +118,23 @@ void Zimmet_Liste::zimmetleriListele()
     });
 }
 
-void Zimmet_Liste::excelAktar() { grid_->exportWithDialog(window()); }
+void Zimmet_Liste::depozitosuzKaplar()
+{
+    views_->setCurrentIndex(DepozitosuzKaplar);
+    depozitosuzGrid_->clearFilter();
+    Messages::attempt(this, [this] {
+        depozitosuz_->close();
+        const bool totals = data::keepsContainerTotals(dm_.IBTransaction);
+        if (totals)
+            data::mergeContainerTotals(dm_.Database);
+        depozitosuz_->setSelectSql(data::withoutDepositListSql(totals));
+        depozitosuz_->open();
+    });
+}
+
+void Zimmet_Liste::excelAktar()
+{
+    (views_->currentIndex() == DepozitosuzKaplar ? depozitosuzGrid_ : grid_)->exportWithDialog(window());
+}
 
 }  // namespace velora::customers

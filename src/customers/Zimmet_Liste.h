@@ -3,6 +3,12 @@
 // customers, how many containers of each container product every customer
 // holds (deposit rows given minus taken back, lines netting to zero left
 // out). "Zimmetleri Listele" takes the snapshot, "Excel'e Aktar" exports it.
+//
+// A second view, "Depozitosuz Kaplar": the customers holding containers
+// without deposit (delivered by orders with no empty taken back, see
+// data/KapDurumu.h), a line per customer and product, the customers holding
+// most first, with the date of the oldest such delivery. The button of the
+// same name lists it; "Excel'e Aktar" exports the view shown.
 
 #include <QWidget>
 
@@ -12,6 +18,10 @@ class TFrm_DataModule;
 namespace velora::grid {
 class DataGrid;
 }
+namespace velora::dataset {
+class Dataset;
+}
+class QTabWidget;
 
 namespace velora::customers {
 
@@ -20,16 +30,24 @@ class Zimmet_Liste : public QWidget {
 public:
     explicit Zimmet_Liste(data::TFrm_DataModule& dm, QWidget* parent = nullptr);
 
+    enum Gorunum { Zimmetler, DepozitosuzKaplar };
+
     grid::DataGrid* grid() const { return grid_; }
+    grid::DataGrid* depozitosuzGrid() const { return depozitosuzGrid_; }
+    QTabWidget* views() const { return views_; }
     // The statement of the list (one line per customer and product).
     static QString statement();
 
     void zimmetleriListele();
+    void depozitosuzKaplar();
     void excelAktar();
 
 private:
     data::TFrm_DataModule& dm_;
     grid::DataGrid* grid_;
+    grid::DataGrid* depozitosuzGrid_;
+    dataset::Dataset* depozitosuz_;
+    QTabWidget* views_;
 };
 
 }  // namespace velora::customers

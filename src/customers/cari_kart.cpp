@@ -1,6 +1,7 @@
 #include "customers/cari_kart.h"
 
 #include "data/GroupTree.h"
+#include "data/KapDurumu.h"
 #include "data/ReferenceList.h"
 #include "data/Telefon.h"
 #include "platform/dataset/Saving.h"
@@ -8,9 +9,11 @@
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/NumberEdit.h"
 #include "platform/ui/WindowParts.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QTabWidget>
 #include <memory>
 
@@ -423,11 +426,38 @@ void TFrm_Cari_Kart::kampanyaClicked(bool on)
 
 void TFrm_Cari_Kart::pageShown(int index)
 {
+    if (pages->widget(index) == bakiyePage_) {
+        showContainers();
+        return;
+    }
     if (pages->widget(index) != digerPage_)
         return;
     const bool on = Tbl_Cari_Kart->isActive() && Tbl_Cari_Kart->currentRow() >= 0
                     && Tbl_Cari_Kart->value(QStringLiteral("KAMPANYA")).toString() == QLatin1String("True");
     edtKampanyaTarih->setEnabled(on);
+}
+
+}  // namespace velora::customers
+
+namespace velora::customers {
+
+void TFrm_Cari_Kart::showContainers()
+{
+    double musteride = 0, depozitosuz = 0;
+    QString text;
+    const bool hasRow = Tbl_Cari_Kart->isActive() && Tbl_Cari_Kart->currentRow() >= 0;
+    if (hasRow)
+        Messages::attempt(this, [&] {
+            const auto kaplar = data::containersAtCustomer(*Tbl_Cari_Kart->transaction(), Tbl_Cari_Kart->value(ID));
+            for (const data::KapDurumu& k : kaplar) {
+                musteride += k.musteride;
+                depozitosuz += k.depozitosuz;
+            }
+            text = data::containersText(kaplar, dm_.miktar_ondalik_format);
+        });
+    edtKapMusteride->setNumber(hasRow ? std::optional<double>(musteride) : std::nullopt);
+    edtKapDepozitosuz->setNumber(hasRow ? std::optional<double>(depozitosuz) : std::nullopt);
+    lblKaplar->setText(text);
 }
 
 }  // namespace velora::customers

@@ -15,6 +15,7 @@
 #include <optional>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 
 namespace velora::ui {
@@ -110,6 +111,11 @@ public:
     ui::NumberEdit* edtAlacak;
     ui::NumberEdit* edtBakiye;
     ui::NumberEdit* edtZimmet;
+    // The containers at the customer and those without deposit, summed over
+    // the products, with a line per product; read when the page is shown.
+    ui::NumberEdit* edtKapMusteride;
+    ui::NumberEdit* edtKapDepozitosuz;
+    QLabel* lblKaplar;
     ui::DateEdit* edtSonSiparisTarih;
     QLineEdit* edtSonSiparisGun;
 
@@ -137,6 +143,8 @@ private:
     data::OpenWindows::CustomerCardReference reference_;
     std::optional<data::OpenWindows::UnfinishedReference> unfinished_;
     QWidget* digerPage_ = nullptr;
+    QWidget* bakiyePage_ = nullptr;
+    void showContainers();
     Mode mode_ = Mode::None;
     bool newNumberDrawn_ = false;
     QString drawnNumber_;

@@ -15,6 +15,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -32,7 +33,8 @@ void TFrm_Cari_Kart::buildPages()
     memNotlar = addNotesPage(QStringLiteral("NOTLAR"));
     memNotlar->setEnterMovesFocus(true);
     imgResim = addPicturePage(QStringLiteral("RESIM"));
-    pages->addTab(buildBakiyePage(), QStringLiteral("Bakiye"));
+    bakiyePage_ = buildBakiyePage();
+    pages->addTab(bakiyePage_, QStringLiteral("Bakiye"));
     connect(pages, &QTabWidget::currentChanged, this, &TFrm_Cari_Kart::pageShown);
 }
 
@@ -155,6 +157,18 @@ QWidget* TFrm_Cari_Kart::buildBakiyePage()
     bold.setBold(true);
     edtBakiye->setFont(bold);
     edtZimmet = money(QStringLiteral("ZIMMET"));
+    // Not fields of the row: the page fills them when it is shown.
+    auto quantity = [&](const QString& name) {
+        auto* e = new ui::NumberEdit(&dm_.miktar_ondalik_format, page);
+        e->setObjectName(name);
+        e->setEnabled(false);
+        return e;
+    };
+    edtKapMusteride = quantity(QStringLiteral("KAP_MUSTERIDE"));
+    edtKapDepozitosuz = quantity(QStringLiteral("KAP_DEPOZITOSUZ"));
+    lblKaplar = new QLabel(page);
+    lblKaplar->setObjectName(QStringLiteral("KAPLAR"));
+    lblKaplar->setWordWrap(true);
     edtSonSiparisTarih = fields->field(new ui::DateEdit(page), QStringLiteral("SON_SIPARIS_TARIH"));
     edtSonSiparisTarih->setEnabled(false);
     edtSonSiparisGun = new QLineEdit(page);
@@ -170,6 +184,9 @@ QWidget* TFrm_Cari_Kart::buildBakiyePage()
     form->addRow(QStringLiteral("Alacağı :"), edtAlacak);
     form->addRow(QStringLiteral("Bakiye :"), edtBakiye);
     form->addRow(QStringLiteral("Zimmet(Depozito) :"), edtZimmet);
+    form->addRow(QStringLiteral("Müşterideki Kap :"), edtKapMusteride);
+    form->addRow(QStringLiteral("Depozitosuz Kap :"), edtKapDepozitosuz);
+    form->addRow(QString(), lblKaplar);
     form->addRow(QStringLiteral("Son Sipariş Tarihi :"), edtSonSiparisTarih);
     form->addRow(QStringLiteral("Son Sipariş Gün :"), edtSonSiparisGun);
     return page;

@@ -2,6 +2,7 @@
 
 #include "customers/Cari_Arama.h"
 #include "customers/cari_kart.h"
+#include "data/KapDurumu.h"
 #include "data/datamodul_rapor.h"
 #include "orders/CellGrid.h"
 #include "orders/CustomerLookup.h"
@@ -441,6 +442,24 @@ void TFrm_Siparis_Kart::showCustomer()
     cmbCari->showCustomer(hasRow ? Tbl_Siparis->value(CARI_ID) : QVariant(),
                           hasRow ? Tbl_Siparis->value(QStringLiteral("CARI_ADI")).toString() : QString());
     showPicture();
+}
+
+void TFrm_Siparis_Kart::showContainers()
+{
+    const Dataset& summary = *Tbl_Cari_Rapor;
+    QString text;
+    if (summary.isActive() && summary.currentRow() >= 0) {
+        // Read in the card's transaction: the lines it holds count already.
+        // A figure that cannot be read leaves the strip empty; the card
+        // works on.
+        try {
+            text = data::containersText(data::containersAtCustomer(Tr1, summary.value(QStringLiteral("ID"))),
+                                        dm_.miktar_ondalik_format);
+        } catch (const fb::Error&) {
+        }
+    }
+    lblKaplar->setText(text);
+    lblKaplar->setToolTip(text);
 }
 
 void TFrm_Siparis_Kart::loadSummary()

@@ -177,6 +177,9 @@ public:
     ui::NumberEdit* edtSonBakiye;
     QLineEdit* edtTelefonNo[3];
     ui::NumberEdit* edtZimmet;
+    // The containers the customer holds per product, with those without
+    // deposit ("Tüp 12 kg: 2 (1 depozitosuz)"), read with the balances.
+    QLabel* lblKaplar;
     QTabWidget* tabs;
     QPushButton* btnIptal;
     QPushButton* btnKaydet;
@@ -229,6 +232,7 @@ private:
     void rereadBalances();
     void lineOrPaymentWritten();
     void showCustomer();
+    void showContainers();
     void orderPostedAndReread();
     void finish(int result);
     bool discardAndEnd();

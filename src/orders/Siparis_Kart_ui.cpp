@@ -190,7 +190,11 @@ void TFrm_Siparis_Kart::buildWindow()
     zimmetLabel->setFont(bold);
     bottom->addWidget(zimmetLabel);
     bottom->addWidget(edtZimmet);
-    bottom->addStretch(1);
+    lblKaplar = new QLabel(this);
+    lblKaplar->setObjectName(QStringLiteral("KAPLAR"));
+    lblKaplar->setMinimumWidth(0);
+    lblKaplar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    bottom->addWidget(lblKaplar, 1);
     for (QPushButton* b : {btnIptal, btnKaydet, btnYazdir, btnCiktiTasarla})
         bottom->addWidget(b);
 
@@ -209,6 +213,10 @@ void TFrm_Siparis_Kart::buildWindow()
     for (auto signal : {&Dataset::currentRowChanged, &Dataset::rowChanged})
         connect(Tbl_Siparis, signal, this, [this] { showCustomer(); });
     connect(Tbl_Siparis, &Dataset::reset, this, [this] { showCustomer(); });
+    // The containers follow the balances, read back after every change.
+    for (auto signal : {&Dataset::currentRowChanged, &Dataset::rowChanged})
+        connect(Tbl_Cari_Rapor, signal, this, [this] { showContainers(); });
+    connect(Tbl_Cari_Rapor, &Dataset::reset, this, [this] { showContainers(); });
 }
 
 QWidget* TFrm_Siparis_Kart::buildHeader()

@@ -33,6 +33,12 @@ private slots:
             "insert into siparis_stok (id, stok_id, miktar, islem_yeri, giris_cikis, teslim_yeri) values (500, 100, 3, 4, 2, 1)",
             "insert into siparis_stok (stok_id, miktar, islem_yeri, giris_cikis, teslim_yeri, ana_hesap_id) "
             "values (100, 3, 4, 1, 2, 500)",
+            // A container product: two delivered with one empty back, and one on deposit.
+            "insert into stok (id, stok_adi, kdv_orani, fiyat_1, depozitolu) values (101, 'TÜP', 0, 300, 'True')",
+            "insert into siparis_stok (siparis_id, cari_id, stok_id, miktar, alinan_bos, islem_yeri, giris_cikis, "
+            "teslim_yeri) values (300, 200, 101, 2, 1, 1, 2, 1)",
+            "insert into siparis_stok (cari_id, stok_id, alinan_bos, islem_yeri, giris_cikis, depozitolu) "
+            "values (200, 101, 1, 6, 2, 2)",
         };
         const auto damaged = [&sound](const QStringList& more) { return sound + more; };
         QTest::newRow("sound") << sound << QString();
@@ -54,6 +60,8 @@ private slots:
                                       << "stok toplamı satırlarından farklı";
         QTest::newRow("cash day totals") << damaged({"delete from kasa_ozet where gelir_gider = 2"})
                                          << "günlük kasa toplamı satırlarından farklı";
+        QTest::newRow("containers at customers")
+            << damaged({"delete from cari_kap where zimmet <> 0"}) << "müşterideki kap sayısı satırlarından farklı";
         QTest::newRow("customer balance") << damaged({"alter trigger kasa_biu0 inactive",
                                                       "update kasa set gelir = 70 where siparis_id = 300"})
                                           << "cari bakiyesi satırlarından farklı";

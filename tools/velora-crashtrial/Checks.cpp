@@ -95,12 +95,34 @@ QString cashTotals(const char* column)
         .arg(list, QLatin1String(column), on("o"), on("h"));
 }
 
+// The containers at customers against the movement rows, per customer and
+// product: the deposit rows' count and the order lines' count of container
+// products.
+QString containerTotals(const char* column)
+{
+    return QStringLiteral(
+        "with o as (select cari_id, stok_id, sum(zimmet) zimmet, sum(siparis_net) siparis_net from cari_kap "
+        "group by 1, 2), "
+        "h as (select l.cari_id, l.stok_id, "
+        "  sum(iif(l.depozitolu = 2, l.cikis_bos - l.giris_bos, 0)) zimmet, "
+        "  sum(iif(l.depozitolu is distinct from 2 and l.islem_yeri = 1 and s.depozitolu = 'True', "
+        "    coalesce(l.miktar, 0) - coalesce(l.alinan_bos, 0), 0)) siparis_net "
+        "  from siparis_stok l left join stok s on s.id = l.stok_id group by 1, 2), "
+        "k as (select cari_id, stok_id from o union select cari_id, stok_id from h) "
+        "select k.cari_id, k.stok_id, '%1', coalesce(o.%1, 0), coalesce(h.%1, 0) from k "
+        "left join o on o.cari_id is not distinct from k.cari_id and o.stok_id is not distinct from k.stok_id "
+        "left join h on h.cari_id is not distinct from k.cari_id and h.stok_id is not distinct from k.stok_id")
+        .arg(QLatin1String(column));
+}
+
 void checkTotals(Checker& c)
 {
     for (const char* q : {"giris_miktar", "giris_bos", "cikis_miktar", "cikis_bos"})
         c.equal(QStringLiteral("stok toplamı satırlarından farklı"), stockTotals().arg(QLatin1String(q)));
     for (const char* q : {"gelir", "gider"})
         c.equal(QStringLiteral("günlük kasa toplamı satırlarından farklı"), cashTotals(q));
+    for (const char* q : {"zimmet", "siparis_net"})
+        c.equal(QStringLiteral("müşterideki kap sayısı satırlarından farklı"), containerTotals(q));
 }
 
 }  // namespace
@@ -215,6 +237,7 @@ QStringList checkDatabase(const fb::ConnectParams& params, const Journal& journa
     fb::Transaction merge(att);
     fb::exec(merge, QStringLiteral("execute procedure STOK_OZET_TOPLA"));
     fb::exec(merge, QStringLiteral("execute procedure KASA_OZET_TOPLA(current_date + 1)"));
+    fb::exec(merge, QStringLiteral("execute procedure CARI_KAP_TOPLA"));
     merge.commit();
     fb::Transaction after(att);
     Checker merged(after, faults);

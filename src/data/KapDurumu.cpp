@@ -1,0 +1,115 @@
+#include "data/KapDurumu.h"
+
+#include "platform/ui/NumberFormat.h"
+
+#include <QStringList>
+
+namespace velora::data {
+
+namespace {
+
+// The per-row counts of a movement row L (with its product S): the deposit
+// rows' and the order lines' part.
+const char* kZimmet = "iif(l.depozitolu = 2, coalesce(l.cikis_bos, 0) - coalesce(l.giris_bos, 0), 0)";
+const char* kSiparis = "iif(l.depozitolu is distinct from 2 and l.islem_yeri = 1 and s.depozitolu = 'True', "
+                       "coalesce(l.miktar, 0) - coalesce(l.alinan_bos, 0), 0)";
+
+}  // namespace
+
+bool keepsContainerTotals(fb::Transaction& tr)
+{
+    return fb::selectValue(tr, QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'CARI_KAP'"))
+               .toInt()
+        > 0;
+}
+
+QString containerPairsSql(bool totals, const QString& customerParam)
+{
+    QString z, n, date, from;
+    if (totals) {
+        z = QStringLiteral("sum(k.zimmet)");
+        n = QStringLiteral("sum(k.siparis_net)");
+        date = QStringLiteral("min(k.ilk_teslim)");
+        from = QStringLiteral("from cari_kap k ");
+        if (!customerParam.isEmpty())
+            from += QStringLiteral("where k.cari_id = :%1 ").arg(customerParam);
+    } else {
+        z = QStringLiteral("sum(%1)").arg(QLatin1String(kZimmet));
+        n = QStringLiteral("sum(%1)").arg(QLatin1String(kSiparis));
+        date = QStringLiteral("min(iif(%1 > 0, l.tarih, null))").arg(QLatin1String(kSiparis));
+        from = QStringLiteral("from siparis_stok l left join stok s on s.id = l.stok_id ");
+        if (!customerParam.isEmpty())
+            from += QStringLiteral("where l.cari_id = :%1 ").arg(customerParam);
+    }
+    const QString key = totals ? QStringLiteral("k") : QStringLiteral("l");
+    return QStringLiteral("select %1.cari_id, %1.stok_id, %2 as zimmet, %2 + %3 as musteride, "
+                          "maxvalue(0, minvalue(%3, %2 + %3)) as depozitosuz, iif(%3 > 0, %4, null) as ilk_teslim %5"
+                          "group by %1.cari_id, %1.stok_id having %2 <> 0 or %3 <> 0")
+        .arg(key, z, n, date, from);
+}
+
+QVector<KapDurumu> containersAtCustomer(fb::Transaction& tr, const QVariant& cariId)
+{
+    QVector<KapDurumu> result;
+    if (!cariId.isValid() || cariId.isNull())
+        return result;
+    const QString sql = QStringLiteral("select p.stok_id, stok.stok_adi, p.zimmet, p.musteride, p.depozitosuz "
+                                       "from (%1) p left join stok on stok.id = p.stok_id "
+                                       "order by stok.stok_adi, p.stok_id")
+                            .arg(containerPairsSql(keepsContainerTotals(tr), QStringLiteral("CARI_ID")));
+    for (const auto& row : fb::selectRows(tr, sql, {{QStringLiteral("CARI_ID"), cariId}})) {
+        KapDurumu k;
+        k.stokId = row[0];
+        k.urun = row[1].toString();
+        k.zimmet = row[2].toDouble();
+        k.musteride = row[3].toDouble();
+        k.depozitosuz = row[4].toDouble();
+        result.append(k);
+    }
+    return result;
+}
+
+QString containersText(const QVector<KapDurumu>& kaplar, const ui::NumberFormat& quantity)
+{
+    QStringList parts;
+    for (const KapDurumu& k : kaplar) {
+        if (k.musteride == 0 && k.depozitosuz == 0)
+            continue;
+        QString part = QStringLiteral("%1: %2").arg(k.urun, quantity.format(k.musteride).trimmed());
+        if (k.depozitosuz != 0)
+            part += QStringLiteral(" (%1 depozitosuz)").arg(quantity.format(k.depozitosuz).trimmed());
+        parts << part;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+QString withoutDepositListSql(bool totals)
+{
+    // The oldest delivery is kept with the figures (CARI_KAP.ILK_TESLIM):
+    // no movement row is read. The customer's total comes from a grouped
+    // copy of the pairs joined by the customer (a hash join; a window sum
+    // over the customer costs the engine several times more).
+    const QString pairs = containerPairsSql(totals);
+    return QStringLiteral("select p.cari_id, cari.cari_kodu, cari.cari_adi, stok.stok_adi, p.musteride, p.depozitosuz, "
+                          "t.cari_toplam, p.ilk_teslim "
+                          "from (%1) p "
+                          "join (select q.cari_id, sum(q.depozitosuz) as cari_toplam from (%1) q "
+                          "      where q.depozitosuz > 0 group by q.cari_id) t on t.cari_id = p.cari_id "
+                          "left join cari on cari.id = p.cari_id "
+                          "left join stok on stok.id = p.stok_id "
+                          "where p.depozitosuz > 0 "
+                          "order by t.cari_toplam desc, p.cari_id, p.depozitosuz desc, stok.stok_adi")
+        .arg(pairs);
+}
+
+void mergeContainerTotals(fb::Attachment& att)
+{
+    try {
+        fb::Transaction merge(att);
+        fb::exec(merge, QStringLiteral("execute procedure CARI_KAP_TOPLA"));
+        merge.commit();
+    } catch (const fb::Error&) {
+    }
+}
+
+}  // namespace velora::data
