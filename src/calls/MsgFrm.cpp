@@ -401,7 +401,9 @@ QLabel* TMsgForm::factLabel(const char* name, const QString& text, FactStyle sty
         l->setPalette(p);
         l->setIndent(4);
     }
-    // A long line keeps its start: the end gives way to "…".
+    // A long line keeps its start: the end gives way to "…". The whole
+    // line stays the label's accessible name, for screen readers.
+    l->setAccessibleName(text);
     l->setText(QFontMetrics(f).elidedText(text, Qt::ElideRight, kFactsWidth - (warning ? 8 : 0)));
     l->hide();
     facts_.append(l);
@@ -418,9 +420,13 @@ void TMsgForm::setFacts(const data::CallerFacts& facts, const ui::NumberFormat& 
     factLabel("bakiye", QStringLiteral("Bakiye: ") + money.format(facts.balance).trimmed(), FactStyle::Bold);
     if (!facts.containers.isEmpty()) {
         QStringList held;
-        for (const data::HeldContainer& c : facts.containers)
-            held << c.product + QStringLiteral(": ") + quantity.format(c.count).trimmed();
-        factLabel("zimmet", QStringLiteral("Zimmet: ") + held.join(QStringLiteral(", ")));
+        for (const data::HeldContainer& c : facts.containers) {
+            QString part = c.product + QStringLiteral(": ") + quantity.format(c.count).trimmed();
+            if (qAbs(c.withoutDeposit) > 1e-9)
+                part += QStringLiteral(" (%1 depozitosuz)").arg(quantity.format(c.withoutDeposit).trimmed());
+            held << part;
+        }
+        factLabel("kaplar", QStringLiteral("Kaplar: ") + held.join(QStringLiteral(", ")));
     }
     if (facts.hasLastOrder) {
         const qint64 days = facts.lastDate.isValid() ? facts.lastDate.daysTo(QDate::currentDate()) : 0;

@@ -1,4 +1,5 @@
 #include "data/CallerFacts.h"
+#include "data/KapDurumu.h"
 
 #include "platform/fb/Fb.h"
 
@@ -41,18 +42,12 @@ const char* const kFactsSql =
 
 QList<HeldContainer> containersHeld(fb::Transaction& tr, int cariId)
 {
-    // The "Zimmet Durum" sum over the deposit rows (index CARI_ID, DEPOZITOLU).
-    const auto rows = fb::selectRows(tr,
-                                     "select stok.stok_adi, coalesce(sum(cikis_bos)-sum(giris_bos),0) as zimmet "
-                                     "from siparis_stok left join stok on (siparis_stok.stok_id = stok.id) "
-                                     "where siparis_stok.depozitolu=2 and siparis_stok.cari_id=:id "
-                                     "group by stok.stok_adi order by stok.stok_adi",
-                                     {{QStringLiteral("id"), cariId}});
+    // The containers at the customer as the database keeps them (deposit
+    // rows and order lines together), with the part without a deposit.
     QList<HeldContainer> held;
-    for (const auto& row : rows) {
-        const double count = row.value(1).toDouble();
-        if (qAbs(count) > 1e-9)
-            held.append({row.value(0).toString(), count});
+    for (const KapDurumu& k : containersAtCustomer(tr, cariId)) {
+        if (qAbs(k.musteride) > 1e-9 || qAbs(k.depozitosuz) > 1e-9)
+            held.append({k.urun, k.musteride, k.depozitosuz});
     }
     return held;
 }

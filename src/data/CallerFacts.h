@@ -18,12 +18,13 @@ namespace velora::data {
 
 struct HeldContainer {
     QString product;  // STOK.STOK_ADI
-    double count = 0;
+    double count = 0;           // at the customer
+    double withoutDeposit = 0;  // of those, without a deposit
 };
 
-// The containers the customer holds now, per product: the figure of the
-// customer's "Zimmet Durum" tab (containers given on deposit less empties
-// taken back, over the deposit rows). Products the customer holds none of
+// The containers the customer holds now, per product: those on deposit and
+// those delivered full without an empty back (see data/KapDurumu.h), and
+// how many of them without a deposit. Products the customer holds none of
 // are left out; by product name.
 QList<HeldContainer> containersHeld(fb::Transaction& tr, int cariId);
 

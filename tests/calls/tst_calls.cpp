@@ -218,7 +218,7 @@ struct Sales {
 QMap<QString, QString> factTexts(TMsgForm* n)
 {
     QMap<QString, QString> texts;
-    for (const char* name : {"bakiye", "zimmet", "sonSiparis", "sonSiparisSatirlari", "acikSiparis", "not"})
+    for (const char* name : {"bakiye", "kaplar", "sonSiparis", "sonSiparisSatirlari", "acikSiparis", "not"})
         if (auto* l = n->findChild<QLabel*>(name); l && !l->isHidden())
             texts.insert(QString::fromLatin1(name), l->text());
     return texts;
@@ -463,7 +463,12 @@ void TestCalls::callerFacts()
     TMsgForm* known = handler.lastNotice();
     const QMap<QString, QString> facts = factTexts(known);
     QCOMPARE(facts.value("bakiye"), QStringLiteral("Bakiye: 210,00"));
-    QCOMPARE(facts.value("zimmet"), QStringLiteral("Zimmet: Damacana 19 L: 1, Tüp 12 kg: 2"));
+    // On deposit 2 cylinders and 1 carboy; the order lines delivered 2
+    // cylinders and 1 carboy full with no empty back.
+    // The line is cut to the notice's width; its whole text is kept.
+    const QString kaplar = QStringLiteral("Kaplar: Damacana 19 L: 2 (1 depozitosuz), Tüp 12 kg: 4 (2 depozitosuz)");
+    QCOMPARE(known->findChild<QLabel*>("kaplar")->accessibleName(), kaplar);
+    QVERIFY(facts.value("kaplar").startsWith("Kaplar: Damacana 19 L: 2 (1 depozitosuz), "));
     QCOMPARE(facts.value("sonSiparis"), "Son sipariş: " + daysAgoText(3) + ", 3 gün önce, teslim edildi");
     QCOMPARE(facts.value("sonSiparisSatirlari"), QStringLiteral("   Tüp 12 kg × 2"));
     QCOMPARE(facts.value("acikSiparis"), QStringLiteral("Teslim edilmemiş siparişi var: 14:05"));
@@ -473,7 +478,7 @@ void TestCalls::callerFacts()
     auto* message = known->findChild<QLabel*>("message");
     QVERIFY(message->height() >= QFontMetrics(message->font()).height());  // the address keeps its room
     int top = message->geometry().bottom();
-    for (const char* name : {"bakiye", "zimmet", "sonSiparis", "sonSiparisSatirlari", "acikSiparis", "not"}) {
+    for (const char* name : {"bakiye", "kaplar", "sonSiparis", "sonSiparisSatirlari", "acikSiparis", "not"}) {
         const QRect r = known->findChild<QLabel*>(name)->geometry();
         QVERIFY2(r.top() > top && known->rect().contains(r), name);
         top = r.bottom();
