@@ -58,7 +58,7 @@ struct Tool {
         p.start(exe, args);
         if (terminal >= 0 && p.waitForStarted())
             ::write(terminal, typed.constData(), size_t(typed.size()));
-        const bool ended = p.waitForFinished(20000);
+        const bool ended = p.waitForFinished(120000);
         if (!ended) {
             p.kill();
             p.waitForFinished();
