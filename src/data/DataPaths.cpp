@@ -44,7 +44,11 @@ QString settingsFolder() { return programFolders().settings; }
 
 QString shippedFile(const QString& relativePath)
 {
-    const QString programDir = QCoreApplication::applicationDirPath();
+    return shippedFile(relativePath, QCoreApplication::applicationDirPath());
+}
+
+QString shippedFile(const QString& relativePath, const QString& programDir)
+{
     const QString beside = QDir(programDir).filePath(relativePath);
     if (QFileInfo::exists(beside))
         return beside;

@@ -30,6 +30,7 @@ QString settingsFolder();         // programFolders().settings
 // executable, else in the installed ../share/velora; the first path when
 // neither exists.
 QString shippedFile(const QString& relativePath);
+QString shippedFile(const QString& relativePath, const QString& programDir);
 // A data folder on a database server, written the way the engine takes it:
 // "host:/path", "host/port:/path", "[v6 address]:/path" or a URL form
 // ("inet://host:port/path"). A local folder of that look wins. Databases in

@@ -2,12 +2,14 @@
 // program when it runs from a build or an unpacked folder, in the user's
 // folders when it is installed (its shipped files in ../share/velora), and
 // beside the program again when an installed program's folder holds a
-// writable "Ayarlar" of its own.
+// writable "Ayarlar" of its own. The files shipped with the program are
+// found beside it first, then in the installed share/velora.
 
 #include "data/DataPaths.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +23,8 @@ class TestProgramFolders : public QObject {
 private slots:
     void choosesFolders_data();
     void choosesFolders();
+    void findsShippedFiles_data();
+    void findsShippedFiles();
 };
 
 void TestProgramFolders::choosesFolders_data()
@@ -79,6 +83,35 @@ void TestProgramFolders::choosesFolders()
     // Choosing makes nothing: the folders appear when something is written.
     QVERIFY(!QFile::exists(config));
     QVERIFY(!QFile::exists(share));
+}
+
+void TestProgramFolders::findsShippedFiles_data()
+{
+    QTest::addColumn<bool>("beside");     // bin/Rapor/Rp1.fr3 exists
+    QTest::addColumn<bool>("installed");  // share/velora/Rapor/Rp1.fr3 exists
+    QTest::addColumn<QString>("found");   // relative to the prefix
+    QTest::newRow("build folder") << true << false << "bin/Rapor/Rp1.fr3";
+    QTest::newRow("beside wins over installed") << true << true << "bin/Rapor/Rp1.fr3";
+    QTest::newRow("installed") << false << true << "share/velora/Rapor/Rp1.fr3";
+    QTest::newRow("nowhere: the place beside") << false << false << "bin/Rapor/Rp1.fr3";
+}
+
+void TestProgramFolders::findsShippedFiles()
+{
+    QFETCH(bool, beside);
+    QFETCH(bool, installed);
+    QFETCH(QString, found);
+    QTemporaryDir prefix;
+    QVERIFY(QDir().mkpath(prefix.filePath("bin")));
+    for (const QString& f : {beside ? QString("bin/Rapor/Rp1.fr3") : QString(),
+                             installed ? QString("share/velora/Rapor/Rp1.fr3") : QString()}) {
+        if (f.isEmpty())
+            continue;
+        QVERIFY(QDir().mkpath(QFileInfo(prefix.filePath(f)).absolutePath()));
+        QFile file(prefix.filePath(f));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(data::shippedFile("Rapor/Rp1.fr3", prefix.filePath("bin")), prefix.filePath(found));
 }
 
 QTEST_GUILESS_MAIN(TestProgramFolders)
