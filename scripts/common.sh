@@ -1,6 +1,7 @@
 # Shared by run.sh and test.sh: installs the missing Debian packages and
 # builds (optimised, with debug information) into build/. qt6-translations-l10n
-# carries Qt's Turkish texts (qtbase_tr.qm: file dialogs, standard buttons).
+# carries Qt's Turkish texts (qtbase_tr.qm: file dialogs, standard buttons);
+# lintian checks the Debian package scripts/package.sh makes.
 set -euo pipefail
 
 VELORA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -12,7 +13,7 @@ VELORA_PACKAGES=(
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   libsodium-dev libxlsxwriter-dev libfreexl-dev libquazip1-qt6-dev
   qtkeychain-qt6-dev libkainjow-mustache-dev libx11-dev
-  oxygen-icon-theme poppler-utils
+  oxygen-icon-theme poppler-utils lintian
   clang libclang-rt-14-dev
 )
 

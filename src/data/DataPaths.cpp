@@ -4,13 +4,56 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include "platform/ini/IniFile.h"
 
 namespace velora::data {
 
-QString settingsFolder()
+static QString installedShareFolder(const QString& programDir)
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Ayarlar"));
+    return QDir::cleanPath(programDir + QStringLiteral("/../share/velora"));
+}
+
+ProgramFolders chooseProgramFolders(const QString& programDir, const QString& configHome, const QString& dataHome)
+{
+    const QString own = QDir(programDir).filePath(QStringLiteral("Ayarlar"));
+    const QFileInfo ownInfo(own);
+    const bool ownUsable = ownInfo.isDir() && ownInfo.isWritable();
+    const bool installed = QFileInfo(installedShareFolder(programDir)).isDir();
+    ProgramFolders f;
+    f.inUserFolders = installed && !ownUsable;
+    if (f.inUserFolders) {
+        f.home = QDir(configHome).filePath(QStringLiteral("velora"));
+        f.dataFolder = QDir(dataHome).filePath(QStringLiteral("velora/veri"));
+    } else {
+        f.home = programDir;
+        f.dataFolder = QDir(programDir).filePath(QStringLiteral("veri"));
+    }
+    f.settings = QDir(f.home).filePath(QStringLiteral("Ayarlar"));
+    return f;
+}
+
+ProgramFolders programFolders()
+{
+    return chooseProgramFolders(QCoreApplication::applicationDirPath(),
+                                QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+                                QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+}
+
+QString settingsFolder() { return programFolders().settings; }
+
+QString shippedFile(const QString& relativePath)
+{
+    return shippedFile(relativePath, QCoreApplication::applicationDirPath());
+}
+
+QString shippedFile(const QString& relativePath, const QString& programDir)
+{
+    const QString beside = QDir(programDir).filePath(relativePath);
+    if (QFileInfo::exists(beside))
+        return beside;
+    const QString installed = QDir(installedShareFolder(programDir)).filePath(relativePath);
+    return QFileInfo::exists(installed) ? installed : beside;
 }
 
 static QString join(const QString& folder, const QString& name)

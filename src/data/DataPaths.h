@@ -1,14 +1,36 @@
 #pragma once
-// Where the program keeps its files: the settings folder "Ayarlar" beside the
-// executable, and inside the data folder the company list, the company
-// databases and the empty company template.
+// Where the program keeps its files: the settings folder "Ayarlar", the
+// files shipped with it, and inside the data folder the company list, the
+// company databases and the empty company template.
 
 #include <QDateTime>
 #include <QString>
 
 namespace velora::data {
 
-QString settingsFolder();  // <folder of the executable>/Ayarlar
+// The folders a run of the program uses. Run from a build or an unpacked
+// folder, the program keeps what it writes beside itself, as "Ayarlar" and
+// "Rapor" there, and the data by default in "veri" there. Installed (its
+// shipped files in ../share/velora next to the executable's folder, e.g.
+// /usr/bin and /usr/share/velora) it keeps them in the user's folders:
+// <config>/velora/Ayarlar and, by default, the data in <data>/velora/veri,
+// unless the program's folder holds a writable "Ayarlar" of its own.
+struct ProgramFolders {
+    QString home;        // holds "Ayarlar" and the user's "Rapor"
+    QString settings;    // <home>/Ayarlar
+    QString dataFolder;  // the data folder offered when none is set yet
+    bool inUserFolders = false;
+};
+// programDir: the executable's folder; configHome and dataHome: the user's
+// configuration and data folders (~/.config, ~/.local/share).
+ProgramFolders chooseProgramFolders(const QString& programDir, const QString& configHome, const QString& dataHome);
+ProgramFolders programFolders();  // for this process
+QString settingsFolder();         // programFolders().settings
+// A file shipped with the program (templates, pictures): beside the
+// executable, else in the installed ../share/velora; the first path when
+// neither exists.
+QString shippedFile(const QString& relativePath);
+QString shippedFile(const QString& relativePath, const QString& programDir);
 // A data folder on a database server, written the way the engine takes it:
 // "host:/path", "host/port:/path", "[v6 address]:/path" or a URL form
 // ("inet://host:port/path"). A local folder of that look wins. Databases in

@@ -1,5 +1,6 @@
 #include "data/datamodul_rapor.h"
 
+#include "data/DataPaths.h"
 #include "data/datamodul.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/report/Designer.h"
@@ -8,6 +9,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace velora::data {
 
@@ -37,7 +40,16 @@ QString TFrm_DataModule_Rapor::templateFile()
 {
     if (!templateOverride.isEmpty())
         return templateOverride;
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Rapor/Rp1.fr3"));
+    return QDir(programFolders().home).filePath(QStringLiteral("Rapor/Rp1.fr3"));
+}
+
+// The template to read: the user's own, else (no override set) the shipped one.
+static QString templateToRead()
+{
+    const QString own = TFrm_DataModule_Rapor::templateFile();
+    if (!templateOverride.isEmpty() || QFileInfo::exists(own))
+        return own;
+    return shippedFile(QStringLiteral("Rapor/Rp1.fr3"));
 }
 
 void TFrm_DataModule_Rapor::setTemplateFile(const QString& file) { templateOverride = file; }
@@ -60,14 +72,15 @@ void TFrm_DataModule_Rapor::bindOrder(dataset::Dataset* order, dataset::Dataset*
 
 void TFrm_DataModule_Rapor::showReport(QWidget* parent)
 {
+    const QString file = templateToRead();
     try {
-        frxReport.load(templateFile());
+        frxReport.load(file);
     } catch (const report::TemplateError& e) {
         ui::Messages::warning(parent,
                               QStringLiteral("Çıktı şablonu okunamadı.\n\n%1\n\nŞablonu \"Çıktı Tasarla\" ile "
                                              "düzeltebilirsiniz.")
                                   .arg(e.text()),
-                              QStringLiteral("Uyarı"), QDir::toNativeSeparators(templateFile()));
+                              QStringLiteral("Uyarı"), QDir::toNativeSeparators(file));
         return;
     }
     report::PreviewWindow::showReport(frxReport, parent);
@@ -75,6 +88,12 @@ void TFrm_DataModule_Rapor::showReport(QWidget* parent)
 
 void TFrm_DataModule_Rapor::design(QWidget* parent)
 {
+    // The designer saves where it loaded from: an installed program starts
+    // the user's own copy from the shipped template.
+    const QString shipped = templateToRead();
+    if (shipped != templateFile() && QDir().mkpath(QFileInfo(templateFile()).absolutePath())
+        && QFile::copy(shipped, templateFile()))
+        QFile::setPermissions(templateFile(), QFile::permissions(templateFile()) | QFile::WriteOwner);
     try {
         frxReport.load(templateFile());
     } catch (const report::TemplateError&) {

@@ -31,7 +31,9 @@ public:
     // without company data, when there is none.
     static TFrm_DataModule_Rapor& of(TFrm_DataModule& dm);
 
-    // <folder of the program>/Rapor/Rp1.fr3, unless set otherwise.
+    // The slip template the designer saves: Rapor/Rp1.fr3 in the program's
+    // home (data::ProgramFolders), unless set otherwise. Until it is saved
+    // there, an installed program prints with the shipped one.
     static QString templateFile();
     static void setTemplateFile(const QString& file);  // empty: the default again
 

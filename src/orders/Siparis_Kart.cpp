@@ -2,6 +2,7 @@
 
 #include "customers/Cari_Arama.h"
 #include "customers/cari_kart.h"
+#include "data/DataPaths.h"
 #include "data/KapDurumu.h"
 #include "data/datamodul_rapor.h"
 #include "orders/CellGrid.h"
@@ -380,7 +381,7 @@ QString TFrm_Siparis_Kart::placeholderFile()
 {
     if (!placeholderOverride.isEmpty())
         return placeholderOverride;
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Resim_Yok.jpeg"));
+    return data::shippedFile(QStringLiteral("Resim_Yok.jpeg"));
 }
 
 void TFrm_Siparis_Kart::setPlaceholderFile(const QString& file) { placeholderOverride = file; }

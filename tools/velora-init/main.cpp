@@ -3,7 +3,11 @@
 //   velora-init DATA_FOLDER          builds FIRMA.FDB and Bos_Data/DATA.FDB from the
 //                                    schema, creates the first company "01" with its
 //                                    database and the user "ADMIN", and writes
-//                                    Ayarlar/Db_Ayar.ini beside the program
+//                                    Ayarlar/Db_Ayar.ini (data::ProgramFolders: beside
+//                                    the program, or in the user's folders when
+//                                    installed)
+//   velora-init                      the same in the default data folder
+//                                    (installed: ~/.local/share/velora/veri)
 //   velora-init HOST:/DATA_FOLDER    the same on a database server: every database is
 //                                    made through the server (the folder and its
 //                                    Bos_Data must exist there, writable by the
@@ -519,6 +523,7 @@ int recoverDataFolder(const QString& folderArg)
 int usage()
 {
     err() << "Kullanım:\n"
+             "  velora-init                           varsayılan veri klasörünü hazırlar\n"
              "  velora-init VERI_KLASORU              yeni veri klasörü hazırlar\n"
              "  velora-init --recover VERI_KLASORU    kaybolan FIRMA.FDB'yi klasördeki şirketlerle yeniden kurar\n"
              "  velora-init --settings VERI_KLASORU   yalnız ayarları yazar (sunucu:/yol da olur)\n"
@@ -543,6 +548,8 @@ int main(int argc, char** argv)
         }
         if (args.size() == 2 && args[0] == QStringLiteral("--recover"))
             return recoverDataFolder(args[1]);
+        if (args.isEmpty())
+            return initDataFolder(data::programFolders().dataFolder);
         if (args.size() == 1 && !args[0].startsWith(QStringLiteral("--")))
             return initDataFolder(args[0]);
         return usage();
