@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace velora;
 
 namespace {
@@ -60,6 +62,7 @@ private slots:
                 fb::exec(tr, QString::fromUtf8(sql));
             tr.commit();
         }
+        const QStringList first = test::schemaSnapshot(old);
         const auto steps = data::companyUpgradeSteps();
         QStringList seen;
         data::applyUpgradeSteps(old, steps, [&](const data::UpgradeStep& s) { seen.append(s.title); });
@@ -74,8 +77,20 @@ private slots:
         QCOMPARE(data::schemaVersion(fresh), data::latestVersion(steps));
         const QStringList a = test::schemaSnapshot(old);
         const QStringList b = test::schemaSnapshot(fresh);
-        QVERIFY(a.size() > 100);
         QVERIFY2(a == b, qPrintable(test::snapshotDifference(a, b)));
+        // The comparison sees what the steps changed: trigger sources, tables,
+        // dropped indexes.
+        QVERIFY(first != b);
+        const auto has = [](const QStringList& s, const QString& start, const QString& part) {
+            return std::any_of(s.begin(), s.end(),
+                               [&](const QString& l) { return l.startsWith(start) && l.contains(part); });
+        };
+        QVERIFY(!has(first, QStringLiteral("trigger | SIPARIS_STOK_BIU0 |"), QStringLiteral("FIYAT_KADEMESI")));
+        QVERIFY(has(a, QStringLiteral("trigger | SIPARIS_STOK_BIU0 |"), QStringLiteral("FIYAT_KADEMESI")));
+        QVERIFY(has(first, QStringLiteral("index | SIPARIS_ID_DESC |"), QString()));
+        QVERIFY(!has(a, QStringLiteral("index | SIPARIS_ID_DESC |"), QString()));
+        QVERIFY(has(a, QStringLiteral("column | CARI_KAP | ILK_TESLIM |"), QString()));
+        QVERIFY(has(a, QStringLiteral("function | TELEFON_ANAHTARI |"), QStringLiteral("ULKE")));
 
         // The rows made before are counted by what the steps added.
         {
