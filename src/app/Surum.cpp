@@ -4,6 +4,7 @@
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QDateTime>
 #include <QDir>
 #include <QProgressDialog>

@@ -4,6 +4,8 @@
 
 #include "data/Upgrade.h"
 
+#include <QDateTime>
+
 class QWidget;
 
 namespace velora::app {

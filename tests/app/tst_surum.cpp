@@ -6,6 +6,7 @@
 #include "app/Surum.h"
 #include "platform/ui/Messages.h"
 #include "support/SchemaSnapshot.h"
+#include "support/TestServer.h"
 
 #include <QProgressDialog>
 #include <QTest>
@@ -198,6 +199,40 @@ private slots:
         auto again = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
         QVERIFY(again);
         QCOMPARE(backups(inst.folder.path()).size(), 1);
+    }
+
+    // Through a server: the attachment of another workstation is named by its
+    // address, and the backup goes into the server's "Yedek".
+    void throughServer()
+    {
+        test::TestServer server;
+        QVERIFY2(server.error().isEmpty(), qPrintable(server.error()));
+        Installation inst;
+        inst.standard();
+        makeFirstSchemaDatabase(inst.companyFile);
+        const QString folder = server.address() + QLatin1Char(':') + inst.folder.path();
+        QVERIFY(data::writeDbSettings(inst.settingsDir(), {folder, QStringLiteral("SYSDBA"), server.adminPassword()}));
+        QVERIFY(QDir().mkpath(inst.folder.path() + QStringLiteral("/Yedek")));  // as the server's set-up makes it
+        const fb::ConnectParams onServer =
+            server.params(server.address() + QLatin1Char(':') + inst.companyFile, "SYSDBA", server.adminPassword());
+        {
+            fb::Attachment other;
+            other.attach(onServer);
+            Messages::Capture capture;
+            QVERIFY(!inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli")));
+            QVERIFY2(capture.last().text.contains(QStringLiteral("127.0.0.1")), qPrintable(capture.last().text));
+            QVERIFY(backups(inst.folder.path()).isEmpty());
+            QCOMPARE(data::schemaVersion(other), 0);
+        }
+        Messages::Capture capture;
+        auto main = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
+        QVERIFY2(main, qPrintable(capture.last().text + QLatin1Char('\n') + capture.last().detail));
+        fb::Attachment att;
+        att.attach(onServer);
+        QCOMPARE(data::schemaVersion(att), data::latestVersion(data::companyUpgradeSteps()));
+        const QStringList made = backups(inst.folder.path());
+        QCOMPARE(made.size(), 1);
+        QVERIFY(made.first().startsWith(QStringLiteral("01_surum0_")));
     }
 };
 
