@@ -201,6 +201,20 @@ private slots:
         QCOMPARE(backups(inst.folder.path()).size(), 1);
     }
 
+    // FIRMA.FDB of a newer version: the login window says so and no one logs in.
+    void newerFirmaRefused()
+    {
+        Installation inst;
+        inst.standard();
+        inst.execFirma(QStringLiteral("update SURUM set SURUM = 7"));
+        Messages::Capture capture;
+        QVERIFY(!inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli")));
+        QVERIFY(!capture.records().isEmpty());
+        QVERIFY2(capture.records().first().text.contains(QStringLiteral("FIRMA.FDB\" veritabanı bu programdan daha yeni")),
+                 qPrintable(capture.records().first().text));
+        QCOMPARE(inst.firmaValue(QStringLiteral("select SURUM from SURUM")).toInt(), 7);
+    }
+
     // Through a server: the attachment of another workstation is named by its
     // address, and the backup goes into the server's "Yedek".
     void throughServer()
