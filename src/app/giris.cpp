@@ -4,6 +4,7 @@
 #include "app/AppInfo.h"
 #include "app/Denetim.h"
 #include "app/SifreKodu.h"
+#include "app/Surum.h"
 #include "app/Yedekleme.h"
 #include "data/Password.h"
 #include "data/datamodul_rapor.h"
@@ -278,6 +279,11 @@ void TFrm_Giris::readSettings()
                                              .arg(unfinished.join(QStringLiteral(", "))));
     data::TFrm_DataModule_Firma& firma = *session_->firma;
     const QString firmaFile = data::firmaDatabaseFile(session_->db.dataFolder);
+    if (!bringSchemaUpToDate(this, {firmaFile, session_->db.user, session_->db.password}, session_->db.dataFolder,
+                             QStringLiteral("FIRMA"), data::firmaUpgradeSteps())) {
+        startupFault_ = QStringLiteral("Firma listesi (FIRMA.FDB) açılamadı; giriş yapılamaz.");
+        return;
+    }
     try {
         firma.connectTo(firmaFile, session_->db.user, session_->db.password);
     } catch (const fb::Error& e) {
@@ -480,6 +486,10 @@ bool TFrm_Giris::logIn()
     // last session on the company did not end cleanly (or a check found
     // damage). Opening the file below still tells a file cut short.
     if (checkDueAtLogin(session_->settingsDir, companyCode, companyFile) && !companyDatabaseSound(companyFile))
+        return false;
+    // An older database is upgraded here, before anything of the session opens it.
+    if (!bringSchemaUpToDate(this, {companyFile, session_->db.user, session_->db.password}, session_->db.dataFolder,
+                             companyCode, data::companyUpgradeSteps()))
         return false;
     try {
         session_->dm->connectTo(companyFile, session_->db.user, session_->db.password);

@@ -1,11 +1,10 @@
 /* Brings an existing company database up to the call log and the events of
-   this version: the table CAGRI with its key generator, and the triggers that
-   post an event when orders, lines, cash rows, customers, products or calls
-   change, so that the other workstations' lists follow. Run once, for example
-   with
-       isql-fb -user SYSDBA -i cagri.sql /path/to/COMPANY.FDB
-   while no workstation has the company open. New companies get all of it
-   from the template. */
+   this version: the table CAGRI with its key generator, and the triggers
+   that post an event when orders, lines, cash rows, customers, products or
+   calls change, so that the other workstations' lists follow. Applied by
+   the program at login as upgrade step 4 (data/Upgrade), after a backup,
+   while no other workstation has the company open. New companies get all
+   of it from the template. */
 
 CREATE GENERATOR GEN_CAGRI_ID;
 

@@ -2,11 +2,11 @@
    this version: the table CARI_KAP, kept by the SIPARIS_STOK and STOK
    triggers, gives per customer and product the containers held through
    deposit rows and through order lines (full units delivered minus empties
-   taken back), so the order card, the customer card and the container lists
-   show them without summing every movement. Run once, for example with
-       isql-fb -user SYSDBA -i cari_kap.sql /path/to/COMPANY.FDB
-   while no workstation has the company open. New companies get all of it
-   from the template. */
+   taken back), so the order card, the customer card and the container
+   lists show them without summing every movement. Applied by the program
+   at login as upgrade step 6 (data/Upgrade), after a backup, while no
+   other workstation has the company open. New companies get all of it from
+   the template. */
 
 /* Containers each customer holds, per customer and product: ZIMMET the
    deposit rows' count (given minus taken back, as the container-debt lists

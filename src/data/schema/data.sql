@@ -3,7 +3,17 @@
   byte copy of this file, so it is the one place where the company tables,
   their generators and the values the server derives are defined. The
   data-folder tool creates the file (UTF8, dialect 3) and runs this script in
-  it; the program itself never changes the structure.
+  it.
+
+  Schema version
+  - The one-row table SURUM (ID 1) holds the schema version, the number of
+    the last upgrade step the database has (data/Upgrade). A database without
+    it is of version 0, made by the first version's script. Each change of
+    this script is also an upgrade step (a script of this folder, listed in
+    data/Upgrade), and the row below is stamped with the last step's number:
+    at login the program runs the missing steps on an older company database,
+    and the tests prove the first script plus every step gives what this
+    script gives.
 
   Keys and references
   - Every table has an integer key (PR_ID in the two group trees) drawn from
@@ -1243,6 +1253,14 @@ END^
 SET TERM ; ^
 
 COMMIT;
+
+/* --------------------------------------------------------- schema version */
+
+CREATE TABLE SURUM (ID INTEGER NOT NULL, SURUM INTEGER NOT NULL, CONSTRAINT PK_SURUM PRIMARY KEY (ID));
+
+COMMIT;
+
+INSERT INTO SURUM (ID, SURUM) VALUES (1, 6);
 
 /* ---------------------------------------------------------- starter rows */
 

@@ -1,7 +1,11 @@
 /*
   Company-list database (FIRMA.FDB): the companies of the installation and
   its users. The data-folder tool creates the file (UTF8, dialect 3) and runs
-  this script in it; the program itself never changes the structure.
+  this script in it.
+
+  - The one-row table SURUM (ID 1) holds the schema version, as in the
+    company databases (data/Upgrade); a file without it is of version 0.
+    This script has had no upgrade step yet, so its version is 0.
 
   - Companies and users draw their keys from one generator,
     GEN_FIRMA_TANIM_ID, so a key never names a company and a user at once.
@@ -75,5 +79,13 @@ BEGIN
 END^
 
 SET TERM ; ^
+
+COMMIT;
+
+CREATE TABLE SURUM (ID INTEGER NOT NULL, SURUM INTEGER NOT NULL, CONSTRAINT PK_SURUM PRIMARY KEY (ID));
+
+COMMIT;
+
+INSERT INTO SURUM (ID, SURUM) VALUES (1, 0);
 
 COMMIT;

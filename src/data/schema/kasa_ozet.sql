@@ -1,11 +1,10 @@
-/* Brings an existing company database up to the cash book of this
-   version: cash rows stored without date or time take the moment they are
-   first written, and the daily cash totals (table KASA_OZET, kept by the
-   KASA triggers) give the balance carried over to a day. Run once, for
-   example with
-       isql-fb -user SYSDBA -i kasa_ozet.sql /path/to/COMPANY.FDB
-   while no workstation has the company open. New companies get all of it
-   from the template. */
+/* Brings an existing company database up to the cash book of this version:
+   cash rows stored without date or time take the moment they are first
+   written, and the daily cash totals (table KASA_OZET, kept by the KASA
+   triggers) give the balance carried over to a day. Applied by the program
+   at login as upgrade step 2 (data/Upgrade), after a backup, while no
+   other workstation has the company open. New companies get all of it from
+   the template. */
 
 CREATE TABLE KASA_OZET (
     TARIH           DATE,

@@ -1,10 +1,9 @@
-/* Brings an existing company database up to the stock totals of this
-   version: the table STOK_OZET, kept by the SIPARIS_STOK trigger, gives the
-   full and empty stock per product and place without summing every
-   movement. Run once, for example with
-       isql-fb -user SYSDBA -i stok_ozet.sql /path/to/COMPANY.FDB
-   while no workstation has the company open. New companies get all of it
-   from the template. */
+/* Brings an existing company database up to the stock totals of this version:
+   the table STOK_OZET, kept by the SIPARIS_STOK trigger, gives the full
+   and empty stock per product and place without summing every movement.
+   Applied by the program at login as upgrade step 3 (data/Upgrade), after
+   a backup, while no other workstation has the company open. New companies
+   get all of it from the template. */
 
 /* Stock totals per product and place: the quantities of the movement rows
    summed. Rows are only ever added (by the SIPARIS_STOK trigger: the new

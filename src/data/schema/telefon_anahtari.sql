@@ -1,10 +1,9 @@
 /* Brings an existing company database up to the telephone keys of this
    version: the function TELEFON_ANAHTARI, the table CARI_TELEFON with its
    index, the trigger that keeps it, and the keys of the numbers already
-   stored. Run once, for example with
-       isql-fb -user SYSDBA -i telefon_anahtari.sql /path/to/COMPANY.FDB
-   while no workstation has the company open. New companies get all of it
-   from the template. */
+   stored. Applied by the program at login as upgrade step 5
+   (data/Upgrade), after a backup, while no other workstation has the
+   company open. New companies get all of it from the template. */
 
 SET TERM ^ ;
 /* The key of a telephone number (see CARI_TELEFON): the national number in

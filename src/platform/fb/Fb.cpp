@@ -1,5 +1,6 @@
 #include "platform/fb/Fb.h"
 #include "platform/fb/EventCallbacks.h"
+#include "platform/fb/Script.h"
 #include "platform/fb/Services.h"
 
 #include <firebird/Interface.h>
@@ -589,8 +590,9 @@ void Attachment::executeDdl(const QString& sql)
     tr.commit();
 }
 
-void Attachment::executeScript(const QString& script)
+QStringList splitScript(const QString& script)
 {
+    QStringList out;
     QString term = QStringLiteral(";");
     QString current;
     const int n = script.size();
@@ -608,9 +610,7 @@ void Attachment::executeScript(const QString& script)
             term = m.captured(1);
             return;
         }
-        if (commit.match(stmt).hasMatch())
-            return;  // every statement is committed on its own
-        executeDdl(stmt);
+        out.append(commit.match(stmt).hasMatch() ? QStringLiteral("COMMIT") : stmt);
     };
     for (int i = 0; i < n;) {
         const QChar c = script[i];
@@ -649,6 +649,22 @@ void Attachment::executeScript(const QString& script)
         }
     }
     finish();
+    return out;
+}
+
+void Attachment::executeScript(const QString& script)
+{
+    for (const QString& stmt : splitScript(script))
+        if (stmt != QStringLiteral("COMMIT"))  // every statement is committed on its own
+            executeDdl(stmt);
+}
+
+void executeIn(Transaction& tr, const QString& sql)
+{
+    Status st;
+    tr.attachment().handle()->execute(&st, tr.handle(), 0, sql.toUtf8().constData(), SQL_DIALECT_V6, nullptr,
+                                      nullptr, nullptr, nullptr);
+    st.check();
 }
 
 // ---------------------------------------------------------------- Transaction

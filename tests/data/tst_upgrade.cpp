@@ -1,0 +1,131 @@
+// Upgrade steps: a company database made from the first schema the program
+// shipped (tests/data/schema_ilk/data.sql, kept as it was), with rows in it,
+// brought up by every step equals a new one made from data.sql, keeps its
+// rows and passes the crash trial's checks.
+
+#include "data/Schema.h"
+#include "data/Upgrade.h"
+#include "support/SchemaSnapshot.h"
+#include "support/TestDb.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <algorithm>
+
+using namespace velora;
+
+namespace {
+
+QString firstSchema()
+{
+    QFile f(QStringLiteral(VELORA_SOURCE_DIR "/tests/data/schema_ilk/data.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+}  // namespace
+
+class TestUpgrade : public QObject {
+    Q_OBJECT
+private slots:
+    void firstSchemaUpgradesToCurrent()
+    {
+        test::TempDataFolder folder;
+        const QString oldFile = folder.path() + QStringLiteral("/ESKI.FDB");
+        const QString script = firstSchema();
+        QVERIFY(!script.isEmpty());
+        fb::Attachment old;
+        old.create(test::TempDataFolder::params(oldFile));
+        old.executeScript(script);
+        QCOMPARE(data::schemaVersion(old), 0);
+        {
+            // Rows of every kind the steps make totals and keys from.
+            fb::Transaction tr(old);
+            for (const char* sql : {
+                     "insert into stok (id, stok_adi, kdv_orani, fiyat_1, depozitolu) values (101, 'TÜP', 0, 300, 'True')",
+                     "insert into stok (id, stok_adi, kdv_orani, fiyat_1) values (100, 'SU', 8, 40)",
+                     "insert into cari (id, cari_adi, telefon_1, telefon_2) values (200, 'MÜŞTERİ', '0 (212) 555 12 34', "
+                     "'+90 532 111 22 33')",
+                     "insert into siparis (id, cari_id) values (300, 200)",
+                     "insert into siparis_stok (siparis_id, cari_id, stok_id, miktar, alinan_bos, birim_fiyat, islem_yeri, "
+                     "giris_cikis, teslim_yeri, tarih) values (300, 200, 101, 2, 1, 300, 1, 2, 1, current_date)",
+                     "insert into siparis_stok (siparis_id, cari_id, stok_id, miktar, birim_fiyat, islem_yeri, giris_cikis, "
+                     "teslim_yeri) values (300, 200, 100, 3, 40, 1, 2, 1)",
+                     "insert into siparis_stok (cari_id, stok_id, alinan_bos, islem_yeri, giris_cikis, depozitolu) "
+                     "values (200, 101, 1, 6, 2, 2)",
+                     "insert into kasa (siparis_id, cari_id, tutar, gelir_gider, islem_yeri, tarih, saat) "
+                     "values (300, 200, 50, 1, 2, current_date, current_time)",
+                 })
+                fb::exec(tr, QString::fromUtf8(sql));
+            tr.commit();
+        }
+        const QStringList first = test::schemaSnapshot(old);
+        const auto steps = data::companyUpgradeSteps();
+        QStringList seen;
+        data::applyUpgradeSteps(old, steps, [&](const data::UpgradeStep& s) { seen.append(s.title); });
+        QCOMPARE(seen.size(), steps.size());
+        QCOMPARE(data::schemaVersion(old), data::latestVersion(steps));
+
+        // The new database: data.sql as the data-folder tool runs it.
+        const QString newFile = folder.path() + QStringLiteral("/YENI.FDB");
+        data::createDatabaseFromScript(test::TempDataFolder::params(newFile), QStringLiteral("data.sql"));
+        fb::Attachment fresh;
+        fresh.attach(test::TempDataFolder::params(newFile));
+        QCOMPARE(data::schemaVersion(fresh), data::latestVersion(steps));
+        const QStringList a = test::schemaSnapshot(old);
+        const QStringList b = test::schemaSnapshot(fresh);
+        QVERIFY2(a == b, qPrintable(test::snapshotDifference(a, b)));
+        // The comparison sees what the steps changed: trigger sources, tables,
+        // dropped indexes.
+        QVERIFY(first != b);
+        const auto has = [](const QStringList& s, const QString& start, const QString& part) {
+            return std::any_of(s.begin(), s.end(),
+                               [&](const QString& l) { return l.startsWith(start) && l.contains(part); });
+        };
+        QVERIFY(!has(first, QStringLiteral("trigger | SIPARIS_STOK_BIU0 |"), QStringLiteral("FIYAT_KADEMESI")));
+        QVERIFY(has(a, QStringLiteral("trigger | SIPARIS_STOK_BIU0 |"), QStringLiteral("FIYAT_KADEMESI")));
+        QVERIFY(has(first, QStringLiteral("index | SIPARIS_ID_DESC |"), QString()));
+        QVERIFY(!has(a, QStringLiteral("index | SIPARIS_ID_DESC |"), QString()));
+        QVERIFY(has(a, QStringLiteral("column | CARI_KAP | ILK_TESLIM |"), QString()));
+        QVERIFY(has(a, QStringLiteral("function | TELEFON_ANAHTARI |"), QStringLiteral("ULKE")));
+
+        // The rows made before are counted by what the steps added.
+        {
+            fb::Transaction tr(old, fb::Transaction::Mode::ReadOnly);
+            QCOMPARE(fb::selectValue(tr, QStringLiteral("select count(*) from cari_telefon where cari_id = 200")).toInt(), 2);
+            QCOMPARE(fb::selectValue(tr, QStringLiteral("select sum(siparis_net) + sum(zimmet) from cari_kap "
+                                                        "where cari_id = 200 and stok_id = 101"))
+                         .toDouble(),
+                     2.0);
+        }
+        // Nothing more to do once up to date.
+        data::applyUpgradeSteps(old, steps, [&](const data::UpgradeStep&) { QFAIL("a step ran twice"); });
+        old.detach();
+
+        QProcess tool;
+        tool.start(QStringLiteral(VELORA_BIN_DIR "/velora-crashtrial"), {QStringLiteral("--check"), oldFile});
+        QVERIFY(tool.waitForFinished(120000));
+        const QString output = QString::fromUtf8(tool.readAllStandardOutput());
+        QVERIFY2(tool.readAllStandardError().isEmpty(), qPrintable(output));
+        QCOMPARE(output, QString());
+        QCOMPARE(tool.exitCode(), 0);
+    }
+
+    // The shipped templates carry the version of the last step.
+    void templatesAreCurrent()
+    {
+        test::TempDataFolder folder;
+        fb::Attachment company;
+        company.attach(test::TempDataFolder::params(folder.templateFile()));
+        QCOMPARE(data::schemaVersion(company), data::latestVersion(data::companyUpgradeSteps()));
+        fb::Attachment firma;
+        firma.attach(test::TempDataFolder::params(folder.firmaFile()));
+        QCOMPARE(data::schemaVersion(firma), data::latestVersion(data::firmaUpgradeSteps()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUpgrade)
+#include "tst_upgrade.moc"
