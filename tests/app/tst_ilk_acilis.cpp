@@ -108,7 +108,7 @@ void TestIlkAcilis::newDataFolder()
     QVERIFY(giris.isVisible());
     QCOMPARE(child<QComboBox>(&giris, "Firma Kodu")->currentText(), QStringLiteral("01"));
     QCOMPARE(child(&giris, "Kullanıcı Adı")->text(), QStringLiteral("ADMIN"));
-    QCOMPARE(QApplication::focusWidget(), child(&giris, "Şifre"));
+    QCOMPARE(giris.focusWidget(), child(&giris, "Şifre"));
     logIn(giris, QStringLiteral("gizli-şifre1"));
     QVERIFY(!giris.takeMainWindow());
     QCOMPARE(capture.last().text, QStringLiteral("Yanlış Şifre"));

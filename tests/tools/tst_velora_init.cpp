@@ -58,7 +58,9 @@ struct Tool {
         p.start(exe, args);
         if (terminal >= 0 && p.waitForStarted())
             ::write(terminal, typed.constData(), size_t(typed.size()));
-        const bool ended = p.waitForFinished(20000);
+        // Three databases made through a server take long on a busy machine;
+        // the bound only catches a tool that never ends.
+        const bool ended = p.waitForFinished(120000);
         if (!ended) {
             p.kill();
             p.waitForFinished();
