@@ -321,7 +321,8 @@ YeniVeri createDataFolder(const DbSettings& db, const QString& adminPassword, co
 }
 
 KurtarilanVeri recoverDataFolder(const QString& folder, const DbSettings& db,
-                                 const std::function<QString()>& adminPassword, const QString& settingsDir)
+                                 const std::function<QString(const QStringList& skipped)>& adminPassword,
+                                 const QString& settingsDir)
 {
     const QString firma = firmaDatabaseFile(folder);
     if (QFile::exists(firma))
@@ -351,7 +352,7 @@ KurtarilanVeri recoverDataFolder(const QString& folder, const DbSettings& db,
     if (companies.isEmpty())
         throw refusal(QStringLiteral("Bu klasördeki dosyaların hiçbiri şirket veritabanı değil: %1").arg(folder));
 
-    const QString password = adminPassword();
+    const QString password = adminPassword(result.skipped);
     prepareSettingsFolder(settingsDir);
     const QString templ = templateDatabaseFile(folder);
     MadeFiles made {{firma}};

@@ -72,9 +72,11 @@ struct KurtarilanVeri {
 };
 // Builds a new FIRMA.FDB for a local folder whose list is lost, listing the
 // company databases found there, with the user ADMIN. The password is asked
-// for only once the folder has proved recoverable.
+// for only once the folder has proved recoverable, and is told the files
+// left out ("<file>\n<why>").
 KurtarilanVeri recoverDataFolder(const QString& folder, const DbSettings& db,
-                                 const std::function<QString()>& adminPassword, const QString& settingsDir);
+                                 const std::function<QString(const QStringList& skipped)>& adminPassword,
+                                 const QString& settingsDir);
 
 // Builds only the two template databases into dir.
 void buildTemplates(const QString& dir, const DbSettings& db);

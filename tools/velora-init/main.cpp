@@ -173,13 +173,16 @@ int recoverDataFolder(const QString& folderArg)
 {
     refuseServerFolder(folderArg);
     const QString folder = QDir(folderArg).absolutePath();
+    // The files left out are told before the password is asked.
+    const auto tellSkippedThenAsk = [](const QStringList& skipped) {
+        for (const QString& s : skipped)
+            err() << "Şirket veritabanı değil, listeye alınmadı: " << s.section(QLatin1Char('\n'), 0, 0)
+                  << "\nAyrıntı: " << s.section(QLatin1Char('\n'), 1) << "\n"
+                  << Qt::flush;
+        return adminPassword();
+    };
     const data::KurtarilanVeri found =
-        data::recoverDataFolder(folder, connectionSettings(folder), adminPassword, data::settingsFolder());
-    for (const QString& s : found.skipped) {
-        const QString name = s.section(QLatin1Char('\n'), 0, 0);
-        const QString why = s.section(QLatin1Char('\n'), 1);
-        err() << "Şirket veritabanı değil, listeye alınmadı: " << name << "\nAyrıntı: " << why << "\n" << Qt::flush;
-    }
+        data::recoverDataFolder(folder, connectionSettings(folder), tellSkippedThenAsk, data::settingsFolder());
     out() << "Ayarlar: " << settingsFile() << "\n"
           << "Veri klasörü: " << folder << "\n"
           << "Şirket listesi yeniden kuruldu (Firma Kodu, veritabanı):\n";
