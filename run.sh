@@ -10,7 +10,11 @@ velora_build "${VELORA_PROGRAM_TARGETS[@]}"
 
 DATA=${VELORA_DATA:-$VELORA_ROOT/data}
 if [ ! -f "$DATA/FIRMA.FDB" ]; then
-  "$VELORA_BUILD/bin/velora-init" "$DATA"
+  # Without a terminal or a given password the program's first-start window
+  # asks for the ADMIN password and prepares the folder itself.
+  if [ -t 0 ] || [ -n "${VELORA_ADMIN_PASSWORD:-}" ]; then
+    "$VELORA_BUILD/bin/velora-init" "$DATA"
+  fi
 else
   "$VELORA_BUILD/bin/velora-init" --settings "$DATA"
 fi

@@ -3,6 +3,7 @@
 #include "app/AnaForm.h"
 #include "app/AppInfo.h"
 #include "app/Denetim.h"
+#include "app/IlkAcilis.h"
 #include "app/SifreKodu.h"
 #include "app/Surum.h"
 #include "app/Yedekleme.h"
@@ -255,6 +256,11 @@ void TFrm_Giris::setVisible(bool visible)
         cmbFirma_->setFocus();
         readSettings();
         readAcilis();
+        if (!firstCompany_.isEmpty()) {
+            cmbFirma_->setEditText(firstCompany_);
+            edtKullanici_->setText(firstUser_);
+            focusFirstEmpty();
+        }
     }
     QDialog::setVisible(visible);
 }
@@ -262,6 +268,8 @@ void TFrm_Giris::setVisible(bool visible)
 void TFrm_Giris::readSettings()
 {
     const QString settingsFile = QDir(session_->settingsDir).filePath(QStringLiteral("Db_Ayar.ini"));
+    if (!QFileInfo::exists(settingsFile) && !firstStart())
+        return;
     session_->db = data::readDbSettings(session_->settingsDir);
     if (session_->db.dataFolder.isEmpty()) {
         // Without it the company list would be looked for at the disk's root.
@@ -299,6 +307,19 @@ void TFrm_Giris::readSettings()
                 break;
         }
     });
+}
+
+bool TFrm_Giris::firstStart()
+{
+    TFrm_Ilk_Acilis ilk(session_->settingsDir);
+    if (ilk.exec() != QDialog::Accepted) {
+        // Without settings there is nothing to log in to: the program ends.
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+        return false;
+    }
+    firstCompany_ = ilk.companyCode();
+    firstUser_ = ilk.userName();
+    return true;
 }
 
 void TFrm_Giris::readAcilis()

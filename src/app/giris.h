@@ -52,6 +52,9 @@ protected:
 
 private:
     void readSettings();
+    // Without connection settings: the first-start window makes them; false
+    // (the login then closes) when it is left.
+    bool firstStart();
     void readAcilis();
     // The first of company, user and password left empty takes the focus;
     // "Tamam" when all are filled.
@@ -79,6 +82,8 @@ private:
     bool shown_ = false;
     bool storeFailureReported_ = false;
     QString startupFault_;  // why the company list could not be read
+    QString firstCompany_;  // offered after the first-start window made them
+    QString firstUser_;
 
     QComboBox* cmbFirma_;
     QLineEdit* edtKullanici_;

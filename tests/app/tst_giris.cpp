@@ -441,7 +441,7 @@ void TestGiris::startupFaults_data()
         QTest::newRow(name) << QString::fromUtf8(fault) << atStart << QString::fromUtf8(text)
                             << QString::fromUtf8(cause) << detail;
     };
-    row("Db_Ayar.ini missing", "no settings", true, "Bağlantı ayarları okunamadı", "", false);
+    // A missing Db_Ayar.ini opens the first-start window instead (tst_ilk_acilis).
     row("Db_Ayar.ini without a folder", "empty settings", true, "Bağlantı ayarları okunamadı", "", false);
     row("FIRMA.FDB missing", "no firma", true, "Firma listesi (FIRMA.FDB) bulunamadı", "", true);
     row("FIRMA.FDB damaged", "garbage firma", true, "Firma listesi (FIRMA.FDB) açılamadı", "bozulmuş", true);
@@ -500,10 +500,7 @@ void TestGiris::startupFaults()
             bytes[i] = char((i * 7919) % 251);
         f.write(bytes);
     };
-    const QString settings = QDir(inst.settingsDir()).filePath(QStringLiteral("Db_Ayar.ini"));
-    if (fault == u"no settings")
-        QVERIFY(QFile::remove(settings));
-    else if (fault == u"empty settings")
+    if (fault == u"empty settings")
         QVERIFY(data::writeDbSettings(inst.settingsDir(), {}));
     else if (fault == u"no firma")
         QVERIFY(QFile::remove(inst.folder.firmaFile()));

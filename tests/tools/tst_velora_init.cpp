@@ -58,6 +58,8 @@ struct Tool {
         p.start(exe, args);
         if (terminal >= 0 && p.waitForStarted())
             ::write(terminal, typed.constData(), size_t(typed.size()));
+        // Three databases made through a server take long on a busy machine;
+        // the bound only catches a tool that never ends.
         const bool ended = p.waitForFinished(120000);
         if (!ended) {
             p.kill();

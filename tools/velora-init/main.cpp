@@ -32,16 +32,11 @@
 // folder was refused as it stands (nothing changed), 64 wrong arguments.
 
 #include "data/DataPaths.h"
-#include "data/Password.h"
-#include "data/Schema.h"
-#include "platform/fb/Fb.h"
+#include "data/Kurulum.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTextStream>
 
 #include <cstdio>
@@ -49,29 +44,9 @@
 #include <unistd.h>
 
 using namespace velora;
+using data::KurulumHatasi;
 
 namespace {
-
-// Connection account written into a new Db_Ayar.ini; the environment may
-// give another one for installations whose server uses its own.
-const char* const kDefaultDbUser = "SYSDBA";
-const char* const kDefaultDbPassword = "qvnplorth";
-
-// Why the tool stops: a text for the user, the engine's own words as a
-// detail when the engine refused, and the exit code.
-struct Failure {
-    explicit Failure(const QString& text_, const QString& detail_ = QString(), int exitCode_ = 1)
-        : text(text_)
-        , detail(detail_)
-        , exitCode(exitCode_)
-    {
-    }
-    QString text;
-    QString detail;
-    int exitCode;
-};
-
-Failure refusal(const QString& text) { return Failure {text, QString(), 2}; }
 
 QTextStream& out()
 {
@@ -85,55 +60,20 @@ QTextStream& err()
     return s;
 }
 
-// Runs one database step; an engine error becomes a failure that names the step.
-template<class Step>
-void dbStep(const QString& what, Step&& step)
-{
-    try {
-        step();
-    } catch (const fb::Error& e) {
-        throw Failure {what, e.message()};
-    }
-}
-
-void makeFolder(const QString& path)
-{
-    if (!QDir().mkpath(path))
-        throw Failure {QStringLiteral("Klasör oluşturulamadı: %1").arg(path)};
-}
-
-fb::ConnectParams params(const QString& file, const data::DbSettings& db)
-{
-    return fb::ConnectParams {file, db.user, db.password};
-}
-
+// The connection account: the one written for a local folder unless the
+// environment gives another. A server checks the password: the one written
+// into the program would let anyone who has the program in.
 data::DbSettings connectionSettings(const QString& dataFolder)
 {
-    data::DbSettings s;
-    s.dataFolder = dataFolder;
-    s.user = qEnvironmentVariable("VELORA_DB_USER", QString::fromLatin1(kDefaultDbUser));
-    s.password = qEnvironmentVariable("VELORA_DB_PASSWORD", QString::fromLatin1(kDefaultDbPassword));
-    // A server checks the password: the one written into the program would
-    // let anyone who has the program in.
+    data::DbSettings s = data::localConnection(dataFolder);
+    s.user = qEnvironmentVariable("VELORA_DB_USER", s.user);
+    s.password = qEnvironmentVariable("VELORA_DB_PASSWORD", s.password);
     if (data::isServerFolder(dataFolder) && qEnvironmentVariable("VELORA_DB_PASSWORD").isEmpty())
-        throw Failure {QStringLiteral(
+        throw KurulumHatasi {QStringLiteral(
             "Sunucudaki veri klasörü için veritabanı kullanıcısını ve şifresini VELORA_DB_USER ve "
             "VELORA_DB_PASSWORD ortam değişkenlerinde verin (sunucu kurulumunun yazdığı bilgiler); hiçbir şey "
             "değiştirilmedi.")};
     return s;
-}
-
-// The data folder as it is stored: a server folder as written, without a
-// trailing separator; a local one absolute and clean.
-QString dataFolderOf(const QString& arg)
-{
-    if (!data::isServerFolder(arg))
-        return QDir(arg).absolutePath();
-    QString folder = arg;
-    while (folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1String(":/"))
-           && !folder.endsWith(QLatin1String("//")))
-        folder.chop(1);
-    return folder;
 }
 
 // Recovering looks at the files of the folder, which only the machine that
@@ -141,11 +81,12 @@ QString dataFolderOf(const QString& arg)
 void refuseServerFolder(const QString& arg)
 {
     if (data::isServerFolder(arg))
-        throw refusal(QStringLiteral(
-            "Sunucudaki bir veri klasörü buradan kurtarılamaz: %1\n"
-            "Aracı veri klasörünün bulunduğu makinede yerel yol ile çalıştırın, "
-            "bu makinede de \"velora-init --settings %1\" ile ayarları yazın.")
-                          .arg(arg));
+        throw KurulumHatasi {QStringLiteral(
+                                 "Sunucudaki bir veri klasörü buradan kurtarılamaz: %1\n"
+                                 "Aracı veri klasörünün bulunduğu makinede yerel yol ile çalıştırın, "
+                                 "bu makinede de \"velora-init --settings %1\" ile ayarları yazın.")
+                                 .arg(arg),
+                             QString(), 2};
 }
 
 // One line typed on the terminal without echo; end of input stops the tool.
@@ -166,7 +107,7 @@ QString readLineHidden(const QString& prompt)
         err() << "\n" << Qt::flush;
     }
     if (line.isNull())
-        throw Failure {QStringLiteral("ADMIN şifresi girilmedi (giriş sona erdi); hiçbir şey değiştirilmedi.")};
+        throw KurulumHatasi {QStringLiteral("ADMIN şifresi girilmedi (giriş sona erdi); hiçbir şey değiştirilmedi.")};
     return line;
 }
 
@@ -176,7 +117,7 @@ QString adminPassword()
     if (!fromEnv.isEmpty())
         return fromEnv;
     if (!isatty(STDIN_FILENO))
-        throw Failure {QStringLiteral(
+        throw KurulumHatasi {QStringLiteral(
             "ADMIN şifresini VELORA_ADMIN_PASSWORD ortam değişkeninde verin ya da aracı bir terminalde "
             "çalıştırın; hiçbir şey değiştirilmedi.")};
     for (;;) {
@@ -194,18 +135,10 @@ QString adminPassword()
 
 QString settingsFile() { return QDir(data::settingsFolder()).filePath(QStringLiteral("Db_Ayar.ini")); }
 
-// The settings folder beside the program, made before any database so an
-// unwritable program folder stops the tool before it starts.
-void prepareSettingsFolder()
-{
-    if (!QDir().mkpath(data::settingsFolder()))
-        throw Failure {QStringLiteral("Ayarlar klasörü oluşturulamadı: %1").arg(data::settingsFolder())};
-}
-
-void writeSettings(const QString& dataFolder, bool keepExisting)
+void writeSettings(const QString& dataFolder)
 {
     const QString dir = data::settingsFolder();
-    if (keepExisting && QFileInfo(settingsFile()).isFile()) {
+    if (QFileInfo(settingsFile()).isFile()) {
         const QString kept = data::readDbSettings(dir).dataFolder;
         if (!kept.isEmpty()) {
             if (kept != dataFolder)
@@ -214,307 +147,50 @@ void writeSettings(const QString& dataFolder, bool keepExisting)
             return;
         }
     }
-    QString error;
-    if (!data::writeDbSettings(dir, connectionSettings(dataFolder), &error))
-        throw Failure {QStringLiteral("Ayarlar yazılamadı: %1 (%2)").arg(settingsFile(), error)};
+    data::writeConnectionSettings(dir, connectionSettings(dataFolder));
     out() << "Ayarlar: " << settingsFile() << "\n";
-}
-
-void buildFirma(const QString& dir, const data::DbSettings& db)
-{
-    const QString file = data::firmaDatabaseFile(dir);
-    dbStep(QStringLiteral("Şirket listesi oluşturulamadı: %1").arg(file),
-           [&] { data::createDatabaseFromScript(params(file, db), QStringLiteral("firma.sql")); });
-}
-
-void buildTemplate(const QString& dir, const data::DbSettings& db)
-{
-    const QString file = data::templateDatabaseFile(dir);
-    makeFolder(QFileInfo(file).absolutePath());
-    dbStep(QStringLiteral("Boş şirket şablonu oluşturulamadı: %1").arg(file),
-           [&] { data::createDatabaseFromScript(params(file, db), QStringLiteral("data.sql")); });
-}
-
-void buildTemplates(const QString& dir, const data::DbSettings& db)
-{
-    makeFolder(dir);
-    buildFirma(dir, db);
-    buildTemplate(dir, db);
-}
-
-// Files made by this run, removed again unless the run completes, so a
-// failure leaves the folder as it was and the next run starts afresh.
-struct MadeFiles {
-    QStringList files;
-    bool done = false;
-    ~MadeFiles()
-    {
-        if (!done)
-            for (const QString& f : files)
-                QFile::remove(f);
-    }
-};
-
-// Database files in the data folder other than the company list: the
-// databases of companies (".FDB" in any letter case).
-QStringList companyFilesIn(const QString& folder)
-{
-    QStringList found;
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo& f : entries)
-        if (f.suffix().compare(QLatin1String("fdb"), Qt::CaseInsensitive) == 0
-            && f.fileName().compare(QLatin1String("FIRMA.FDB"), Qt::CaseInsensitive) != 0)
-            found << f.fileName();
-    return found;
-}
-
-// Stops when the folder already holds what a new company list would cover.
-void refuseUsedFolder(const QString& folder)
-{
-    if (QFile::exists(data::firmaDatabaseFile(folder)))
-        throw refusal(
-            QStringLiteral("Bu klasörde şirket listesi (FIRMA.FDB) zaten var; hiçbir şey değiştirilmedi: %1").arg(folder));
-    const QStringList companies = companyFilesIn(folder);
-    if (!companies.isEmpty())
-        throw refusal(QStringLiteral(
-            "Bu klasörde şirket listesi (FIRMA.FDB) yok, ama şirket veritabanları var: %1\n"
-            "Klasör: %2\n"
-            "Yeni bir şirket listesi kurulmadı: kurulsaydı bu şirketler programda görünmezdi; hiçbir şey "
-            "değiştirilmedi.\n"
-            "Kurtarmak için: FIRMA.FDB'nin yedeği varsa onu bu klasöre geri koyun. Yedek yoksa "
-            "\"velora-init --recover %2\" bu şirket veritabanlarını listeleyen yeni bir FIRMA.FDB kurar "
-            "(kullanıcı olarak yalnız ADMIN; şirketlerin unvanlarını sonra Şirketim penceresinde yazın).")
-                          .arg(companies.join(QStringLiteral(", ")), folder));
-    if (QFile::exists(data::templateDatabaseFile(folder)))
-        throw refusal(QStringLiteral(
-            "Bu klasörde boş şirket şablonu (Bos_Data/DATA.FDB) zaten var; hiçbir şey değiştirilmedi: %1\n"
-            "Klasörde başka veri yoksa Bos_Data klasörünü silip yeniden çalıştırın.")
-                          .arg(folder));
-}
-
-void insertAdmin(fb::Transaction& tr, const QString& password)
-{
-    fb::exec(tr,
-             QStringLiteral("insert into KULLANICI (ID, KULLANICI_ADI, SIFRE, EKLE, SIL, DEGISTIR, "
-                            "INCELE, YONETICI) values (gen_id(GEN_FIRMA_TANIM_ID, 1), :AD, :SIFRE, "
-                            "'True', 'True', 'True', 'True', 'True')"),
-             {{QStringLiteral("AD"), QStringLiteral("ADMIN")}, {QStringLiteral("SIFRE"), data::hashPassword(password)}});
-}
-
-void insertCompany(fb::Transaction& tr, const QString& code, const QString& title, const QString& dataYol)
-{
-    fb::exec(tr,
-             QStringLiteral("insert into FIRMA_TANIM (ID, FIRMA_KODU, UNVANI, DATA_YOL) "
-                            "values (gen_id(GEN_FIRMA_TANIM_ID, 1), :KOD, :UNVAN, :YOL)"),
-             {{QStringLiteral("KOD"), code}, {QStringLiteral("UNVAN"), title}, {QStringLiteral("YOL"), dataYol}});
-}
-
-// Databases made through the server by this run, dropped again through it
-// unless the run completes.
-struct MadeDatabases {
-    data::DbSettings db;
-    QStringList files;
-    bool done = false;
-    ~MadeDatabases()
-    {
-        if (done)
-            return;
-        for (const QString& f : files) {
-            try {
-                fb::Attachment att;
-                att.attach(params(f, db));
-                att.dropDatabase();
-            } catch (const fb::Error&) {
-                // Left for the administrator; the failure already names the step.
-            }
-        }
-    }
-};
-
-// Whether the server already holds the company list: it is refused then.
-// Only a file the server cannot open counts as missing.
-void refuseUsedServerFolder(const QString& folder, const data::DbSettings& db)
-{
-    constexpr long EngineIoError = 335544344L;
-    const QString firma = data::firmaDatabaseFile(folder);
-    try {
-        fb::Attachment att;
-        att.attach(params(firma, db));
-    } catch (const fb::Error& e) {
-        if (e.hasCode(EngineIoError))
-            return;
-        throw Failure {QStringLiteral("Veritabanı sunucusuna bağlanılamadı: %1\n"
-                                      "Sunucunun çalıştığını, adresi, VELORA_DB_USER ve VELORA_DB_PASSWORD "
-                                      "bilgilerini denetleyin; hiçbir şey değiştirilmedi.")
-                           .arg(folder),
-                       e.message()};
-    }
-    throw refusal(QStringLiteral("Bu klasörde şirket listesi (FIRMA.FDB) zaten var; hiçbir şey değiştirilmedi: %1")
-                      .arg(folder));
-}
-
-int initServerFolder(const QString& folderArg)
-{
-    const QString folder = dataFolderOf(folderArg);
-    const data::DbSettings db = connectionSettings(folder);
-    refuseUsedServerFolder(folder, db);
-    const QString password = adminPassword();
-    prepareSettingsFolder();
-    const QString dataYol = data::newCompanyDatabaseName(QDateTime::currentDateTime());
-    const QString firma = data::firmaDatabaseFile(folder);
-    const QString hint = QStringLiteral(
-        "\nSunucuda klasörün (ve Bos_Data alt klasörünün) var olduğunu ve veritabanı sunucusunun oraya "
-        "yazabildiğini denetleyin; scripts/server-setup.sh bunları hazırlar.");
-    MadeDatabases made {db, {}};
-    const struct {
-        QString file;
-        const char* script;
-        QString what;
-    } steps[] = {
-        {firma, "firma.sql", QStringLiteral("Şirket listesi oluşturulamadı: %1")},
-        {data::templateDatabaseFile(folder), "data.sql", QStringLiteral("Boş şirket şablonu oluşturulamadı: %1")},
-        {data::companyDatabaseFile(folder, dataYol), "data.sql", QStringLiteral("Şirket veritabanı oluşturulamadı: %1")},
-    };
-    for (const auto& step : steps) {
-        dbStep(step.what.arg(step.file) + hint, [&] {
-            data::createDatabaseFromScript(params(step.file, db), QString::fromLatin1(step.script));
-        });
-        made.files << step.file;
-    }
-    dbStep(QStringLiteral("İlk şirket ve ADMIN kullanıcısı yazılamadı: %1").arg(firma), [&] {
-        fb::Attachment att;
-        att.attach(params(firma, db));
-        fb::Transaction tr(att);
-        insertCompany(tr, QStringLiteral("01"), QStringLiteral("FİRMA 01"), dataYol);
-        insertAdmin(tr, password);
-        tr.commit();
-        att.detach();
-    });
-    writeSettings(folder, false);
-    made.done = true;
-
-    out() << "Veri klasörü (sunucu): " << folder << "\n"
-          << "Firma Kodu: 01\n"
-          << "Kullanıcı Adı: ADMIN\n";
-    return 0;
 }
 
 int initDataFolder(const QString& folderArg)
 {
-    if (data::isServerFolder(folderArg))
-        return initServerFolder(folderArg);
-    const QString folder = QDir(folderArg).absolutePath();
-    refuseUsedFolder(folder);
-    const QString password = adminPassword();
-    const data::DbSettings db = connectionSettings(folder);
-    prepareSettingsFolder();
-    makeFolder(folder);
-    const QString dataYol = data::newCompanyDatabaseName(QDateTime::currentDateTime());
-    const QString firma = data::firmaDatabaseFile(folder);
-    const QString templ = data::templateDatabaseFile(folder);
-    const QString companyFile = data::companyDatabaseFile(folder, dataYol);
-    MadeFiles made {{firma, templ, companyFile}};
-    buildTemplates(folder, db);
-    if (!QFile::copy(templ, companyFile))
-        throw Failure {QStringLiteral("Şirket veritabanı kopyalanamadı: %1").arg(companyFile)};
-
-    dbStep(QStringLiteral("İlk şirket ve ADMIN kullanıcısı yazılamadı: %1").arg(firma), [&] {
-        fb::Attachment att;
-        att.attach(params(firma, db));
-        fb::Transaction tr(att);
-        insertCompany(tr, QStringLiteral("01"), QStringLiteral("FİRMA 01"), dataYol);
-        insertAdmin(tr, password);
-        tr.commit();
-        att.detach();
-    });
-    writeSettings(folder, false);
-    made.done = true;
-
-    out() << "Veri klasörü: " << folder << "\n"
-          << "Firma Kodu: 01\n"
-          << "Kullanıcı Adı: ADMIN\n";
-    return 0;
-}
-
-// Whether a file is a company database: it opens and has the settings
-// table every company database holds.
-bool isCompanyDatabase(const QString& file, const data::DbSettings& db, QString* why)
-{
-    try {
-        fb::Attachment att;
-        att.attach(params(file, db));
-        fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
-        fb::selectRows(tr, QStringLiteral("select first 1 ID from TANIMLAR"));
-        return true;
-    } catch (const fb::Error& e) {
-        *why = e.message();
-        return false;
+    const QString folder = data::normalDataFolder(folderArg);
+    data::DbSettings db;
+    // A server is asked only with the account given; a local folder is
+    // looked at before anything is asked.
+    if (data::isServerFolder(folder)) {
+        db = connectionSettings(folder);
+        data::refuseUsedFolder(folder, db);
+    } else {
+        data::refuseUsedFolder(folder, db);
+        db = connectionSettings(folder);
     }
+    const QString password = adminPassword();
+    const data::YeniVeri made = data::createDataFolder(db, password, data::settingsFolder());
+    out() << "Ayarlar: " << settingsFile() << "\n"
+          << (data::isServerFolder(folder) ? "Veri klasörü (sunucu): " : "Veri klasörü: ") << made.dataFolder << "\n"
+          << "Firma Kodu: " << made.companyCode << "\n"
+          << "Kullanıcı Adı: " << made.user << "\n";
+    return 0;
 }
 
 int recoverDataFolder(const QString& folderArg)
 {
     refuseServerFolder(folderArg);
     const QString folder = QDir(folderArg).absolutePath();
-    const QString firma = data::firmaDatabaseFile(folder);
-    if (QFile::exists(firma))
-        throw refusal(
-            QStringLiteral("Bu klasörde şirket listesi (FIRMA.FDB) var; kurtarılacak bir şey yok: %1").arg(folder));
-    const QStringList files = companyFilesIn(folder);
-    if (files.isEmpty())
-        throw refusal(QStringLiteral(
-            "Bu klasörde şirket veritabanı yok: %1\nYeni bir veri klasörü için: velora-init %1").arg(folder));
-    const data::DbSettings db = connectionSettings(folder);
-
-    struct Found {
-        QString file;
-        QString dataYol;
-    };
-    QVector<Found> companies;
-    for (const QString& name : files) {
-        const QString dataYol = QFileInfo(name).completeBaseName();
-        QString why;
-        if (dataYol.size() > 100)
-            why = QStringLiteral("adı 100 karakterden uzun");
-        else if (isCompanyDatabase(QDir(folder).filePath(name), db, &why))
-            companies.append({name, dataYol});
-        if (!why.isEmpty())
-            err() << "Şirket veritabanı değil, listeye alınmadı: " << name << "\nAyrıntı: " << why << "\n"
+    // The files left out are told before the password is asked.
+    const auto tellSkippedThenAsk = [](const QStringList& skipped) {
+        for (const QString& s : skipped)
+            err() << "Şirket veritabanı değil, listeye alınmadı: " << s.section(QLatin1Char('\n'), 0, 0)
+                  << "\nAyrıntı: " << s.section(QLatin1Char('\n'), 1) << "\n"
                   << Qt::flush;
-    }
-    if (companies.isEmpty())
-        throw refusal(QStringLiteral("Bu klasördeki dosyaların hiçbiri şirket veritabanı değil: %1").arg(folder));
-
-    const QString password = adminPassword();
-    prepareSettingsFolder();
-    const QString templ = data::templateDatabaseFile(folder);
-    MadeFiles made {{firma}};
-    buildFirma(folder, db);
-    if (!QFile::exists(templ)) {
-        made.files << templ;
-        buildTemplate(folder, db);
-    }
-    QStringList listed;
-    dbStep(QStringLiteral("Şirketler ve ADMIN kullanıcısı yazılamadı: %1").arg(firma), [&] {
-        fb::Attachment att;
-        att.attach(params(firma, db));
-        fb::Transaction tr(att);
-        for (const Found& c : companies) {
-            const QString code = QStringLiteral("%1").arg(listed.size() + 1, 2, 10, QLatin1Char('0'));
-            insertCompany(tr, code, c.dataYol, c.dataYol);
-            listed << QStringLiteral("%1  %2").arg(code, c.file);
-        }
-        insertAdmin(tr, password);
-        tr.commit();
-        att.detach();
-    });
-    writeSettings(folder, false);
-    made.done = true;
-
-    out() << "Veri klasörü: " << folder << "\n"
+        return adminPassword();
+    };
+    const data::KurtarilanVeri found =
+        data::recoverDataFolder(folder, connectionSettings(folder), tellSkippedThenAsk, data::settingsFolder());
+    out() << "Ayarlar: " << settingsFile() << "\n"
+          << "Veri klasörü: " << folder << "\n"
           << "Şirket listesi yeniden kuruldu (Firma Kodu, veritabanı):\n";
-    for (const QString& l : listed)
+    for (const QString& l : found.listed)
         out() << "  " << l << "\n";
     out() << "Kullanıcı Adı: ADMIN\n";
     return 0;
@@ -539,11 +215,11 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments().mid(1);
     try {
         if (args.size() == 2 && args[0] == QStringLiteral("--templates")) {
-            buildTemplates(QDir(args[1]).absolutePath(), connectionSettings(QString()));
+            data::buildTemplates(QDir(args[1]).absolutePath(), connectionSettings(QString()));
             return 0;
         }
         if (args.size() == 2 && args[0] == QStringLiteral("--settings")) {
-            writeSettings(dataFolderOf(args[1]), true);
+            writeSettings(data::normalDataFolder(args[1]));
             return 0;
         }
         if (args.size() == 2 && args[0] == QStringLiteral("--recover"))
@@ -553,7 +229,7 @@ int main(int argc, char** argv)
         if (args.size() == 1 && !args[0].startsWith(QStringLiteral("--")))
             return initDataFolder(args[0]);
         return usage();
-    } catch (const Failure& f) {
+    } catch (const KurulumHatasi& f) {
         err() << (f.exitCode == 1 ? QStringLiteral("Hata: ") : QString()) << f.text << "\n";
         if (!f.detail.isEmpty())
             err() << "Ayrıntı: " << f.detail << "\n";
