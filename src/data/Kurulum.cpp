@@ -1,5 +1,7 @@
 #include "data/Kurulum.h"
 
+#include "data/DataPaths.h"
+
 #include "data/Password.h"
 #include "data/Schema.h"
 #include "platform/fb/Fb.h"
@@ -286,8 +288,13 @@ QString defaultDataFolder()
     const QString fromEnv = qEnvironmentVariable("VELORA_DATA");
     if (!fromEnv.isEmpty())
         return normalDataFolder(fromEnv);
-    // The program runs from <source>/build/bin; run.sh keeps the data in <source>/data.
-    return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../../data")));
+    // Built from the sources, the program runs from <source>/build/bin and
+    // run.sh keeps the data in <source>/data; installed, the data lives in
+    // the user's data folder, and an unpacked folder keeps it beside itself.
+    const QDir sources(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../..")));
+    if (!programFolders().inUserFolders && QFileInfo::exists(sources.filePath(QStringLiteral("run.sh"))))
+        return QDir::cleanPath(sources.filePath(QStringLiteral("data")));
+    return programFolders().dataFolder;
 }
 
 DbSettings localConnection(const QString& dataFolder)

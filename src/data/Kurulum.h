@@ -32,9 +32,10 @@ struct KurulumHatasi {
     int exitCode;
 };
 
-// The data folder offered for a new installation: VELORA_DATA when set,
-// else "data" in the source tree the program was built from (the folder
-// run.sh prepares).
+// The data folder offered for a new installation: VELORA_DATA when set;
+// for a program built from the sources, "data" in its source tree (the
+// folder run.sh prepares); otherwise the data folder of programFolders()
+// (the user's data folder when installed).
 QString defaultDataFolder();
 
 // The connection account written into the settings of a local data folder

@@ -225,7 +225,7 @@ int main(int argc, char** argv)
         if (args.size() == 2 && args[0] == QStringLiteral("--recover"))
             return recoverDataFolder(args[1]);
         if (args.isEmpty())
-            return initDataFolder(data::programFolders().dataFolder);
+            return initDataFolder(data::defaultDataFolder());
         if (args.size() == 1 && !args[0].startsWith(QStringLiteral("--")))
             return initDataFolder(args[0]);
         return usage();
