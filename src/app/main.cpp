@@ -3,6 +3,7 @@
 
 #include "app/AnaForm.h"
 #include "app/AppInfo.h"
+#include "app/Pencereler.h"
 #include "app/giris.h"
 
 #include "platform/ui/Application.h"
@@ -22,6 +23,8 @@ int main(int argc, char** argv)
     // title. Set as the application name, not the display name, so that it
     // is not appended to every window title.
     QApplication::setApplicationName(app::AppInfo::title());
+    // The features open each other's windows through these.
+    app::registerWindows();
 
     std::unique_ptr<app::TFrm_Ana_Form> mainWindow;
     // Until the main window exists (it takes the requests over), a request
