@@ -3,6 +3,7 @@
 
 #include "app/AnaForm.h"
 #include "app/AppInfo.h"
+#include "app/Pencereler.h"
 #include "app/StartCheck.h"
 #include "app/giris.h"
 
@@ -23,6 +24,8 @@ int main(int argc, char** argv)
     // title. Set as the application name, not the display name, so that it
     // is not appended to every window title.
     QApplication::setApplicationName(app::AppInfo::title());
+    // The features open each other's windows through these.
+    app::registerWindows();
     if (QCoreApplication::arguments().contains(QStringLiteral("--smoke")))
         return app::runStartCheck();
 

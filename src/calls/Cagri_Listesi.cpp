@@ -1,8 +1,8 @@
 #include "calls/Cagri_Listesi.h"
 
 #include "calls/CagriKaydi.h"
+#include "data/OpenWindows.h"
 #include "data/datamodul.h"
-#include "orders/Siparis_Kart.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/fb/Fb.h"
@@ -119,9 +119,10 @@ void TFrm_Cagri_Listesi::geriAra()
     const int customerId = list_->value(QStringLiteral("CARI_ID")).isNull()
                                ? -1
                                : list_->value(QStringLiteral("CARI_ID")).toInt();
-    orders::TFrm_Siparis_Kart* card = orders::newOrderFromCall(dm_, parentWidget() ? parentWidget() : this, line, number, customerId);
-    if (card)
-        log_.expectOrder(card->orderId(), callId, line, number);
+    const std::optional<qint64> orderId = data::OpenWindows::openers().newOrderFromCall(
+        dm_, parentWidget() ? parentWidget() : this, line, number, customerId);
+    if (orderId)
+        log_.expectOrder(*orderId, callId, line, number);
 }
 
 }  // namespace velora::calls

@@ -8,6 +8,7 @@
 // the amount (a positive number) in this order, then writes the row as one
 // unit and re-reads the open lists; "İptal" leaves nothing behind.
 
+#include "data/OpenWindows.h"
 #include "platform/dataset/Saving.h"
 #include "platform/ui/EditWindow.h"
 
@@ -30,13 +31,8 @@ class TimeEdit;
 
 namespace velora::cash {
 
-// What an opener presets on a new voucher row (customer tab "Tahsilat" and
-// "Ödeme": the customer, the direction and the type).
-struct YeniKasaFisi {
-    QVariant cariId;
-    QVariant gelirGider;
-    QVariant hareketTipi;
-};
+// What an opener presets on a new voucher row (data/OpenWindows.h).
+using YeniKasaFisi = data::YeniKasaFisi;
 
 // A new voucher row (origin 1) with the presets; true when it was saved.
 // Nothing happens (false) while a cash voucher is open. `lists` are re-read

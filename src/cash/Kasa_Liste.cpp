@@ -5,9 +5,9 @@
 #include "cash/Kasa_Sorgu.h"
 #include "data/KasaKodlari.h"
 #include "data/KasaSatiri.h"
+#include "data/OpenWindows.h"
 #include "data/Sorgu_Kasa.h"
 #include "data/datamodul.h"
-#include "orders/Siparis_Kart.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/dataset/Saving.h"
 #include "platform/grid/DataGrid.h"
@@ -333,7 +333,7 @@ void Kasa_Liste::duzenle()
     switch (Tbl_Rapor_Kasa->value(row, ISLEM_YERI).toInt()) {
     case SiparisTahsilat:
         // The order's payments may change there: the list shows them after.
-        if (orders::editOrderModal(dm_, window(), Tbl_Rapor_Kasa->value(row, QStringLiteral("SIPARIS_ID"))))
+        if (data::OpenWindows::openers().editOrderModal(dm_, window(), Tbl_Rapor_Kasa->value(row, QStringLiteral("SIPARIS_ID"))))
             Messages::attempt(this, [this] { dataset::reread({Tbl_Rapor_Kasa}); });
         break;
     case KasaFisi:

@@ -1,13 +1,12 @@
 #include "customers/Cari_Hesaplar.h"
 
-#include "cash/Kasa_Fis.h"
 #include "customers/Cari_Fis.h"
 #include "customers/Depozito.h"
 #include "data/KapDurumu.h"
 #include "data/KasaKodlari.h"
 #include "data/KasaSatiri.h"
+#include "data/OpenWindows.h"
 #include "data/datamodul.h"
-#include "orders/Siparis_Kart.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/dataset/Saving.h"
 #include "platform/grid/DataGrid.h"
@@ -371,7 +370,7 @@ void Cari_Hesaplar::tahsilat()
     const QVariant cari = currentCustomer();
     if (cari.isNull())
         return;
-    cash::yeniKasaFisi(dm_, window(), {cari, int(data::Gelir), 1});
+    data::OpenWindows::openers().newCashVoucher(dm_, window(), {cari, int(data::Gelir), 1});
 }
 
 void Cari_Hesaplar::odeme()
@@ -379,7 +378,7 @@ void Cari_Hesaplar::odeme()
     const QVariant cari = currentCustomer();
     if (cari.isNull())
         return;
-    cash::yeniKasaFisi(dm_, window(), {cari, int(data::Gider), 2});
+    data::OpenWindows::openers().newCashVoucher(dm_, window(), {cari, int(data::Gider), 2});
 }
 
 void Cari_Hesaplar::hareketDuzenle()
@@ -388,10 +387,10 @@ void Cari_Hesaplar::hareketDuzenle()
         return;
     const int yer = currentValue(Hareketler, ISLEM_YERI).toInt();
     if (yer == SiparisSatiri || yer == data::SiparisTahsilat) {
-        if (orders::editOrderModal(dm_, window(), currentValue(Hareketler, QStringLiteral("SIPARIS_ID"))))
+        if (data::OpenWindows::openers().editOrderModal(dm_, window(), currentValue(Hareketler, QStringLiteral("SIPARIS_ID"))))
             rereadAfterVoucher();
     } else if (yer == data::KasaFisi || yer == data::CariFis) {
-        cash::kasaFisiDuzenle(dm_, window(), currentValue(Hareketler, QStringLiteral("KASA_ID")));
+        data::OpenWindows::openers().editCashVoucher(dm_, window(), currentValue(Hareketler, QStringLiteral("KASA_ID")));
     }
 }
 
@@ -424,7 +423,7 @@ void Cari_Hesaplar::siparisEkle()
     const QVariant cari = currentCustomer();
     if (cari.isNull())
         return;
-    orders::newOrderForCustomer(dm_, window(), cari);
+    data::OpenWindows::openers().newOrderForCustomer(dm_, window(), cari);
 }
 
 void Cari_Hesaplar::siparisDuzenle()
@@ -435,7 +434,7 @@ void Cari_Hesaplar::siparisDuzenle()
         return;
     }
     const QString field = sekme == Siparisler ? QStringLiteral("ID") : QStringLiteral("SIPARIS_ID");
-    orders::editOrder(dm_, window(), currentValue(sekme, field));
+    data::OpenWindows::openers().editOrder(dm_, window(), currentValue(sekme, field));
 }
 
 void Cari_Hesaplar::zimmetEkle()

@@ -1,5 +1,7 @@
 #include "data/OpenWindows.h"
 
+#include <utility>
+
 namespace velora::data {
 
 namespace {
@@ -8,6 +10,12 @@ OpenOrderCard* openOrderCard = nullptr;
 QWidget* openCustomerCard = nullptr;
 QList<UnfinishedCard*> unfinished;
 
+WindowOpeners& registered()
+{
+    static WindowOpeners openers;
+    return openers;
+}
+
 }  // namespace
 
 OpenOrderCard* OpenWindows::orderCard() { return openOrderCard; }
@@ -15,6 +23,10 @@ OpenOrderCard* OpenWindows::orderCard() { return openOrderCard; }
 QWidget* OpenWindows::customerCard() { return openCustomerCard; }
 
 QList<UnfinishedCard*> OpenWindows::unfinishedCards() { return unfinished; }
+
+const WindowOpeners& OpenWindows::openers() { return registered(); }
+
+void OpenWindows::setOpeners(WindowOpeners openers) { registered() = std::move(openers); }
 
 OpenWindows::UnfinishedReference::UnfinishedReference(UnfinishedCard* card)
     : card_(card)

@@ -1,12 +1,18 @@
 #pragma once
-// Application-wide references to the open cards, and what other windows need
-// of the open order card. A card names itself here for its lifetime through a
-// reference object it holds as a member; the card opened last is the one
-// named, and destroying it clears the reference. Windows test the references
-// to know whether a card is open and reach it through its small interface.
+// Application-wide references to the open cards, what other windows need of
+// the open order card, and the openers through which one feature opens
+// another feature's windows. A card names itself here for its lifetime
+// through a reference object it holds as a member; the card opened last is
+// the one named, and destroying it clears the reference. Windows test the
+// references to know whether a card is open and reach it through its small
+// interface.
 
 #include <QList>
+#include <QString>
 #include <QVariant>
+
+#include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -48,9 +54,68 @@ public:
     virtual void refreshCustomerViews() = 0;
 };
 
+// What an opener presets on a new cash voucher row (customer tab "Tahsilat"
+// and "Ödeme": the customer, the direction and the type).
+struct YeniKasaFisi {
+    QVariant cariId;
+    QVariant gelirGider;
+    QVariant hareketTipi;
+};
+
+class TFrm_DataModule;
+
+// The windows a feature opens of another feature, each as the feature that
+// owns the window describes its opener. The program shell sets them all once
+// at start (app::registerWindows); a feature calls them knowing neither the
+// window nor its folder.
+struct WindowOpeners {
+    using Parent = QWidget*;
+
+    // ---- The order card (orders/Siparis_Kart.h): each refuses while a card
+    // is open and brings that card to the front.
+    // A new order without customer.
+    std::function<void(TFrm_DataModule&, Parent)> newOrder;
+    // A new order for the customer.
+    std::function<void(TFrm_DataModule&, Parent, const QVariant& customerId)> newOrderForCustomer;
+    // A new order for a caller on the line with the number: the ID of the
+    // order the card shows, nothing when the card was not shown.
+    std::function<std::optional<qint64>(TFrm_DataModule&, Parent, const QString& line, const QString& number,
+                                        int customerId)>
+        newOrderFromCall;
+    // The order SIPARIS.ID, not modal.
+    std::function<void(TFrm_DataModule&, Parent, const QVariant& orderId)> editOrder;
+    // The order SIPARIS.ID shown modally in editing: true when it was saved.
+    std::function<bool(TFrm_DataModule&, Parent, const QVariant& orderId)> editOrderModal;
+
+    // ---- The customer windows (customers/cari_kart.h, Cari_Arama.h, Notlar.h)
+    // The customer's card from the order list (re-read afterwards).
+    std::function<void(TFrm_DataModule&, Parent, const QVariant& customerId)> editCustomerFromOrderList;
+    // The customer's card from the order card, not modal.
+    std::function<void(TFrm_DataModule&, Parent, const QVariant& customerId)> editCustomerFromOrderCard;
+    // A new customer with the order's telephone number: the new customer's
+    // ID, nothing when the card was cancelled.
+    std::function<std::optional<qint64>(TFrm_DataModule&, Parent, const QVariant& telephone)> newCustomerFromOrder;
+    // The customer search, modal; the chosen customer is written into the
+    // open order card's order.
+    std::function<void(TFrm_DataModule&, Parent)> searchCustomer;
+    // The notes of the product list's current row, modal.
+    std::function<void(TFrm_DataModule&, Parent)> productNotes;
+
+    // ---- The price picker (stock/Stok_Fiyat.h) for the order card's current line.
+    std::function<void(TFrm_DataModule&, OpenOrderCard&, Parent)> pickPrice;
+
+    // ---- The cash voucher (cash/Kasa_Fis.h), modal: true when it was saved.
+    std::function<bool(TFrm_DataModule&, Parent, const YeniKasaFisi&)> newCashVoucher;
+    std::function<bool(TFrm_DataModule&, Parent, const QVariant& id)> editCashVoucher;
+};
+
 class OpenWindows {
 public:
     OpenWindows() = delete;
+
+    // The openers the program set; each is empty until then.
+    static const WindowOpeners& openers();
+    static void setOpeners(WindowOpeners openers);
 
     static OpenOrderCard* orderCard();
     static QWidget* customerCard();

@@ -1,7 +1,5 @@
 #include "orders/Siparis_Kart.h"
 
-#include "customers/Cari_Arama.h"
-#include "customers/cari_kart.h"
 #include "data/DataPaths.h"
 #include "data/KapDurumu.h"
 #include "data/datamodul_rapor.h"
@@ -598,7 +596,7 @@ void TFrm_Siparis_Kart::teslimEdildiClicked(bool on)
 
 void TFrm_Siparis_Kart::cariEkle()
 {
-    const std::optional<qint64> id = customers::TFrm_Cari_Kart::newFromOrder(dm_, this, orderTelephone());
+    const std::optional<qint64> id = data::OpenWindows::openers().newCustomerFromOrder(dm_, this, orderTelephone());
     if (!id)
         return;  // cancelled: the order keeps its customer
     newCustomerId_ = *id;
@@ -617,7 +615,7 @@ void TFrm_Siparis_Kart::cariKart()
         Messages::information(this, QStringLiteral("Rehber Kaydı Bulunamadı !"));
         return;
     }
-    customers::TFrm_Cari_Kart::editFromOrderCard(dm_, this, id);
+    data::OpenWindows::openers().editCustomerFromOrderCard(dm_, this, id);
 }
 
 void TFrm_Siparis_Kart::cariAra()
@@ -625,7 +623,7 @@ void TFrm_Siparis_Kart::cariAra()
     if (!Tbl_Siparis->isActive() || Tbl_Siparis->currentRow() < 0)
         return;
     const QVariant before = Tbl_Siparis->value(CARI_ID);
-    customers::TFrm_Cari_Arama::execute(dm_, this);
+    data::OpenWindows::openers().searchCustomer(dm_, this);
     if (!Tbl_Siparis->isActive() || Tbl_Siparis->currentRow() < 0)
         return;
     const QVariant after = Tbl_Siparis->value(CARI_ID);

@@ -1,6 +1,6 @@
 #include "orders/Siparis_Liste.h"
 
-#include "customers/cari_kart.h"
+#include "data/OpenWindows.h"
 #include "data/Sorgu_Kasa.h"
 #include "data/datamodul.h"
 #include "orders/Siparis_Kart.h"
@@ -248,7 +248,7 @@ void Siparis_Liste::hesapBilgisi()
         return;
     }
     // Refuses an order without customer; re-reads the list afterwards.
-    customers::TFrm_Cari_Kart::editFromOrderList(dm_, window(), list.value(row, CARI_ID));
+    data::OpenWindows::openers().editCustomerFromOrderList(dm_, window(), list.value(row, CARI_ID));
 }
 
 void Siparis_Liste::gruplandir(const QString& field)

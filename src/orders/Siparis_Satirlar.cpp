@@ -9,7 +9,6 @@
 #include "orders/CellGrid.h"
 #include "platform/dataset/Saving.h"
 #include "platform/ui/Messages.h"
-#include "stock/Stok_Fiyat.h"
 
 namespace velora::orders {
 
@@ -230,7 +229,7 @@ void TFrm_Siparis_Kart::fiyatSec()
         Messages::warning(this, QStringLiteral("Kayıt bulunamadı !"));
         return;
     }
-    stock::TFrm_Stok_Fiyat::pick(dm_, *this, this);
+    data::OpenWindows::openers().pickPrice(dm_, *this, this);
     Messages::attempt(this, [this] {
         if (Tbl_Siparis->isActive() && Tbl_Siparis->currentRow() >= 0)
             Tbl_Siparis->edit();

@@ -1,8 +1,8 @@
 // The commands of the stock tab.
 
 #include "data/GroupTree.h"
+#include "data/OpenWindows.h"
 #include "data/datamodul.h"
-#include "orders/Siparis_Kart.h"
 #include "platform/dataset/Saving.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Messages.h"
@@ -12,7 +12,6 @@
 #include "stock/Stok_Fis.h"
 #include "stock/Stok_Sayfasi.h"
 
-#include "customers/Notlar.h"
 #include "stock/stok_kart.h"
 
 #include <QAction>
@@ -131,7 +130,7 @@ void Stok_Sayfasi::notlar()
         return;
     }
     dm_.Tbl_Stok_Liste->setCurrentRow(row);
-    customers::TFrm_Notlar::execute(dm_, customers::TFrm_Notlar::Stok, window());
+    data::OpenWindows::openers().productNotes(dm_, window());
 }
 
 void Stok_Sayfasi::kayitSil()
@@ -251,7 +250,7 @@ void Stok_Sayfasi::hareketDuzenle()
     const int kind = moves.value(row, QStringLiteral("ISLEM_YERI")).toInt();
     const QVariant id = moves.value(row, ID);
     if (kind == Siparis) {
-        orders::editOrder(dm_, window(), moves.value(row, QStringLiteral("SIPARIS_ID")));
+        data::OpenWindows::openers().editOrder(dm_, window(), moves.value(row, QStringLiteral("SIPARIS_ID")));
         return;
     }
     if (kind < Arttir || kind > Dolum)
@@ -314,7 +313,7 @@ void Stok_Sayfasi::hareketExcel() { grdHareket_->exportWithDialog(window()); }
 
 // ---------------------------------------------------------------- order lines
 
-void Stok_Sayfasi::siparisEkle() { orders::newOrder(dm_, window()); }
+void Stok_Sayfasi::siparisEkle() { data::OpenWindows::openers().newOrder(dm_, window()); }
 
 void Stok_Sayfasi::siparisDuzenle()
 {
@@ -325,7 +324,7 @@ void Stok_Sayfasi::siparisDuzenle()
         Messages::information(this, NotFound);
         return;
     }
-    orders::editOrder(dm_, window(), list.value(row, QStringLiteral("SIPARIS_ID")));
+    data::OpenWindows::openers().editOrder(dm_, window(), list.value(row, QStringLiteral("SIPARIS_ID")));
 }
 
 void Stok_Sayfasi::siparisAra() { grdSiparis_->searchIn(QStringLiteral("CARI_ADI")); }
