@@ -28,6 +28,19 @@ bool hasVersionTable(fb::Attachment& att)
                .toInt() > 0;
 }
 
+bool holdsObject(fb::Attachment& att, const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
+    return fb::selectValue(tr, QStringLiteral("select (select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = :N)"
+                                              " + (select count(*) from RDB$INDICES where RDB$INDEX_NAME = :N)"
+                                              " from RDB$DATABASE"),
+                           {{QStringLiteral("N"), name}})
+               .toInt()
+        > 0;
+}
+
 }  // namespace
 
 QList<UpgradeStep> companyUpgradeSteps()
@@ -36,18 +49,20 @@ QList<UpgradeStep> companyUpgradeSteps()
     static const struct {
         const char* script;
         const char* title;
+        const char* marker;
     } steps[] = {
-        {"satir_fiyati.sql", "Sipariş satırı fiyatları ve dizinler"},
-        {"kasa_ozet.sql", "Günlük kasa toplamları"},
-        {"stok_ozet.sql", "Stok toplamları"},
-        {"cagri.sql", "Çağrı kayıtları ve olaylar"},
-        {"telefon_anahtari.sql", "Telefon anahtarları"},
-        {"cari_kap.sql", "Müşterideki kaplar"},
+        {"satir_fiyati.sql", "Sipariş satırı fiyatları ve dizinler", "SIPARIS_STOK_STOK_SIRA"},
+        {"kasa_ozet.sql", "Günlük kasa toplamları", "KASA_OZET"},
+        {"stok_ozet.sql", "Stok toplamları", "STOK_OZET"},
+        {"cagri.sql", "Çağrı kayıtları ve olaylar", "CAGRI"},
+        {"telefon_anahtari.sql", "Telefon anahtarları", "CARI_TELEFON"},
+        {"cari_kap.sql", "Müşterideki kaplar", "CARI_KAP"},
     };
     QList<UpgradeStep> out;
     int version = 0;
     for (const auto& s : steps)
-        out.append({++version, schemaScript(QString::fromLatin1(s.script)), QString::fromUtf8(s.title)});
+        out.append({++version, schemaScript(QString::fromLatin1(s.script)), QString::fromUtf8(s.title),
+                    QString::fromLatin1(s.marker)});
     return out;
 }
 
@@ -105,10 +120,25 @@ void applyUpgradeSteps(fb::Attachment& att, const QList<UpgradeStep>& steps,
                        const std::function<void(const UpgradeStep&)>& before)
 {
     int version = schemaVersion(att);
+    const bool unversioned = !hasVersionTable(att);
     bool madeTable = false;
     for (const UpgradeStep& step : steps) {
         if (step.version <= version)
             continue;
+        if (unversioned && holdsObject(att, step.marker)) {
+            // Already there (a database from a newer template than the
+            // first, or brought up to date by hand): recorded, not run.
+            if (!madeTable && !hasVersionTable(att)) {
+                att.executeDdl(QString::fromLatin1(kVersionTable));
+                madeTable = true;
+            }
+            fb::Transaction tr(att);
+            fb::exec(tr, QStringLiteral("update or insert into SURUM (ID, SURUM) values (1, :SURUM) matching (ID)"),
+                     {{QStringLiteral("SURUM"), step.version}});
+            tr.commit();
+            version = step.version;
+            continue;
+        }
         if (before)
             before(step);
         bool partial = false;

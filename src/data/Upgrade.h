@@ -21,6 +21,11 @@ struct UpgradeStep {
     int version = 0;  // the version the database has once the step is done
     QString script;   // the script's text
     QString title;    // what it brings, in the user's words
+    // A table or index the step makes. A database without a recorded
+    // version (made before versions were kept, perhaps brought up to date
+    // by hand with some of the scripts) already holds the step when it has
+    // this object; the step is then only recorded, not run again.
+    QString marker;
 };
 
 // The steps of the company databases and of FIRMA.FDB, in order.

@@ -124,7 +124,7 @@ private slots:
             makeFirstSchemaDatabase(file);
         const State before = stateOf(file);
         QList<data::UpgradeStep> steps = old ? QList<data::UpgradeStep>() : data::companyUpgradeSteps();
-        steps.append({data::latestVersion(steps) + 1, script, QStringLiteral("Deneme")});
+        steps.append({data::latestVersion(steps) + 1, script, QStringLiteral("Deneme"), QString()});
 
         Messages::Capture capture;
         QVERIFY(!app::bringSchemaUpToDate(nullptr, test::TempDataFolder::params(file), folder.path(),

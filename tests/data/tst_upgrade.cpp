@@ -114,6 +114,47 @@ private slots:
         QCOMPARE(tool.exitCode(), 0);
     }
 
+    // A database made before versions were kept holds some steps already
+    // (a newer template than the first, or scripts run by hand): those are
+    // recorded, only the missing ones run, and it ends equal to a new one.
+    void unversionedDatabaseRunsOnlyMissingSteps_data()
+    {
+        QTest::addColumn<int>("alreadyIn");  // the steps it holds
+        QTest::newRow("first four by hand") << 4;
+        QTest::newRow("every step") << int(data::companyUpgradeSteps().size());
+    }
+    void unversionedDatabaseRunsOnlyMissingSteps()
+    {
+        QFETCH(int, alreadyIn);
+        test::TempDataFolder folder;
+        const QString oldFile = folder.path() + QStringLiteral("/ESKI.FDB");
+        fb::Attachment old;
+        old.create(test::TempDataFolder::params(oldFile));
+        old.executeScript(firstSchema());
+        const auto steps = data::companyUpgradeSteps();
+        data::applyUpgradeSteps(old, steps.mid(0, alreadyIn), {});
+        old.detach();  // the table was used on this connection
+        old.attach(test::TempDataFolder::params(oldFile));
+        old.executeDdl(QStringLiteral("DROP TABLE SURUM"));
+        QCOMPARE(data::schemaVersion(old), 0);
+
+        QStringList ran;
+        data::applyUpgradeSteps(old, steps, [&](const data::UpgradeStep& s) { ran.append(s.title); });
+        QStringList missing;
+        for (const auto& s : steps.mid(alreadyIn))
+            missing.append(s.title);
+        QCOMPARE(ran, missing);
+        QCOMPARE(data::schemaVersion(old), data::latestVersion(steps));
+
+        const QString newFile = folder.path() + QStringLiteral("/YENI.FDB");
+        data::createDatabaseFromScript(test::TempDataFolder::params(newFile), QStringLiteral("data.sql"));
+        fb::Attachment fresh;
+        fresh.attach(test::TempDataFolder::params(newFile));
+        const QStringList a = test::schemaSnapshot(old);
+        const QStringList b = test::schemaSnapshot(fresh);
+        QVERIFY2(a == b, qPrintable(test::snapshotDifference(a, b)));
+    }
+
     // The shipped templates carry the version of the last step.
     void templatesAreCurrent()
     {
