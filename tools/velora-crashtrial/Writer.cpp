@@ -78,7 +78,8 @@ private:
     QVariant any(const QVector<QVariant>& from) { return from[int(rng_.bounded(int(from.size())))]; }
     double amount(int most) { return double(rng_.bounded(most * 100) + 1) / 100.0; }
 
-    // The journal line goes out only after the commit returned.
+    // A saved record is noted only after its commit returned (a deletion
+    // before its commit, see deleteOrder).
     void note(const QString& line)
     {
         journal_.write(line.toUtf8() + '\n');
@@ -243,8 +244,11 @@ private:
         if (order.rowCount() == 0)
             return;
         dataset::deleteCurrent(tr, order);
-        tr.commit();
+        // Noted before the commit: a kill between the commit and the note
+        // would leave a deleted order counted as saved. Noted and then not
+        // committed, the order is only no longer checked.
         note(QStringLiteral("gone %1").arg(id.toLongLong()));
+        tr.commit();
     }
 
     // A cash voucher row: income or expense at a cash box.
