@@ -28,6 +28,22 @@ bool hasVersionTable(fb::Attachment& att)
                .toInt() > 0;
 }
 
+// The version a database has once the transaction commits.
+void recordVersion(fb::Transaction& tr, int version)
+{
+    fb::exec(tr, QStringLiteral("update or insert into SURUM (ID, SURUM) values (1, :SURUM) matching (ID)"),
+             {{QStringLiteral("SURUM"), version}});
+}
+
+// Makes the version table when the database has none; true when it did.
+bool makeVersionTable(fb::Attachment& att)
+{
+    if (hasVersionTable(att))
+        return false;
+    att.executeDdl(QString::fromLatin1(kVersionTable));
+    return true;
+}
+
 bool holdsObject(fb::Attachment& att, const QString& name)
 {
     if (name.isEmpty())
@@ -128,13 +144,9 @@ void applyUpgradeSteps(fb::Attachment& att, const QList<UpgradeStep>& steps,
         if (unversioned && holdsObject(att, step.marker)) {
             // Already there (a database from a newer template than the
             // first, or brought up to date by hand): recorded, not run.
-            if (!madeTable && !hasVersionTable(att)) {
-                att.executeDdl(QString::fromLatin1(kVersionTable));
-                madeTable = true;
-            }
+            madeTable = makeVersionTable(att) || madeTable;
             fb::Transaction tr(att);
-            fb::exec(tr, QStringLiteral("update or insert into SURUM (ID, SURUM) values (1, :SURUM) matching (ID)"),
-                     {{QStringLiteral("SURUM"), step.version}});
+            recordVersion(tr, step.version);
             tr.commit();
             version = step.version;
             continue;
@@ -143,10 +155,7 @@ void applyUpgradeSteps(fb::Attachment& att, const QList<UpgradeStep>& steps,
             before(step);
         bool partial = false;
         try {
-            if (!madeTable && !hasVersionTable(att)) {
-                att.executeDdl(QString::fromLatin1(kVersionTable));
-                madeTable = true;
-            }
+            madeTable = makeVersionTable(att) || madeTable;
             fb::Transaction tr(att);
             bool schemaChanged = false;
             for (const QString& sql : fb::splitScript(step.script)) {
@@ -162,8 +171,7 @@ void applyUpgradeSteps(fb::Attachment& att, const QList<UpgradeStep>& steps,
                 fb::executeIn(tr, sql);
                 schemaChanged = schemaChanged || !rows;
             }
-            fb::exec(tr, QStringLiteral("update or insert into SURUM (ID, SURUM) values (1, :SURUM) matching (ID)"),
-                     {{QStringLiteral("SURUM"), step.version}});
+            recordVersion(tr, step.version);
             tr.commit();
         } catch (const fb::Error& e) {
             if (madeTable && version == 0 && !partial) {
