@@ -1,7 +1,7 @@
 #pragma once
 // Reading and running SQL scripts statement by statement.
 
-#include "platform/fb/Fb.h"
+#include "platform/fb/Transaction.h"
 
 #include <QStringList>
 

@@ -1,16 +1,26 @@
 #pragma once
-// The engine's services beyond validation: backup and restore through the
+// The engine's services: validation, backup and restore through the
 // services manager of the engine that serves the file (the embedded engine's
 // "service_mgr" for a local path, the server's for "host:path"), taking a
 // database away from everyone and giving it back, the connections others
 // hold, and the refresh of the index statistics.
 
-#include "platform/fb/Fb.h"
+#include "platform/fb/Attachment.h"
+
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
 
 namespace velora::fb {
+
+// The engine's online validation of a database's tables and indexes (their
+// pages, records and index entries), run through the services manager of the
+// engine that serves the file, without taking the database away from others.
+// Returns the engine's lines that report a fault, empty for a sound database.
+// Throws Error when the validation cannot run (no services manager, no
+// right, a file the engine cannot open at all).
+QStringList validateDatabase(const ConnectParams& params, int lockTimeoutSeconds = 1);
 
 // A line of a long service's verbose output, as the engine writes it.
 using ServiceLine = std::function<void(const QString&)>;

@@ -1,0 +1,23 @@
+#pragma once
+// Reading SQL text piece by piece: quoted strings and names and comments
+// hold no statement end and no parameter, so scripts are split and :name
+// parameters found only outside them.
+
+#include <QString>
+#include <QStringList>
+
+namespace velora::fb {
+
+// What starts at a place of SQL text.
+enum class SqlPiece { Other, Quoted, LineComment, BlockComment };
+
+// The piece starting at `at`; for all but Other, *end is the place just past
+// it (a line comment ends before its line break, an unclosed piece at the
+// end of the text).
+SqlPiece sqlPieceAt(const QString& sql, int at, int* end);
+
+// Replaces :name parameters outside strings, quoted names and comments by '?'
+// and returns the names in order (a name may repeat). Exposed for tests.
+QString translateNamedParameters(const QString& sql, QStringList* names);
+
+}  // namespace velora::fb
