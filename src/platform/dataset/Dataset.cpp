@@ -651,11 +651,7 @@ void Dataset::remove()
     } else {
         writeRow(r, RowStatus::Deleted);
     }
-    emit rowAboutToBeRemoved(at);
-    rows_.remove(at);
-    emit rowRemoved(at);
-    current_ = std::min(at, int(rows_.size()) - 1);
-    emit currentRowChanged(current_);
+    dropCurrentRow();
 }
 
 bool Dataset::readRow(const QString& sql, const QVariant& key, QVector<QVariant>* values)
@@ -688,16 +684,8 @@ void Dataset::refreshFields(const QStringList& fields)
     for (const QString& f : fields)
         names << checkedIdentifier(f);
     const QString sql = QStringLiteral("select %1 from %2 where %3 = :KEY").arg(names.join(','), table_, keyField_);
-    Row& r = rows_[current_];
-    QVector<QVariant> values = r.values;
-    if (!readRow(sql, key(), &values)) {
+    if (!rereadCurrent(sql))
         refreshRow();  // the row is gone: dropped as a full re-read drops it
-        return;
-    }
-    r.values = values;
-    if (r.status == RowStatus::Unmodified)
-        r.original = values;
-    emit rowChanged(current_);
 }
 
 void Dataset::refreshRow()
@@ -707,31 +695,40 @@ void Dataset::refreshRow()
         return;
     if (isEditing())
         post();
-    Row& r = rows_[current_];
     // A cached change not yet applied is newer than anything stored: a row
     // added or changed in this dataset keeps what the user gave it (an added
     // row is not in the database yet and must not be taken for one deleted).
-    if (cached_ && r.status != RowStatus::Unmodified)
+    if (cached_ && rows_[current_].status != RowStatus::Unmodified)
         return;
-    QVector<QVariant> values = r.values;
     QString sql = refreshSql_;
     if (sql.isEmpty())
         sql = QStringLiteral("select * from (%1) r__ where r__.%2 = :KEY")
                   .arg(withoutOrderBy(selectSql_), keyField_);
-    if (!readRow(sql, key(), &values)) {
-        // The row is gone (deleted elsewhere): drop it from the list.
-        const int at = current_;
-        emit rowAboutToBeRemoved(at);
-        rows_.remove(at);
-        emit rowRemoved(at);
-        current_ = std::min(at, int(rows_.size()) - 1);
-        emit currentRowChanged(current_);
-        return;
-    }
+    if (!rereadCurrent(sql))
+        dropCurrentRow();  // the row is gone (deleted elsewhere)
+}
+
+bool Dataset::rereadCurrent(const QString& sql)
+{
+    Row& r = rows_[current_];
+    QVector<QVariant> values = r.values;
+    if (!readRow(sql, key(), &values))
+        return false;
     r.values = values;
     if (r.status == RowStatus::Unmodified)
         r.original = values;
     emit rowChanged(current_);
+    return true;
+}
+
+void Dataset::dropCurrentRow()
+{
+    const int at = current_;
+    emit rowAboutToBeRemoved(at);
+    rows_.remove(at);
+    emit rowRemoved(at);
+    current_ = std::min(at, int(rows_.size()) - 1);
+    emit currentRowChanged(current_);
 }
 
 void Dataset::refresh()

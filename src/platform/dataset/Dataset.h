@@ -188,6 +188,11 @@ private:
     QVariant asRead(const QVariant& v) const;
     fb::Statement& statement(const QString& sql);
     bool readRow(const QString& sql, const QVariant& key, QVector<QVariant>* values);
+    // Reads the current row's columns the statement gives, by its key; false
+    // when the row is gone.
+    bool rereadCurrent(const QString& sql);
+    // Takes the current row out of the list (not out of the database).
+    void dropCurrentRow();
     void masterMoved();
     QVector<int> writableIndexes() const;
 

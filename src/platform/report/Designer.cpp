@@ -119,17 +119,11 @@ Designer::~Designer() { delete printer_; }
 
 QString Designer::fileText(const QString& file)
 {
-    QFile in(file);
-    if (!in.exists())
+    const std::optional<QByteArray> bytes = Report::readFile(file);
+    if (!bytes)
         return Template::emptyText();
-    if (in.size() > Report::MaxFileBytes)
-        throw TemplateError(0, QStringLiteral("Şablon dosyası bir şablon için fazla büyük: %1")
-                                   .arg(QDir::toNativeSeparators(file)));
-    if (!in.open(QIODevice::ReadOnly))
-        throw TemplateError(0, QStringLiteral("Şablon dosyası okunamadı: %1\n%2")
-                                   .arg(QDir::toNativeSeparators(file), in.errorString()));
     QStringDecoder utf8(QStringDecoder::Utf8);
-    return utf8(in.readAll());
+    return utf8(*bytes);
 }
 
 void Designer::design(Report& report, QWidget* parent)

@@ -285,21 +285,29 @@ void Report::clear()
     tmpl_ = Template();
 }
 
-void Report::load(const QString& file)
+std::optional<QByteArray> Report::readFile(const QString& file)
 {
-    file_ = file;
-    clear();
     QFile in(file);
     if (!in.exists())
-        return;
+        return std::nullopt;
     if (QFileInfo(file).size() > MaxFileBytes)
         throw TemplateError(0, QStringLiteral("Şablon dosyası bir şablon için fazla büyük: %1")
                                    .arg(QDir::toNativeSeparators(file)));
     if (!in.open(QIODevice::ReadOnly))
         throw TemplateError(0, QStringLiteral("Şablon dosyası okunamadı: %1\n%2")
                                    .arg(QDir::toNativeSeparators(file), in.errorString()));
+    return in.readAll();
+}
+
+void Report::load(const QString& file)
+{
+    file_ = file;
+    clear();
+    const std::optional<QByteArray> bytes = readFile(file);
+    if (!bytes)
+        return;
     QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8(in.readAll());
+    const QString text = utf8(*bytes);
     if (utf8.hasError())
         throw TemplateError(0, QStringLiteral("Şablon dosyası UTF-8 metin değil: %1").arg(QDir::toNativeSeparators(file)));
     setText(text);

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QPagedPaintDevice;
 class QTextDocument;
@@ -81,6 +82,9 @@ public:
 
     // The largest template file read.
     static constexpr qint64 MaxFileBytes = 1024 * 1024;
+    // The bytes of a template file, none when there is no such file. Throws
+    // TemplateError for a file too large for a template or not readable.
+    static std::optional<QByteArray> readFile(const QString& file);
 
 private:
     QString value(const FieldRef& ref, int row) const;

@@ -6,26 +6,36 @@
 
 namespace velora::ui {
 
-namespace {
-
-bool blank(const QString& text, QChar separator)
+MaskedEdit::MaskedEdit(QWidget* parent, const QString& inputMask, QChar separator)
+    : QLineEdit(parent)
+    , separator_(separator)
 {
-    for (QChar c : text)
-        if (c != separator && !c.isSpace())
+    setInputMask(inputMask);
+    connect(this, &QLineEdit::textEdited, this, &MaskedEdit::valueEdited);
+}
+
+bool MaskedEdit::isBlank() const
+{
+    for (QChar c : text())
+        if (c != separator_ && !c.isSpace())
             return false;
     return true;
 }
 
-}  // namespace
-
-DateEdit::DateEdit(QWidget* parent)
-    : QLineEdit(parent)
+void MaskedEdit::keyPressEvent(QKeyEvent* event)
 {
-    setInputMask(QStringLiteral("99.99.9999;_"));
-    connect(this, &QLineEdit::textEdited, this, &DateEdit::valueEdited);
+    if (event->key() == Qt::Key_Delete && !isReadOnly()) {
+        clear();
+        emit valueEdited();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
-bool DateEdit::isBlank() const { return blank(text(), u'.'); }
+DateEdit::DateEdit(QWidget* parent)
+    : MaskedEdit(parent, QStringLiteral("99.99.9999;_"), u'.')
+{
+}
 
 QDate DateEdit::date() const { return QDate::fromString(text(), DateFormat); }
 
@@ -38,25 +48,11 @@ QVariant DateEdit::value() const
     return date();
 }
 
-void DateEdit::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Delete && !isReadOnly()) {
-        clear();
-        emit valueEdited();
-        return;
-    }
-    QLineEdit::keyPressEvent(event);
-}
-
 TimeEdit::TimeEdit(QWidget* parent, bool withSeconds)
-    : QLineEdit(parent)
+    : MaskedEdit(parent, withSeconds ? QStringLiteral("99:99:99;_") : QStringLiteral("99:99;_"), u':')
     , format_(withSeconds ? TimeFormat : ShortTimeFormat)
 {
-    setInputMask(withSeconds ? QStringLiteral("99:99:99;_") : QStringLiteral("99:99;_"));
-    connect(this, &QLineEdit::textEdited, this, &TimeEdit::valueEdited);
 }
-
-bool TimeEdit::isBlank() const { return blank(text(), u':'); }
 
 QTime TimeEdit::time() const { return QTime::fromString(text(), format_); }
 
@@ -67,16 +63,6 @@ QVariant TimeEdit::value() const
     if (isBlank())
         return QVariant(QMetaType(QMetaType::QTime));
     return time();
-}
-
-void TimeEdit::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Delete && !isReadOnly()) {
-        clear();
-        emit valueEdited();
-        return;
-    }
-    QLineEdit::keyPressEvent(event);
 }
 
 }  // namespace velora::ui

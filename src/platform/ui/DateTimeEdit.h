@@ -9,38 +9,43 @@
 
 namespace velora::ui {
 
-class DateEdit : public QLineEdit {
+// What both editors share: the input mask, blank while it holds nothing but
+// its separators, Delete emptying it, and valueEdited() on each change the
+// user makes.
+class MaskedEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    bool isBlank() const;
+
+signals:
+    void valueEdited();
+
+protected:
+    MaskedEdit(QWidget* parent, const QString& inputMask, QChar separator);
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QChar separator_;
+};
+
+class DateEdit : public MaskedEdit {
     Q_OBJECT
 public:
     explicit DateEdit(QWidget* parent = nullptr);
     // Invalid when the field is empty or holds no real date.
     QDate date() const;
     void setDate(const QDate& date);
-    bool isBlank() const;
     // The value for a dataset field: a date, or null when blank.
     QVariant value() const;
-
-signals:
-    void valueEdited();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 };
 
-class TimeEdit : public QLineEdit {
+class TimeEdit : public MaskedEdit {
     Q_OBJECT
 public:
     explicit TimeEdit(QWidget* parent = nullptr, bool withSeconds = true);
     QTime time() const;
     void setTime(const QTime& time);
-    bool isBlank() const;
     QVariant value() const;
-
-signals:
-    void valueEdited();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QString format_;
