@@ -48,15 +48,19 @@ void readRows(fb::Transaction& tr, const QString& sql, const QVariantMap& params
     st.close();
 }
 
-// The page's list, read as the engine alone would read it for the view.
+// The page's list, read as the engine alone would read it for the view:
+// its first page of rows.
 void engineList(Context& c, const CariListeGorunum& view)
 {
     fb::Transaction tr(c.dm.Database);
     const customers::CariListeSorgusu q = customers::cariListeSorgusu(view);
+    const int page = c.dm.Tbl_Cari_Liste->fetchChunk();
     QVariantMap params = q.params;
+    params.insert("PAGE_FROM", INT_MIN);
+    params.insert("PAGE_ROWS", page);
     if (view.grouped)
         params.insert("PR_ID", c.dm.Tbl_Cari_Grup_Liste->value("PR_ID"));
-    readRows(tr, q.sql, params);
+    readRows(tr, q.sql, params, page);
     tr.rollback();
 }
 
@@ -251,9 +255,12 @@ int main(int argc, char** argv)
     c.dm.connectTo(c.file, "SYSDBA", "masterkey");
 
     customerList(c);
-    containerDebts(c);
-    withoutDeposit(c);
-    accountTabs(c);
+    if (bench::wanted(QStringLiteral("container-debt list")))
+        containerDebts(c);
+    if (bench::wanted(QStringLiteral("Depozitosuz Kaplar")))
+        withoutDeposit(c);
+    if (bench::wanted(QStringLiteral("account tab")))
+        accountTabs(c);
     for (const auto& r : messages.records())
         QTextStream(stderr) << "message: " << r.text << "\n";
     return 0;

@@ -1,7 +1,9 @@
 // The list grid with 100,000 rows (times VELORA_BENCH_SCALE) of order-like
-// data, shown offscreen: loading (with totals), filtering, sorting, grouping
-// and exporting, each against a plain loop over the same rows that gives the
-// same result without the grid.
+// data, shown offscreen: loading (with totals), filtering, sorting (the first
+// sort of a column, and a repeat), grouping and exporting, each against a
+// plain loop over the same rows that gives the same result without the grid.
+// A grid scenario ends when the view shows its result: the rows of its first
+// screen are read through the model, as painting them reads them.
 
 #include "common/BenchSupport.h"
 #include "platform/grid/DataGrid.h"
@@ -13,6 +15,8 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTextStream>
+#include <QTreeView>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -88,6 +92,39 @@ QList<grid::GridColumn> columns()
     return {number, durum, tarih, col("ID", "No"), col("AD", "Adı/Ünvanı"), col("SEHIR", "Şehir"), teslim, tutar};
 }
 
+// What painting the grid reads once a change is laid out: every cell of the
+// first screen of each block, with the roles the delegate draws from, and
+// the footers. Gives the number of cells read.
+int readFirstScreen(const grid::DataGrid& grid)
+{
+    int cells = 0;
+    QCoreApplication::processEvents();
+    static const int roles[] = {Qt::DisplayRole,    Qt::DecorationRole, Qt::TextAlignmentRole, Qt::BackgroundRole,
+                                Qt::ForegroundRole, Qt::FontRole,       Qt::CheckStateRole};
+    for (grid::Block b : {grid::Block::Left, grid::Block::Middle, grid::Block::Right}) {
+        QTreeView* v = grid.view(b);
+        if (!v || !v->isVisible())
+            continue;
+        const QAbstractItemModel* m = v->model();
+        const int height = v->viewport()->height();
+        for (QModelIndex row = v->indexAt(QPoint(1, 1)); row.isValid(); row = v->indexBelow(row)) {
+            if (v->visualRect(row).top() >= height)
+                break;
+            for (int c = 0; c < m->columnCount(row.parent()); ++c) {
+                if (v->isColumnHidden(c))
+                    continue;
+                const QModelIndex cell = row.siblingAtColumn(c);
+                for (int role : roles)
+                    (void)m->data(cell, role);
+                ++cells;
+            }
+        }
+    }
+    for (int c = 0; c < grid.columns().size(); ++c)
+        (void)grid.footerText(c);
+    return cells;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -104,7 +141,7 @@ int main(int argc, char** argv)
     grid.setColumns(columns());
     grid.resize(1000, 600);
     grid.show();
-    const auto settle = [] { QCoreApplication::processEvents(); };
+    const auto settle = [&grid] { (void)readFirstScreen(grid); };
     const int ad = model.fields.indexOf("AD"), sehir = model.fields.indexOf("SEHIR");
     const int tutar = model.fields.indexOf("TUTAR");
 
@@ -114,7 +151,6 @@ int main(int argc, char** argv)
         [&] {
             grid.setSourceModel(nullptr);
             grid.setSourceModel(&model);
-            (void)grid.footerText(grid.columns().size() - 1);
             settle();
         },
         [&] {
@@ -124,6 +160,8 @@ int main(int argc, char** argv)
             volatile double keep = sum;
             (void)keep;
         });
+
+    QTextStream(stderr) << "first screen: " << readFirstScreen(grid) << " cells\n";
 
     // Filtering: a new condition in the filter row on each run.
     const QStringList needles {"şah", "ka", "ilgaz", "ömer 1", "yıl"};
@@ -145,24 +183,42 @@ int main(int argc, char** argv)
         });
     grid.clearFilter();
 
-    // Sorting by a text column, alternating the direction.
-    bool ascending = true;
+    // Sorting by a text column: the first sort of the column (the grid has
+    // just been given its rows), and a repeat in the other direction.
+    const auto sortByName = [&](bool asc) {
+        QVector<int> order(n);
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            const int c = model.rows[a][ad].toString().compare(model.rows[b][ad].toString());
+            return asc ? c < 0 : c > 0;
+        });
+    };
     bench::runScenario(
-        "grid sort",
+        "grid sort, first of a column",
+        [&] {
+            grid.setSortColumn("AD", Qt::AscendingOrder);
+            settle();
+        },
+        [&] { sortByName(true); }, 5,
+        [&] {
+            grid.setSortColumn(QString());
+            grid.setSourceModel(nullptr);
+            grid.setSourceModel(&model);
+            QCoreApplication::processEvents();
+        });
+    grid.setSortColumn("AD", Qt::AscendingOrder);
+    settle();
+    bool ascending = false;
+    bench::runScenario(
+        "grid sort, repeat (the other direction)",
         [&] {
             grid.setSortColumn("AD", ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
             ascending = !ascending;
             settle();
         },
         [&] {
-            QVector<int> order(n);
-            std::iota(order.begin(), order.end(), 0);
-            const bool asc = ascending;
+            sortByName(ascending);
             ascending = !ascending;
-            std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-                const int c = model.rows[a][ad].toString().compare(model.rows[b][ad].toString());
-                return asc ? c < 0 : c > 0;
-            });
         });
     grid.setSortColumn(QString());
 

@@ -4,6 +4,9 @@
 // runs at a login; the scenario "after an unclean end" times the login that
 // still runs it, once, for comparison.
 //
+// Memory: logged in, every page of the main window shown and every list on
+// it scrolled to its end, the resident memory of the process is printed.
+//
 // The generated company and an empty company list are copied into a folder
 // of the bench's own (the login writes into the list, and another bench may
 // hold the generated file open).
@@ -18,8 +21,10 @@
 #include "data/datamodul.h"
 #include "platform/desktop/Credentials.h"
 #include "platform/fb/Fb.h"
+#include "platform/grid/DataGrid.h"
 #include "platform/ui/Messages.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -27,6 +32,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTreeView>
 #include <QTextStream>
 #include <algorithm>
 #include <vector>
@@ -43,6 +51,41 @@ public:
     void remove(const QString&) override {}
     QString errorText() const override { return QStringLiteral("no store in the bench"); }
 };
+
+// A field of /proc/self/status (VmRSS, VmHWM) in MB.
+double statusMb(const char* field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QString text = QString::fromLatin1(f.readAll());
+    const QRegularExpression re(QStringLiteral("%1:\\s*(\\d+) kB").arg(QLatin1String(field)));
+    const QRegularExpressionMatch m = re.match(text);
+    return m.hasMatch() ? m.captured(1).toDouble() / 1024.0 : 0;
+}
+
+// Scrolls each list of the page to its end, as a user holding the key down
+// would: the views ask for more rows until their models have no more.
+// Gives the rows the page's lists hold then.
+qint64 scrollEveryList(QWidget* page)
+{
+    qint64 rows = 0;
+    for (grid::DataGrid* grid : page->findChildren<grid::DataGrid*>()) {
+        QTreeView* v = grid->view(grid::Block::Middle);
+        if (!v || !v->model())
+            continue;
+        QAbstractItemModel* m = v->model();
+        for (int had = -1; had != m->rowCount();) {
+            had = m->rowCount();
+            v->scrollToBottom();
+            QCoreApplication::processEvents();
+            if (m->canFetchMore({}))
+                m->fetchMore({});
+        }
+        rows += m->rowCount();
+    }
+    return rows;
+}
 
 void copyOrDie(const QString& from, const QString& to)
 {
@@ -122,10 +165,12 @@ int main(int argc, char** argv)
     };
 
     bench::runScenario(QStringLiteral("login to the main window shown"), login, openAlone, 5, closeMain);
-    std::sort(afterTamam.begin(), afterTamam.end());
-    QTextStream(stdout) << QStringLiteral("  of which from \"Tamam\" to the main window shown: %1 ms (median)")
-                               .arg(afterTamam[afterTamam.size() / 2], 0, 'f', 1)
-                        << Qt::endl;
+    if (!afterTamam.empty()) {
+        std::sort(afterTamam.begin(), afterTamam.end());
+        QTextStream(stdout) << QStringLiteral("  of which from \"Tamam\" to the main window shown: %1 ms (median)")
+                                   .arg(afterTamam[afterTamam.size() / 2], 0, 'f', 1)
+                            << Qt::endl;
+    }
 
     // After an unclean end the login checks the whole database first.
     const auto uncleanLogin = [&] {
@@ -134,6 +179,41 @@ int main(int argc, char** argv)
     };
     bench::runScenario(QStringLiteral("login after an unclean end (full check)"), uncleanLogin, openAlone, 1,
                        closeMain);
+
+    if (bench::wanted(QStringLiteral("memory"))) {
+        login();
+        qint64 rows = 0;
+        const app::TFrm_Ana_Form::Page pages[] = {
+            app::TFrm_Ana_Form::Siparis, app::TFrm_Ana_Form::Cariler,        app::TFrm_Ana_Form::Stoklar,
+            app::TFrm_Ana_Form::Kasa,    app::TFrm_Ana_Form::Gunluk_Siparis, app::TFrm_Ana_Form::Zimmet};
+        for (app::TFrm_Ana_Form::Page p : pages) {
+            main->showPage(p);
+            QCoreApplication::processEvents();
+            QWidget* page = main->page(p);
+            scrollEveryList(page);
+            // The lists a page fills on a command: every customer, and both
+            // container lists.
+            if (QAction* all = page->findChild<QAction*>(QStringLiteral("TumunuGoster")))
+                all->trigger();
+            for (const char* button : {"Zimmetleri Listele", "Depozitosuz Kaplar"})
+                if (QPushButton* b = page->findChild<QPushButton*>(QString::fromUtf8(button)))
+                    b->click();
+            const qint64 pageRows = scrollEveryList(page);
+            rows += pageRows;
+            QTextStream(stdout) << QStringLiteral("memory: page %1, %2 rows in its lists, resident %3 MB")
+                                       .arg(int(p))
+                                       .arg(pageRows)
+                                       .arg(statusMb("VmRSS"), 0, 'f', 1)
+                                << Qt::endl;
+        }
+        QTextStream(stdout) << QStringLiteral("memory: every page and list to its end (%1 rows): resident %2 MB, "
+                                              "peak %3 MB")
+                                   .arg(rows)
+                                   .arg(statusMb("VmRSS"), 0, 'f', 1)
+                                   .arg(statusMb("VmHWM"), 0, 'f', 1)
+                            << Qt::endl;
+        closeMain();
+    }
     for (const ui::Messages::Record& r : capture.records())
         QTextStream(stdout) << QStringLiteral("message: %1").arg(r.text) << Qt::endl;
     QDir(folder).removeRecursively();

@@ -1,10 +1,12 @@
 #include "common/BenchSupport.h"
 
+#include "data/Upgrade.h"
 #include "platform/fb/Fb.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <algorithm>
 #include <cmath>
@@ -172,8 +174,16 @@ QString companyDatabase(const CompanySize& n)
                              .arg(n.linesPerOrder)
                              .arg(n.cashRows);
     const QString file = QDir(benchDir()).filePath(name);
-    if (QFile::exists(file))
+    if (QFile::exists(file)) {
+        // Made by an older template: the upgrade steps since, as a login runs them.
+        fb::Attachment att;
+        att.attach(params(file));
+        if (data::schemaVersion(att) < data::latestVersion(data::companyUpgradeSteps())) {
+            say(QStringLiteral("Veritabanı güncelleniyor / upgrading: %1").arg(file));
+            data::applyUpgradeSteps(att, data::companyUpgradeSteps());
+        }
         return file;
+    }
     const QString partial = file + QStringLiteral(".part");
     QFile::remove(partial);
     if (!QFile::copy(QStringLiteral(VELORA_TEMPLATE_DIR "/Bos_Data/DATA.FDB"), partial))
@@ -208,9 +218,20 @@ double median(std::vector<double> times)
 
 }  // namespace
 
+bool wanted(const QString& scenario)
+{
+    static const QString only = qEnvironmentVariable("VELORA_BENCH_ONLY");
+    if (only.isEmpty())
+        return true;
+    static const QRegularExpression re(only, QRegularExpression::CaseInsensitiveOption);
+    return re.match(scenario).hasMatch();
+}
+
 void runScenario(const QString& name, const std::function<void()>& work, const std::function<void()>& baseline,
                  int repeats, const std::function<void()>& after)
 {
+    if (!wanted(name))
+        return;
     // Each once to warm up, then in turns, so that whatever else the machine
     // does meanwhile weighs on both alike.
     timedMs(work, after);

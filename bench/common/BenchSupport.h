@@ -24,6 +24,11 @@ struct CompanySize {
 // sizes). Prints progress to stderr while generating.
 QString companyDatabase(const CompanySize& size);
 
+// VELORA_BENCH_ONLY, when set, is a regular expression (letter case aside):
+// only scenarios whose name it matches run. A group of scenarios may ask
+// first, to skip its setting up as well.
+bool wanted(const QString& scenario);
+
 // Runs each function `repeats` times (after one warm-up run) and prints
 //   <scenario>: <median ms> ms (baseline <median ms> ms, ratio <x>)
 // `after`, when given, runs after each run of either function, untimed (to

@@ -14,14 +14,14 @@ QString line(const char* text) { return QString::fromUtf8(text) + QLatin1Char('\
 
 // The day filters. Each keeps exactly the customers the day count
 // "current_date - max(tarih)" of the list selects (at least 30, 60 or 90
-// days; for "Hiç Vermeyenler" no dated order, or the latest dated today),
-// written as look-ups of the customer's orders by date, so that the engine
-// reads at most one order of a customer instead of all of them.
+// days; for "Hiç Vermeyenler" no dated order, or the latest dated today).
+// The latest date is the first key of the customer's orders in the
+// descending index on (CARI_ID, TARIH): one look-up a customer.
+QString latestOrder() { return QStringLiteral("(select max(tarih) from siparis where cari_id=cari.id)"); }
+
 QString daysAtLeast(int days)
 {
-    return QStringLiteral("and exists (select 1 from siparis where cari_id=cari.id and tarih <= current_date - %1) "
-                          "and not exists (select 1 from siparis where cari_id=cari.id and tarih > current_date - %1) \n")
-        .arg(days);
+    return QStringLiteral("and %1 <= current_date - %2 \n").arg(latestOrder()).arg(days);
 }
 
 QString kindLine(Siparissiz kind)
@@ -36,9 +36,7 @@ QString kindLine(Siparissiz kind)
     case Siparissiz::Gun90:
         return daysAtLeast(90);
     case Siparissiz::Hic:
-        return line("and not exists (select 1 from siparis where cari_id=cari.id and tarih > current_date) "
-                    "and (exists (select 1 from siparis where cari_id=cari.id and tarih = current_date) "
-                    "or not exists (select 1 from siparis where cari_id=cari.id and tarih is not null)) ");
+        return QStringLiteral("and coalesce(%1, current_date) = current_date \n").arg(latestOrder());
     }
     return {};
 }

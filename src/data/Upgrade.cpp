@@ -73,6 +73,7 @@ QList<UpgradeStep> companyUpgradeSteps()
         {"cagri.sql", "Çağrı kayıtları ve olaylar", "CAGRI"},
         {"telefon_anahtari.sql", "Telefon anahtarları", "CARI_TELEFON"},
         {"cari_kap.sql", "Müşterideki kaplar", "CARI_KAP"},
+        {"son_siparis.sql", "Müşterilerin son siparişleri", "SIPARIS_CARI_ID_TARIH_SON"},
     };
     QList<UpgradeStep> out;
     int version = 0;

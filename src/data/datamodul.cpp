@@ -69,6 +69,9 @@ TFrm_DataModule::TFrm_DataModule(QObject* parent)
                           customerStatement(false) + lines({"WHERE CARI_GRUP_ID=:PR_ID"}) + customerPageEnd());
     Tbl_Cari_Liste->setUpdateTable(QStringLiteral("CARI"));
     Tbl_Cari_Liste->setPageKey(QStringLiteral("ID"));
+    // A page is about a screen: a view that keeps few customers (those who
+    // have not ordered for a while) walks far fewer of them to show it.
+    Tbl_Cari_Liste->setFetchChunk(64);
     Tbl_Cari_Liste->setMaster(Tbl_Cari_Grup_Liste, QStringLiteral("PR_ID"), QStringLiteral("PR_ID"));
     Tbl_Cari_Arama = make("Tbl_Cari_Arama", IBTransaction, QStringLiteral("select * from cari"));
     Tbl_Kontrol = make("Tbl_Kontrol", IBTransaction, QStringLiteral("select * from cari"));

@@ -166,10 +166,12 @@ void TestCariListe::siparisVermeyenler_data()
     QTest::addColumn<bool>("allGroups");
     QTest::addColumn<QStringList>("expected");
     // GÜN10 .. GÜN120 ordered that many days ago, BUGÜN today, HİÇ never,
-    // TARİHSİZ only without a date, YARIN dated tomorrow; DIŞ120 sits in
-    // another group.
-    const QStringList all = {"GÜN10", "GÜN30", "GÜN45", "GÜN75", "GÜN120", "HİÇ", "BUGÜN", "TARİHSİZ", "YARIN"};
-    QTest::newRow("30 days") << "Son 30 gündür" << false << QStringList {"GÜN30", "GÜN45", "GÜN75", "GÜN120"};
+    // TARİHSİZ only without a date, YARIN dated tomorrow, KARIŞIK 40 days
+    // ago and once without a date; DIŞ120 sits in another group.
+    const QStringList all = {"GÜN10", "GÜN30", "GÜN45",    "GÜN75", "GÜN120",
+                             "HİÇ",   "BUGÜN", "TARİHSİZ", "YARIN", "KARIŞIK"};
+    QTest::newRow("30 days") << "Son 30 gündür" << false
+                             << QStringList {"GÜN30", "GÜN45", "GÜN75", "GÜN120", "KARIŞIK"};
     QTest::newRow("60 days") << "Son 60 gündür" << false << QStringList {"GÜN75", "GÜN120"};
     QTest::newRow("90 days") << "Son 90 gündür" << false << QStringList {"GÜN120"};
     QTest::newRow("never") << "Hiç Vermeyenler" << false << QStringList {"HİÇ", "BUGÜN", "TARİHSİZ"};
@@ -196,13 +198,16 @@ void TestCariListe::siparisVermeyenler()
     s.order(undated);
     s.c.seed(QStringLiteral("update siparis set tarih = null where cari_id = :C"), {{"C", undated}});
     s.order(s.customer(QStringLiteral("YARIN")), -1);
+    const qint64 mixed = s.customer(QStringLiteral("KARIŞIK"));
+    s.order(mixed, 40);
+    s.c.seed(QStringLiteral("update siparis set tarih = null where id = :S"), {{"S", s.order(mixed)}});
 
     Cari_Liste page(s.c.dm);
     page.show();
     page.showPage();
     if (allGroups) {
         page.tumunuGosterAction()->trigger();
-        QCOMPARE(names(s.c).size(), 10);  // the toggle itself shows everyone
+        QCOMPARE(names(s.c).size(), 11);  // the toggle itself shows everyone
     }
     menuEntry(page.siparisVermeyenlerMenu(), entry)->trigger();
     QCOMPARE(names(s.c), expected);

@@ -415,6 +415,9 @@ CREATE INDEX BOLGE_PERSONEL_ID ON BOLGE (PERSONEL_ID);
    descending key index: the engine would walk it for "newest first" instead
    of narrowing by date, which is slower for every dated list.) */
 CREATE INDEX SIPARIS_CARI_ID_TARIH ON SIPARIS (CARI_ID, TARIH);
+/* A customer's latest order date, read in one step down the index (the
+   engine takes MAX from the first key of a descending index). */
+CREATE DESCENDING INDEX SIPARIS_CARI_ID_TARIH_SON ON SIPARIS (CARI_ID, TARIH);
 CREATE INDEX SIPARIS_TARIH ON SIPARIS (TARIH);
 CREATE INDEX SIPARIS_PERSONEL_ID ON SIPARIS (PERSONEL_ID);
 
@@ -1260,7 +1263,7 @@ CREATE TABLE SURUM (ID INTEGER NOT NULL, SURUM INTEGER NOT NULL, CONSTRAINT PK_S
 
 COMMIT;
 
-INSERT INTO SURUM (ID, SURUM) VALUES (1, 6);
+INSERT INTO SURUM (ID, SURUM) VALUES (1, 7);
 
 /* ---------------------------------------------------------- starter rows */
 
