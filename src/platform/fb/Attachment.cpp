@@ -43,6 +43,26 @@ IAttachment* openDatabase(const ConnectParams& params, bool create, int pageSize
     return att;
 }
 
+// Ends the connection by the call given (detach or drop), its kept
+// statements freed first; on failure the handle is let go or kept.
+template <typename End>
+void endConnection(IAttachment*& att, const Attachment* owner, End end, bool releaseOnFailure)
+{
+    if (!att)
+        return;
+    KeptStatements::instance().closing(owner, true);
+    Status st;
+    end(att, &st);
+    if (st.failed()) {
+        if (releaseOnFailure) {
+            att->release();
+            att = nullptr;
+        }
+        st.raise();
+    }
+    att = nullptr;
+}
+
 }  // namespace
 
 Attachment::Attachment() = default;
@@ -71,17 +91,8 @@ void Attachment::open(const ConnectParams& params, bool create, int pageSize)
 
 void Attachment::detach()
 {
-    if (!att_)
-        return;
-    KeptStatements::instance().closing(this, true);
-    Status st;
-    att_->detach(&st);
-    if (st.failed()) {
-        att_->release();
-        att_ = nullptr;
-        st.raise();
-    }
-    att_ = nullptr;
+    // A failed detach leaves the handle only to be let go.
+    endConnection(att_, this, [](IAttachment* a, CheckStatusWrapper* st) { a->detach(st); }, true);
 }
 
 void Attachment::reconnect()
@@ -199,14 +210,8 @@ void Attachment::removeReconnectListener(int id)
 
 void Attachment::dropDatabase()
 {
-    if (!att_)
-        return;
-    KeptStatements::instance().closing(this, true);
-    Status st;
-    att_->dropDatabase(&st);
-    if (st.failed())
-        st.raise();
-    att_ = nullptr;
+    // A failed drop keeps the connection as it was.
+    endConnection(att_, this, [](IAttachment* a, CheckStatusWrapper* st) { a->dropDatabase(st); }, false);
 }
 
 void Attachment::executeDdl(const QString& sql)
