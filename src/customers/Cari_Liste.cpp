@@ -13,11 +13,9 @@
 #include "platform/ui/WindowParts.h"
 
 #include <QAction>
-#include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStyle>
 #include <QToolBar>
@@ -410,24 +408,7 @@ void Cari_Liste::showNote(const QModelIndex& index)
     const int row = grid_->currentSourceRow();
     if (row < 0)
         return;
-    const QString text = dm_.Tbl_Cari_Liste->value(row, NOTLAR).toString();
-    if (text.isEmpty())
-        return;
-    // The whole note in a pop-up under the cell; a click elsewhere closes it.
-    auto* popup = new QFrame(this, Qt::Popup);
-    popup->setObjectName(QStringLiteral("Not_Penceresi"));
-    popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->setFrameShape(QFrame::Box);
-    auto* editor = new QPlainTextEdit(text, popup);
-    editor->setReadOnly(true);
-    auto* box = new QVBoxLayout(popup);
-    box->setContentsMargins(1, 1, 1, 1);
-    box->addWidget(editor);
-    QTreeView* v = grid_->view(grid::Block::Middle);
-    const QRect cell = v->visualRect(index);
-    popup->resize(std::max(cell.width(), 260), 140);
-    popup->move(v->viewport()->mapToGlobal(cell.bottomLeft()));
-    popup->show();
+    ui::showCellText(grid_->view(grid::Block::Middle), index, dm_.Tbl_Cari_Liste->value(row, NOTLAR).toString());
 }
 
 }  // namespace velora::customers
