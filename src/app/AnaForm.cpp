@@ -33,6 +33,7 @@
 #include "data/Tanimlar.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/ini/IniFile.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Conventions.h"
 #include "platform/ui/Messages.h"
@@ -62,6 +63,10 @@ using ui::Messages;
 namespace {
 
 constexpr int kStatusIntervalMs = 150;
+
+// Beside the grid layouts: the customer group in use, per company.
+const QString kCariGrupFile = QStringLiteral("CariGrup.ini");
+const QString kCariGrupSection = QStringLiteral("CARI_GRUP");
 
 QWidget* emptyPage(const QString& name, QWidget* parent)
 {
@@ -286,9 +291,10 @@ void TFrm_Ana_Form::buildBar()
 
     QMenu* yardim =
         dropDown(QStringLiteral("Yardım"), picture("help-contents", st->standardIcon(QStyle::SP_DialogHelpButton)));
-    item(yardim, QStringLiteral("ZELNOR Yazılım Web Sayfası"), [] { desktop::openWebPage(AppInfo::makerWeb()); });
-    item(yardim, QStringLiteral("ZELNOR Yazılım'a E-Mail Gönder"), [] {
-        desktop::openMail(AppInfo::makerEmail(), QStringLiteral("ZELNOR Yazilim Rehber Hakkinda..."));
+    item(yardim, QStringLiteral("ZELNOR Yazılım Web Sayfası"),
+         [this] { desktop::openWebPage(this, AppInfo::makerWeb()); });
+    item(yardim, QStringLiteral("ZELNOR Yazılım'a E-Mail Gönder"), [this] {
+        desktop::openMail(this, AppInfo::makerEmail(), QStringLiteral("ZELNOR Yazilim Rehber Hakkinda..."));
     });
     item(yardim, QStringLiteral("Programın Çalıştığı Klasör"), [this] { showProgramFolder(); });
     item(yardim, QStringLiteral("Hakkında"), [this] { openHakkinda(); });
@@ -351,6 +357,11 @@ void TFrm_Ana_Form::firstShow()
         for (const auto& [name, grid] : stokSayfasi_->layoutGrids())
             grid->restoreLayout(layoutFile(name));
         kasaListe_->grid()->restoreLayout(layoutFile(QStringLiteral("GrdKasa")));
+        const ini::IniFile groups(layoutFile(kCariGrupFile));
+        bool kept = false;
+        const qlonglong group = groups.value(kCariGrupSection, session_->companyCode).toLongLong(&kept);
+        if (kept)
+            cariListe_->setStartGroup(group);
     }
     pages_->setCurrentIndex(Siparis);
     Tbl_Sorgu_Kasa.clear();
@@ -587,6 +598,12 @@ void TFrm_Ana_Form::endSession()
             grid->saveLayoutReported(layoutFile(name), this);
         }
         kasaListe_->grid()->saveLayoutReported(layoutFile(QStringLiteral("GrdKasa")), this);
+        const QVariant group = cariListe_->groupInUse();
+        if (!group.isNull()) {
+            ini::IniFile groups(layoutFile(kCariGrupFile));
+            groups.setValue(kCariGrupSection, session_->companyCode, group.toString());
+            groups.save();  // a group not kept only opens the page on another one
+        }
     }
     dm().Tbl_Cari_Liste->close();
     dm().Tbl_Cari_Grup_Liste->close();
@@ -692,7 +709,7 @@ void TFrm_Ana_Form::showProgramFolder()
     const QString folder = QCoreApplication::applicationDirPath();
     Messages::information(this, QStringLiteral("Programın Çalıştığı Klasör :") + QLatin1Char('\n')
                                     + QDir::toNativeSeparators(folder));
-    desktop::openFolder(folder);
+    desktop::openFolder(this, folder);
 }
 
 }  // namespace velora::app

@@ -2,6 +2,7 @@
 
 #include "cash/Kasa_Fis.h"
 #include "customers/Cari_Arama.h"
+#include "customers/Depozito.h"
 #include "customers/Notlar.h"
 #include "customers/cari_kart.h"
 #include "data/OpenWindows.h"
@@ -42,6 +43,7 @@ void registerWindows()
     o.productNotes = [](TFrm_DataModule& dm, Parent parent) {
         customers::TFrm_Notlar::execute(dm, customers::TFrm_Notlar::Stok, parent);
     };
+    o.editDeposit = customers::depozitoDuzenle;
 
     o.pickPrice = stock::TFrm_Stok_Fiyat::pick;
 

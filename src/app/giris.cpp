@@ -175,9 +175,9 @@ TFrm_Giris::TFrm_Giris(const QString& settingsDir, desktop::CredentialStore* cre
                                     header));
     auto* web = linkLabel(AppInfo::makerWeb(), QStringLiteral("Web"), header);
     auto* mail = linkLabel(AppInfo::makerEmail(), QStringLiteral("E-Mail"), header);
-    connect(web, &QLabel::linkActivated, this, [] { desktop::openWebPage(AppInfo::makerWeb()); });
+    connect(web, &QLabel::linkActivated, this, [this] { desktop::openWebPage(this, AppInfo::makerWeb()); });
     connect(mail, &QLabel::linkActivated, this,
-            [] { desktop::openMail(AppInfo::makerEmail(), QStringLiteral("ZELNOR Velora")); });
+            [this] { desktop::openMail(this, AppInfo::makerEmail(), QStringLiteral("ZELNOR Velora")); });
     auto* links = new QHBoxLayout;
     links->addWidget(web);
     links->addStretch();

@@ -6,6 +6,7 @@
 #include "data/KasaKodlari.h"
 #include "data/KasaSatiri.h"
 #include "data/OpenWindows.h"
+#include "data/SiparisDurumu.h"
 #include "data/datamodul.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/dataset/Saving.h"
@@ -153,8 +154,8 @@ Cari_Hesaplar::Cari_Hesaplar(data::TFrm_DataModule& dm, QWidget* parent)
     {
         GridColumn tarih = makeColumn(QStringLiteral("TARIH"), QStringLiteral("Tarih"), 90);
         tarih.dateFormat = QStringLiteral("dd.MM.yyyy");
-        GridColumn fiyat = makeColumn(QStringLiteral("BIRIM_FIYAT"), QStringLiteral("Birim Fiyat"), 90);
-        fiyat.pattern = QStringLiteral(",0.0000;-,0.0000");
+        // Prices in the company's money format, as the order card shows them.
+        GridColumn fiyat = numberColumn(QStringLiteral("BIRIM_FIYAT"), QStringLiteral("Birim Fiyat"), 90, para, false);
         GridColumn tutar = makeColumn(QStringLiteral("SATIR_TUTAR"), QStringLiteral("Tutar"), 100);
         tutar.pattern = QStringLiteral(",0.00 ;-,0.00 ");
         grids_[SiparisHareketleri]->setColumns(
@@ -164,7 +165,7 @@ Cari_Hesaplar::Cari_Hesaplar(data::TFrm_DataModule& dm, QWidget* parent)
              numberColumn(QStringLiteral("ALINAN_BOS"), QStringLiteral("Boş Alınan"), 80, miktar, false), fiyat,
              codeColumn(QStringLiteral("KDV_DURUM"), QStringLiteral("KDV Durum"), 80,
                         {{2, {QStringLiteral("DAHİL"), {}}}, {1, {QStringLiteral("HARİÇ"), {}}}}),
-             numberColumn(QStringLiteral("KDV"), QString(), 70, para, false), tutar});
+             numberColumn(QStringLiteral("KDV"), QStringLiteral("KDV"), 70, para, false), tutar});
         grids_[SiparisHareketleri]->setSourceModel(new dataset::DatasetModel(dm_.Tbl_Siparisler, grids_[SiparisHareketleri]));
     }
 
@@ -174,11 +175,8 @@ Cari_Hesaplar::Cari_Hesaplar(data::TFrm_DataModule& dm, QWidget* parent)
                  {QStringLiteral("Kayıt Ara"), &Cari_Hesaplar::kayitAra}}),
            QStringLiteral("Siparişler"));
     {
-        GridColumn durum = codeColumn(QStringLiteral("DURUM"), QStringLiteral("Durumu"), 100,
-                                      {{1, {QStringLiteral("Yeni Çağrı"), {}}},
-                                       {2, {QStringLiteral("Anons Edildi"), {}}},
-                                       {3, {QStringLiteral("Tamamlandı"), {}}},
-                                       {4, {QStringLiteral("İptal"), {}}}});
+        // Each status with the picture of the order card's status list.
+        GridColumn durum = codeColumn(QStringLiteral("DURUM"), QStringLiteral("Durumu"), 100, data::siparisDurumlari());
         durum.block = grid::Block::Left;
         GridColumn tarih = makeColumn(QStringLiteral("TARIH"), QStringLiteral("Tarih"), 90);
         tarih.dateFormat = QStringLiteral("dd.MM.yyyy");

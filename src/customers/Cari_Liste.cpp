@@ -7,17 +7,16 @@
 #include "data/datamodul.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/desktop/Desktop.h"
+#include "platform/fb/Fb.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/DatasetTree.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WindowParts.h"
 
 #include <QAction>
-#include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStyle>
 #include <QToolBar>
@@ -39,6 +38,9 @@ const QString CARI_ADI = QStringLiteral("CARI_ADI");
 const QString TUMUNU_GOSTER = QStringLiteral("Tümünü Göster");
 const QString GRUPLANDIR = QStringLiteral("Gruplandır");
 const QString NOT_FOUND = QStringLiteral("Kayıt Bulunumadı !");
+// The condition of an order `s` that holds a line or a payment.
+const char* const ORDER_IN_USE = "exists (select 1 from siparis_stok l where l.siparis_id = s.id)"
+                                 " or exists (select 1 from kasa k where k.siparis_id = s.id)";
 
 grid::GridColumn column(const char* field, const QString& caption, int width, grid::Block block = grid::Block::Middle)
 {
@@ -247,15 +249,49 @@ void Cari_Liste::reopenList()
 void Cari_Liste::showPage()
 {
     Messages::attempt(this, [this] {
-        dm_.Tbl_Cari_Liste->close();
+        dataset::Dataset* list = dm_.Tbl_Cari_Liste;
+        dataset::Dataset* groups = dm_.Tbl_Cari_Grup_Liste;
+        list->close();
         if (view_.grouped) {
-            dm_.Tbl_Cari_Grup_Liste->close();
-            dm_.Tbl_Cari_Grup_Liste->open();
+            const QVariant group = groupInUse();
+            // The tree finds its group first, then the list reads once for it.
+            list->setMaster(nullptr, QString(), QString());
+            groups->close();
+            groups->open();
+            goToGroup(group);
         }
         reopenList();
     });
-    // The shown account tab reads the current customer's rows.
-    hesapSekmeleri_->showTab(hesapSekmeleri_->currentIndex());
+    // The account opens on its movements, read for the current customer.
+    if (hesapSekmeleri_->currentIndex() != Cari_Hesaplar::Hareketler)
+        hesapSekmeleri_->setCurrentIndex(Cari_Hesaplar::Hareketler);
+    else
+        hesapSekmeleri_->showTab(Cari_Hesaplar::Hareketler);
+}
+
+void Cari_Liste::setStartGroup(const QVariant& prId) { group_ = prId; }
+
+QVariant Cari_Liste::groupInUse() const
+{
+    const dataset::Dataset* groups = dm_.Tbl_Cari_Grup_Liste;
+    if (view_.grouped && groups->isActive() && groups->currentRow() >= 0)
+        return groups->value(PR_ID);
+    return group_;
+}
+
+void Cari_Liste::goToGroup(const QVariant& prId)
+{
+    dataset::Dataset* groups = dm_.Tbl_Cari_Grup_Liste;
+    if (groups->isEmpty() || (!prId.isNull() && groups->locate(PR_ID, prId)))
+        return;
+    // The first group of the tree is often kept empty (GENEL): open where
+    // the customers are.
+    const QVariant first = fb::selectValue(
+        dm_.IBTransaction, QStringLiteral("select first 1 g.pr_id from cari_grup g "
+                                          "where exists (select 1 from cari c where c.cari_grup_id = g.pr_id) "
+                                          "order by g.pr_id"));
+    if (!first.isNull())
+        groups->locate(PR_ID, first);
 }
 
 void Cari_Liste::typedFilter(const QHash<QString, QString>& texts)
@@ -268,6 +304,7 @@ void Cari_Liste::typedFilter(const QHash<QString, QString>& texts)
 
 void Cari_Liste::tumunuGoster()
 {
+    group_ = groupInUse();
     view_.rebuilt = true;
     view_.kind = Siparissiz::Tumu;  // a day filter in force is dropped
     view_.grouped = !view_.grouped;
@@ -324,37 +361,52 @@ void Cari_Liste::kayitSil()
         Messages::information(this, NOT_FOUND);
         return;
     }
-    if (!Messages::confirm(this, QStringLiteral("Bu kaydı silmek istiyor musunuz ?")))
-        return;
     dataset::Dataset* list = dm_.Tbl_Cari_Liste;
-    dataset::Dataset* scratch = dm_.Tbl_KayitAra;
-    const QVariant id = list->value(row, ID);
-    // A customer whose orders, order lines or account movements exist stays:
-    // deleting it would leave them without their customer.
-    auto used = [&](const char* sql) {
-        scratch->close();
-        scratch->setSelectSql(QString::fromLatin1(sql));
-        scratch->setParam(QStringLiteral("p1"), id);
-        scratch->open();
-        const bool found = !scratch->isEmpty();
-        scratch->close();
-        return found;
-    };
-    bool inUse = false;
+    fb::Transaction& tr = dm_.IBTransaction;
+    const QVariantMap customer {{QStringLiteral("p1"), list->value(row, ID)}};
+    // Account movements and order lines keep the customer. So does an order
+    // holding a line or a payment; an order holding neither was only begun
+    // and goes with the customer, so that no order names a missing one.
+    int used = 0, emptyOrders = 0;
     if (!Messages::attempt(this, [&] {
-            inUse = used("select cari_id from kasa where cari_id=:p1")
-                    || used("select cari_id from siparis_stok where cari_id=:p1")
-                    || used("select cari_id from siparis where cari_id=:p1");
+            const auto counts = fb::selectRows(
+                tr,
+                QStringLiteral("select (select count(*) from kasa where cari_id = :p1)"
+                               " + (select count(*) from siparis_stok where cari_id = :p1)"
+                               " + (select count(*) from siparis s where s.cari_id = :p1 and (%1)),"
+                               " (select count(*) from siparis where cari_id = :p1)"
+                               " from rdb$database")
+                    .arg(QLatin1String(ORDER_IN_USE)),
+                customer);
+            used = counts.at(0).at(0).toInt();
+            emptyOrders = used == 0 ? counts.at(0).at(1).toInt() : 0;
         }))
         return;
-    if (inUse) {
+    QString question = QStringLiteral("Bu kaydı silmek istiyor musunuz ?");
+    if (emptyOrders > 0)
+        question += QStringLiteral("\nMüşterinin satırı ve ödemesi olmayan %1 boş siparişi de silinecek.")
+                        .arg(emptyOrders);
+    if (!Messages::confirm(this, question))
+        return;
+    if (used > 0) {
         Messages::information(this, QStringLiteral("İşlem gören kayıt silinemez !"));
         return;
     }
     Messages::attempt(this, [&] {
-        list->setCurrentRow(row);
-        list->remove();
-        dm_.IBTransaction.commitRetaining();
+        // The customer and its empty orders go together or not at all.
+        tr.savepoint(QStringLiteral("CARI_SIL"));
+        try {
+            fb::exec(tr, QStringLiteral("delete from siparis s where s.cari_id = :p1 and not (%1)")
+                             .arg(QLatin1String(ORDER_IN_USE)),
+                     customer);
+            list->setCurrentRow(row);
+            list->remove();
+        } catch (...) {
+            tr.rollbackToSavepoint(QStringLiteral("CARI_SIL"));
+            throw;
+        }
+        tr.releaseSavepoint(QStringLiteral("CARI_SIL"));
+        tr.commitRetaining();
     });
 }
 
@@ -369,6 +421,9 @@ void Cari_Liste::notlar()
     }
     dm_.Tbl_Cari_Liste->setCurrentRow(row);
     TFrm_Notlar::execute(dm_, TFrm_Notlar::Cari, window());
+    // Away to the second tab and back: the movements are read again.
+    hesapSekmeleri_->setCurrentIndex(Cari_Hesaplar::SiparisHareketleri);
+    hesapSekmeleri_->setCurrentIndex(Cari_Hesaplar::Hareketler);
 }
 
 void Cari_Liste::ePostaGonder()
@@ -385,7 +440,7 @@ void Cari_Liste::ePostaGonder()
     url.setScheme(QStringLiteral("mailto"));
     url.setPath(email.toString());
     url.setQuery(QStringLiteral("subject=&body= "));
-    desktop::open(url);
+    desktop::openMail(this, url);
 }
 
 void Cari_Liste::grupDuzenle()
@@ -410,24 +465,7 @@ void Cari_Liste::showNote(const QModelIndex& index)
     const int row = grid_->currentSourceRow();
     if (row < 0)
         return;
-    const QString text = dm_.Tbl_Cari_Liste->value(row, NOTLAR).toString();
-    if (text.isEmpty())
-        return;
-    // The whole note in a pop-up under the cell; a click elsewhere closes it.
-    auto* popup = new QFrame(this, Qt::Popup);
-    popup->setObjectName(QStringLiteral("Not_Penceresi"));
-    popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->setFrameShape(QFrame::Box);
-    auto* editor = new QPlainTextEdit(text, popup);
-    editor->setReadOnly(true);
-    auto* box = new QVBoxLayout(popup);
-    box->setContentsMargins(1, 1, 1, 1);
-    box->addWidget(editor);
-    QTreeView* v = grid_->view(grid::Block::Middle);
-    const QRect cell = v->visualRect(index);
-    popup->resize(std::max(cell.width(), 260), 140);
-    popup->move(v->viewport()->mapToGlobal(cell.bottomLeft()));
-    popup->show();
+    ui::showCellText(grid_->view(grid::Block::Middle), index, dm_.Tbl_Cari_Liste->value(row, NOTLAR).toString());
 }
 
 }  // namespace velora::customers

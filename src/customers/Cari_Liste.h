@@ -52,8 +52,16 @@ public:
     // disabled until one is given.
     void setImportCommand(std::function<void(QWidget* parent)> command);
 
-    // Showing the page: the list and the tree read again with the statement in force.
+    // Showing the page: the list and the tree read again with the statement
+    // in force, on the group in use.
     void showPage();
+    // The group the tree opens on when the page is shown first: the one kept
+    // from the last session on this workstation while it exists, otherwise
+    // the first group with customers.
+    void setStartGroup(const QVariant& prId);
+    // PR_ID of the group in use (the tree's current group, else the one used
+    // last), to keep for the next session; null when there is none.
+    QVariant groupInUse() const;
 
     // ---- Commands (tool-bar buttons and menu entries named by their captions)
     void kayitEkle();
@@ -77,12 +85,16 @@ private:
     void buildTree();
     // Gives the list the statement of the view in force and opens it.
     void reopenList();
+    // Makes the group current in the open tree; when it is gone, the first
+    // group with customers.
+    void goToGroup(const QVariant& prId);
     void typedFilter(const QHash<QString, QString>& texts);
     int commandRow() const;
     void showNote(const QModelIndex& index);
 
     data::TFrm_DataModule& dm_;
     CariListeGorunum view_;
+    QVariant group_;  // the group used last while the tree is closed
     QToolBar* bar_ = nullptr;
     QMenu* islemler_ = nullptr;
     QMenu* siparissiz_ = nullptr;

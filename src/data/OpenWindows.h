@@ -87,7 +87,7 @@ struct WindowOpeners {
     // The order SIPARIS.ID shown modally in editing: true when it was saved.
     std::function<bool(TFrm_DataModule&, Parent, const QVariant& orderId)> editOrderModal;
 
-    // ---- The customer windows (customers/cari_kart.h, Cari_Arama.h, Notlar.h)
+    // ---- The customer windows (customers/cari_kart.h, Cari_Arama.h, Notlar.h, Depozito.h)
     // The customer's card from the order list (re-read afterwards).
     std::function<void(TFrm_DataModule&, Parent, const QVariant& customerId)> editCustomerFromOrderList;
     // The customer's card from the order card, not modal.
@@ -100,6 +100,9 @@ struct WindowOpeners {
     std::function<void(TFrm_DataModule&, Parent)> searchCustomer;
     // The notes of the product list's current row, modal.
     std::function<void(TFrm_DataModule&, Parent)> productNotes;
+    // The deposit row SIPARIS_STOK.ID in the deposit window, modal: true
+    // when it was saved (nothing while a deposit window is open).
+    std::function<bool(TFrm_DataModule&, Parent, const QVariant& id)> editDeposit;
 
     // ---- The price picker (stock/Stok_Fiyat.h) for the order card's current line.
     std::function<void(TFrm_DataModule&, OpenOrderCard&, Parent)> pickPrice;

@@ -3,6 +3,7 @@
 
 #include "orders/Siparis_Kart.h"
 
+#include "data/SiparisDurumu.h"
 #include "orders/CellGrid.h"
 #include "orders/CustomerLookup.h"
 #include "platform/ui/DateTimeEdit.h"
@@ -22,7 +23,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -66,19 +66,6 @@ ui::TextEdit* memo(const QString& field, QWidget* parent)
     e->setObjectName(field);
     e->setEnterMovesFocus(true);
     return e;
-}
-
-// The status pictures: a coloured disc per status.
-QIcon statusIcon(const QColor& colour)
-{
-    QPixmap pm(14, 14);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(colour.darker(140));
-    p.setBrush(colour);
-    p.drawEllipse(QRectF(1.5, 1.5, 11, 11));
-    return QIcon(pm);
 }
 
 // Runs a function when the watched editor loses the focus.
@@ -232,10 +219,9 @@ QWidget* TFrm_Siparis_Kart::buildHeader()
 
     cmbDurum = new QComboBox(header);
     cmbDurum->setObjectName(QStringLiteral("DURUM"));
-    cmbDurum->addItem(statusIcon(QColor(66, 133, 244)), QStringLiteral("Yeni Çağrı"), 1);
-    cmbDurum->addItem(statusIcon(QColor(251, 140, 0)), QStringLiteral("Anons Edildi"), 2);
-    cmbDurum->addItem(statusIcon(QColor(67, 160, 71)), QStringLiteral("Tamamlandı"), 3);
-    cmbDurum->addItem(statusIcon(QColor(229, 57, 53)), QStringLiteral("İptal"), 4);
+    const QHash<int, grid::CodeCaption> durumlar = data::siparisDurumlari();
+    for (int code : data::siparisDurumKodlari())
+        cmbDurum->addItem(durumlar.value(code).icon, durumlar.value(code).caption, code);
     orderLink_->bindLookup(cmbDurum, QStringLiteral("DURUM"));
 
     edtTelefon = readOnlyLine(QStringLiteral("TELEFON"), header);

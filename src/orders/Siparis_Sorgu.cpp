@@ -1,5 +1,6 @@
 #include "orders/Siparis_Sorgu.h"
 
+#include "data/SiparisDurumu.h"
 #include "data/Sorgu_Kasa.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/ui/DateTimeEdit.h"
@@ -7,8 +8,6 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 
 namespace velora::orders {
@@ -22,19 +21,6 @@ const QString ESAAT = QStringLiteral("esaat");
 const QString DURUM = QStringLiteral("durum");
 const QString KAYNAK = QStringLiteral("kaynak");
 const QString CARI = QStringLiteral("cari");
-
-// A round mark in the status's colour.
-QIcon statusPicture(const QColor& color)
-{
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(color.darker(150));
-    p.setBrush(color);
-    p.drawEllipse(QRectF(2.5, 2.5, 11, 11));
-    return QIcon(pm);
-}
 
 QStringList lines(std::initializer_list<const char*> parts)
 {
@@ -89,15 +75,8 @@ void addConditions(const data::Sorgu_Kasa& record, const Criteria& c, ListQuery&
 
 }  // namespace
 
-QHash<int, grid::CodeCaption> durumCodes()
-{
-    return {
-        {1, {QStringLiteral("Yeni Çağrı"), statusPicture(QColor(0x2F, 0x80, 0xED))}},
-        {2, {QStringLiteral("Anons Edildi"), statusPicture(QColor(0xF2, 0x99, 0x4A))}},
-        {3, {QStringLiteral("Tamamlandı"), statusPicture(QColor(0x27, 0xAE, 0x60))}},
-        {4, {QStringLiteral("İptal"), statusPicture(QColor(0xEB, 0x57, 0x57))}},
-    };
-}
+// The pictures of the order card's status list.
+QHash<int, grid::CodeCaption> durumCodes() { return data::siparisDurumlari(); }
 
 QHash<int, grid::CodeCaption> kaynakCodes()
 {

@@ -5,6 +5,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/DatasetTree.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/WindowParts.h"
 #include "stock/StokFisi.h"
 #include "stock/Stok_Excel.h"
 
@@ -182,6 +183,13 @@ QWidget* Stok_Sayfasi::buildProducts()
     grdStok_->setObjectName(QStringLiteral("GrdStok"));
     setupProductGrid();
     connect(grdStok_, &grid::DataGrid::openRow, this, [this] { duzenle(); });
+    // A click on a note shows the whole text in a pop-up under the cell.
+    QTreeView* rows = grdStok_->view(grid::Block::Middle);
+    connect(rows, &QTreeView::clicked, this, [this, rows](const QModelIndex& index) {
+        const int row = grdStok_->currentSourceRow();
+        if (index.column() == grdStok_->columnIndex(QStringLiteral("NOTLAR")) && row >= 0)
+            ui::showCellText(rows, index, dm_.Tbl_Stok_Liste->value(row, QStringLiteral("NOTLAR")).toString());
+    });
 
     auto* box = new QVBoxLayout(page);
     box->setContentsMargins(0, 0, 0, 0);

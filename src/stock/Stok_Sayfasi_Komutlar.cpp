@@ -126,7 +126,7 @@ void Stok_Sayfasi::notlar()
 {
     const int row = commandRow(grdStok_);
     if (row < 0) {
-        Messages::information(this, NotFound);
+        Messages::warning(this, QStringLiteral("Kayıt bulunamadı !"));
         return;
     }
     dm_.Tbl_Stok_Liste->setCurrentRow(row);
@@ -253,8 +253,13 @@ void Stok_Sayfasi::hareketDuzenle()
         data::OpenWindows::openers().editOrder(dm_, window(), moves.value(row, QStringLiteral("SIPARIS_ID")));
         return;
     }
+    if (kind == Zimmet) {
+        // A container handed to or taken back from a customer: its own window.
+        data::OpenWindows::openers().editDeposit(dm_, window(), id);
+        return;
+    }
     if (kind < Arttir || kind > Dolum)
-        return;  // deposits are edited from the customer's account
+        return;
     // A pair opens on its main row.
     const QVariant main = kind >= Aktarim && !moves.value(row, QStringLiteral("ANA_HESAP_ID")).isNull()
                               ? moves.value(row, QStringLiteral("ANA_HESAP_ID"))

@@ -1,6 +1,8 @@
 // The main window after a real login: its first showing (pages, query
 // record, decimals), the command bar, the device status line, closing with
 // and without Shift, "Programdan Çıkış" and the small windows of the bar;
+// the help menu's addresses with and without a desktop program for them;
+// the customer group kept from one session to the next;
 // ending the program (menu, window manager, SIGTERM/SIGINT) with open cards.
 
 #include "app/AppInfo.h"
@@ -9,6 +11,7 @@
 #include "app/ShellFixture.h"
 #include "app/cihaz_baglanti.h"
 #include "customers/cari_kart.h"
+#include "data/datamodul.h"
 #include "data/OpenWindows.h"
 #include "orders/Siparis_Kart.h"
 #include "platform/desktop/Desktop.h"
@@ -19,6 +22,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -26,6 +30,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 #include <QUrlQuery>
 
 #include <csignal>
@@ -102,6 +107,10 @@ private slots:
     void endOnSystemRequest();
     void administrationNeedsAdministrator();
     void helpMenu();
+    void helpMenuWithoutDesktopPrograms_data();
+    void helpMenuWithoutDesktopPrograms();
+    void customerGroupKeptAcrossSessions_data();
+    void customerGroupKeptAcrossSessions();
     void wiringHelpOpensOnFirstTab();
     void aboutWindow();
 };
@@ -521,6 +530,94 @@ void TestAnaForm::helpMenu()
     QCOMPARE(capture.last().text, QStringLiteral("Programın Çalıştığı Klasör :\n")
                                       + QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
     QCOMPARE(desk.openedUrls().last(), QUrl::fromLocalFile(QCoreApplication::applicationDirPath()));
+}
+
+void TestAnaForm::helpMenuWithoutDesktopPrograms_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("web page") << "ZELNOR Yazılım Web Sayfası"
+                              << QStringLiteral("Web sayfası açılamadı :\n") + app::AppInfo::makerWeb();
+    QTest::newRow("mail") << "ZELNOR Yazılım'a E-Mail Gönder"
+                          << QStringLiteral("E-Posta programı açılamadı, ileti hazırlanamadı :\n")
+                                 + app::AppInfo::makerEmail();
+    QTest::newRow("program folder") << "Programın Çalıştığı Klasör"
+                                    << QStringLiteral("Klasör açılamadı :\n")
+                                           + QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+}
+
+// A desktop without a program for the address (the offscreen platform has
+// none for any): the user is told what could not be opened.
+void TestAnaForm::helpMenuWithoutDesktopPrograms()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, told);
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QSKIP("this desktop may open the address");
+    Installation inst;
+    inst.standard();
+    auto w = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
+    QVERIFY(w);
+    Messages::Capture capture;
+    trigger(*w, entry);
+    QVERIFY(!capture.records().isEmpty());
+    QCOMPARE(capture.last().kind, Messages::Kind::Warning);
+    QCOMPARE(capture.last().title, QStringLiteral("Uyarı"));
+    QVERIFY2(capture.last().text.startsWith(told + QLatin1Char('\n')), qPrintable(capture.last().text));
+}
+
+void TestAnaForm::customerGroupKeptAcrossSessions_data()
+{
+    QTest::addColumn<bool>("usedBefore");  // a session before chose the empty group DIŞ
+    QTest::addColumn<bool>("goneSince");   // and DIŞ was deleted since
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("first session") << false << false << "BAYİLER";
+    QTest::newRow("group kept") << true << false << "DIŞ";
+    QTest::newRow("group kept is gone") << true << true << "BAYİLER";
+}
+
+// The customers page opens on the group used last on this workstation; on
+// the first group with customers when none is kept or it is gone (the
+// template's first group, GENEL, stays empty here).
+void TestAnaForm::customerGroupKeptAcrossSessions()
+{
+    QFETCH(bool, usedBefore);
+    QFETCH(bool, goneSince);
+    QFETCH(QString, shown);
+    Installation inst;
+    inst.standard();
+    for (const char* name : {"BAYİLER", "DIŞ"})
+        inst.execCompany(QStringLiteral("insert into CARI_GRUP (PR_PARENT, PR_NAME) values (-1, :N)"),
+                         {{"N", QString::fromUtf8(name)}});
+    inst.execCompany(QStringLiteral("insert into CARI (CARI_GRUP_ID, CARI_KODU, CARI_ADI) "
+                                    "select PR_ID, '000001', 'BAYİ 1' from CARI_GRUP where PR_NAME = 'BAYİLER'"));
+    auto group = [](TFrm_Ana_Form& w) {
+        return w.dm().Tbl_Cari_Grup_Liste->value(QStringLiteral("PR_NAME")).toString();
+    };
+    if (usedBefore) {
+        auto w = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
+        QVERIFY(w);
+        trigger(*w, QStringLiteral("Cariler"));
+        auto* tree = w->page(TFrm_Ana_Form::Cariler)->findChild<QTreeView*>(QStringLiteral("Tree_Cari_Grup"));
+        QVERIFY(tree);
+        QVERIFY(w->dm().Tbl_Cari_Grup_Liste->locate(QStringLiteral("PR_NAME"), QStringLiteral("DIŞ")));
+        QCOMPARE(tree->currentIndex().data().toString(), QStringLiteral("DIŞ"));
+        // Away to another page and back: the group stays.
+        trigger(*w, QStringLiteral("Siparişler"));
+        trigger(*w, QStringLiteral("Cariler"));
+        QCOMPARE(group(*w), QStringLiteral("DIŞ"));
+        w->close();
+    }
+    if (goneSince)
+        inst.execCompany(QStringLiteral("delete from CARI_GRUP where PR_NAME = 'DIŞ'"));
+
+    auto w = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
+    QVERIFY(w);
+    trigger(*w, QStringLiteral("Cariler"));
+    QCOMPARE(group(*w), shown);
+    auto* tree = w->page(TFrm_Ana_Form::Cariler)->findChild<QTreeView*>(QStringLiteral("Tree_Cari_Grup"));
+    QCOMPARE(tree->currentIndex().data().toString(), shown);
+    QCOMPARE(w->dm().Tbl_Cari_Liste->rowCount(), shown == QStringLiteral("BAYİLER") ? 1 : 0);
 }
 
 void TestAnaForm::wiringHelpOpensOnFirstTab()

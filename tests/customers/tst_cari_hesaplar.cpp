@@ -1,7 +1,8 @@
 // The account tabs under the customer list on a fresh company: the running
 // account with orders, notes and cash rows in date and time order with the
 // balance after each row; vouchers, collections and payments recorded from
-// the tab; the order card opened from the order tabs; containers given and taken back
+// the tab; the order card opened from the order tabs, whose status pictures
+// and price format the order tabs share; containers given and taken back
 // through "Zimmet(Depozito)" and what "Zimmet Durum" and the container-debt
 // list make of them; rows a tab does not own; switching customers, which
 // re-reads the shown tab only.
@@ -94,6 +95,7 @@ private slots:
     void collectionAndPaymentFromTheTab_data();
     void collectionAndPaymentFromTheTab();
     void orderCommandsOpenTheCard();
+    void orderTabsShowAsTheCard();
     void onlyTheShownTabFollows();
     void depositsThroughTheTab();
     void rowsATabDoesNotOwn();
@@ -311,6 +313,56 @@ void TestCariHesaplar::orderCommandsOpenTheCard()
     QVERIFY(!orders::isOrderCardOpen());
 }
 
+void TestCariHesaplar::orderTabsShowAsTheCard()
+{
+    Company s;
+    const qint64 ali = s.customer(QStringLiteral("ALİ VELİ"));
+    for (int durum : {1, 2, 3, 4}) {
+        const qint64 order = s.order(ali, QDate::currentDate(), 850);
+        s.c.seed(QStringLiteral("update siparis set durum = :D where id = :I"), {{"D", durum}, {"I", order}});
+    }
+    s.c.dm.para_ondalik_format.setDecimals(2);
+    Cari_Liste page(s.c.dm);
+    page.show();
+    page.showPage();
+    locateCustomer(s.c, ali);
+    Cari_Hesaplar* tabs = page.hesapSekmeleri();
+
+    // The order lines: the price in the company's money format, every column named.
+    tabs->setCurrentIndex(Cari_Hesaplar::SiparisHareketleri);
+    grid::DataGrid* lines = tabs->grid(Cari_Hesaplar::SiparisHareketleri);
+    QCOMPARE(lines->visibleRowCount(), 4);
+    QCOMPARE(lines->displayText(lines->sourceRowAt(0), lines->columnIndex(QStringLiteral("BIRIM_FIYAT"))).trimmed(),
+             QStringLiteral("850,00"));
+    QAbstractItemModel* headers = lines->viewModel();
+    for (int c = 0; c < headers->columnCount(); ++c)
+        QVERIFY2(!headers->headerData(c, Qt::Horizontal).toString().isEmpty(), qPrintable(QString::number(c)));
+    QCOMPARE(headers->headerData(lines->columnIndex(QStringLiteral("KDV")), Qt::Horizontal).toString(),
+             QStringLiteral("KDV"));
+
+    // The orders: each status with the picture the order card's status list shows for it.
+    tabs->setCurrentIndex(Cari_Hesaplar::Siparisler);
+    grid::DataGrid* g = tabs->grid(Cari_Hesaplar::Siparisler);
+    QCOMPARE(g->visibleRowCount(), 4);
+    g->setCurrentSourceRow(g->sourceRowAt(0));
+    button(tabs, Cari_Hesaplar::Siparisler, QStringLiteral("Düzenle"))->click();
+    orders::TFrm_Siparis_Kart* card = orders::openOrderCard();
+    QVERIFY(card);
+    const int durum = g->columnIndex(QStringLiteral("DURUM"));
+    for (int i = 0; i < g->visibleRowCount(); ++i) {
+        const int row = g->sourceRowAt(i);
+        const int code = s.c.dm.Tbl_Siparisler->value(row, QStringLiteral("DURUM")).toInt();
+        const int item = card->cmbDurum->findData(code);
+        QVERIFY(item >= 0);
+        QCOMPARE(g->displayText(row, durum), card->cmbDurum->itemText(item));
+        const QIcon shown = g->viewModel()->index(i, durum).data(Qt::DecorationRole).value<QIcon>();
+        QVERIFY(!shown.isNull());
+        QCOMPARE(shown.pixmap(14).toImage(), card->cmbDurum->itemIcon(item).pixmap(14).toImage());
+    }
+    card->iptal();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void TestCariHesaplar::onlyTheShownTabFollows()
 {
     Company s;
@@ -431,6 +483,7 @@ void TestCariHesaplar::rowsATabDoesNotOwn()
     // Empty grids: the information, nothing else.
     const qint64 bos = s.customer(QStringLiteral("BOŞ MÜŞTERİ"));
     page.showPage();
+    tabs->setCurrentIndex(Cari_Hesaplar::Zimmet);
     locateCustomer(s.c, bos);
     button(tabs, Cari_Hesaplar::Zimmet, QStringLiteral("Düzenle"))->click();
     QCOMPARE(capture.last().text, QStringLiteral("Kayıt Bulunumadı !"));

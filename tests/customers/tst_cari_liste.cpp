@@ -1,9 +1,11 @@
 // The customer page against a fresh company: balances as the list computes
 // them, the "Sipariş Vermeyenler" filters, the group tree and "Tümünü
 // Göster", the filter row narrowing the list in the database, "Kayıt Sil"
-// refused for a customer with orders or movements, "E-Posta Gönder", the
-// notes window, and one container figure on every view of a customer.
+// refused for a customer with order lines or movements (its empty orders go
+// with it), "E-Posta Gönder", the notes window and the note pop-up, the
+// account tabs on showing, and one container figure on every view of a customer.
 
+#include "customers/Cari_Hesaplar.h"
 #include "customers/Cari_Liste.h"
 #include "customers/Notlar.h"
 #include "customers/cari_kart.h"
@@ -19,10 +21,15 @@
 #include "support/Modal.h"
 
 #include <QAction>
+#include <QFrame>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
+
+#include <optional>
 
 using namespace velora;
 using customers::Cari_Liste;
@@ -122,6 +129,7 @@ private slots:
     void emptyListCommands();
     void ePostaGonder();
     void notes();
+    void accountTabsOnShowingAndAfterNotes();
     void exchangeOrderLeavesContainerFiguresUnchanged();
 };
 
@@ -307,33 +315,49 @@ void TestCariListe::typedFilterInTheDatabase()
 
 void TestCariListe::kayitSil_data()
 {
+    const QString asked = QStringLiteral("Bu kaydı silmek istiyor musunuz ?");
+    const QString askedWithOrders =
+        asked + QStringLiteral("\nMüşterinin satırı ve ödemesi olmayan 2 boş siparişi de silinecek.");
     QTest::addColumn<QString>("activity");
     QTest::addColumn<bool>("answer");
+    QTest::addColumn<QString>("question");
     QTest::addColumn<bool>("deleted");
-    QTest::newRow("nothing") << "" << true << true;
-    QTest::newRow("answered No") << "" << false << false;
-    QTest::newRow("order without lines") << "order" << true << false;
-    QTest::newRow("order with lines") << "line" << true << false;
-    QTest::newRow("payment") << "cash" << true << false;
-    QTest::newRow("deposit") << "deposit" << true << false;
+    QTest::addColumn<int>("ordersGone");
+    QTest::newRow("nothing") << "" << true << asked << true << 0;
+    QTest::newRow("answered No") << "" << false << asked << false << 0;
+    QTest::newRow("orders without lines") << "orders" << true << askedWithOrders << true << 2;
+    QTest::newRow("orders without lines, answered No") << "orders" << false << askedWithOrders << false << 0;
+    QTest::newRow("order with lines") << "line" << true << asked << false << 0;
+    QTest::newRow("order with a payment") << "order payment" << true << asked << false << 0;
+    QTest::newRow("payment") << "cash" << true << asked << false << 0;
+    QTest::newRow("deposit") << "deposit" << true << asked << false << 0;
 }
 
 void TestCariListe::kayitSil()
 {
     QFETCH(QString, activity);
     QFETCH(bool, answer);
+    QFETCH(QString, question);
     QFETCH(bool, deleted);
+    QFETCH(int, ordersGone);
     Company s;
     const qint64 id = s.customer(QStringLiteral("SİLİNECEK"));
     const qint64 other = s.customer(QStringLiteral("KALACAK"));
-    if (activity == QLatin1String("order"))
+    s.order(other);  // another customer's empty order stays whatever happens
+    if (activity == QLatin1String("orders")) {
         s.order(id);
-    else if (activity == QLatin1String("line"))
+        s.order(id, 3);
+    } else if (activity == QLatin1String("line")) {
         s.line(s.order(id), id, 1, 10);
-    else if (activity == QLatin1String("cash"))
+    } else if (activity == QLatin1String("order payment")) {
+        s.c.seed(QStringLiteral("insert into kasa (SIPARIS_ID, CARI_ID, ISLEM_YERI, GELIR_GIDER, TUTAR, TARIH) "
+                                "values (:S, :C, 2, 1, 5, current_date)"),
+                 {{"S", s.order(id)}, {"C", id}});
+    } else if (activity == QLatin1String("cash")) {
         s.cash(id, 1, 5);
-    else if (activity == QLatin1String("deposit"))
+    } else if (activity == QLatin1String("deposit")) {
         s.deposit(id, 2, 1);
+    }
     const qint64 orders = s.c.count(QStringLiteral("siparis")), lines = s.c.count(QStringLiteral("siparis_stok")),
                  cash = s.c.count(QStringLiteral("kasa"));
 
@@ -344,7 +368,8 @@ void TestCariListe::kayitSil()
     Messages::Capture capture;
     capture.answer(answer);
     page.kayitSil();
-    QCOMPARE(capture.records().first().text, QStringLiteral("Bu kaydı silmek istiyor musunuz ?"));
+    QCOMPARE(capture.records().first().text, question);
+    QCOMPARE(capture.records().first().title, QStringLiteral("Dikkat"));
     const bool refused = answer && !deleted;
     QCOMPARE(capture.records().size(), refused ? 2 : 1);
     if (refused)
@@ -352,8 +377,13 @@ void TestCariListe::kayitSil()
     QCOMPARE(s.c.count(QStringLiteral("cari"), QStringLiteral("id = :I"), {{"I", id}}), deleted ? 0 : 1);
     QCOMPARE(s.c.count(QStringLiteral("cari"), QStringLiteral("id = :I"), {{"I", other}}), 1);
     QCOMPARE(names(s.c).size(), deleted ? 1 : 2);
-    // Nothing of the customer's is ever left behind.
-    QCOMPARE(s.c.count(QStringLiteral("siparis")), orders);
+    // Only the customer's empty orders go with it; nothing else of it is
+    // left behind, and no order names a customer that is gone.
+    QCOMPARE(s.c.count(QStringLiteral("siparis")), orders - ordersGone);
+    QCOMPARE(s.c.count(QStringLiteral("siparis"), QStringLiteral("cari_id = :I"), {{"I", other}}), 1);
+    QCOMPARE(s.c.count(QStringLiteral("siparis s"),
+                       QStringLiteral("not exists (select 1 from cari c where c.id = s.cari_id)")),
+             0);
     QCOMPARE(s.c.count(QStringLiteral("siparis_stok")), lines);
     QCOMPARE(s.c.count(QStringLiteral("kasa")), cash);
 }
@@ -387,24 +417,37 @@ void TestCariListe::ePostaGonder()
     Cari_Liste page(s.c.dm);
     page.show();
     page.showPage();
-    desktop::Capture desk;
+    std::optional<desktop::Capture> desk(std::in_place);
     Messages::Capture capture;
 
     page.grid()->setCurrentSourceRow(0);
     page.ePostaGonder();
     QCOMPARE(capture.last().text, QStringLiteral("E-Posta Bulunamadı !"));
     QCOMPARE(capture.last().title, QStringLiteral("Uyarı"));
-    QVERIFY(desk.openedUrls().isEmpty());
+    QVERIFY(desk->openedUrls().isEmpty());
 
     page.grid()->setCurrentSourceRow(1);
     page.ePostaGonder();
-    QCOMPARE(desk.openedUrls().size(), 1);
-    const QUrl url = desk.openedUrls().first();
+    QCOMPARE(desk->openedUrls().size(), 1);
+    const QUrl url = desk->openedUrls().first();
     QCOMPARE(url.scheme(), QStringLiteral("mailto"));
     // The address unchanged, and nothing in it reads as a field of the message.
     QCOMPARE(url.path(), QStringLiteral("ali veli&x?cc=y@örnek.com"));
     QCOMPARE(url.query(), QStringLiteral("subject=&body= "));
     QCOMPARE(capture.records().size(), 1);
+
+    // A desktop without a mail program (the offscreen platform has none):
+    // the user is told which address could not be written to.
+    desk.reset();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QSKIP("this desktop may have a mail program");
+    page.ePostaGonder();
+    QCOMPARE(capture.records().size(), 2);
+    QCOMPARE(capture.last().kind, Messages::Kind::Warning);
+    QCOMPARE(capture.last().title, QStringLiteral("Uyarı"));
+    QVERIFY2(capture.last().text.startsWith(QStringLiteral("E-Posta programı açılamadı, ileti hazırlanamadı :\n"
+                                                           "ali veli&x?cc=y@örnek.com\n")),
+             qPrintable(capture.last().text));
 }
 
 void TestCariListe::notes()
@@ -443,6 +486,48 @@ void TestCariListe::notes()
     QVERIFY(!s.c.dm.Tbl_Cari_Liste->isEditing());
     QCOMPARE(s.c.committed(QStringLiteral("select notlar from cari")).toString(), QStringLiteral("SALI GÜNLERİ ARAYIN"));
     QCOMPARE(page.grid()->displayText(0, notesColumn), QStringLiteral("SALI GÜNLERİ ARAYIN"));
+
+    // A click on the note shows it whole in a pop-up.
+    QTreeView* rows = page.grid()->view(grid::Block::Middle);
+    const QModelIndex cell = page.grid()->viewModel()->index(0, notesColumn);
+    rows->scrollTo(cell);
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(cell).center());
+    auto* popup = rows->findChild<QFrame*>(QStringLiteral("Not_Penceresi"));
+    QVERIFY(popup);
+    QVERIFY(popup->isVisible());
+    QCOMPARE(popup->findChild<QPlainTextEdit*>()->toPlainText(), QStringLiteral("SALI GÜNLERİ ARAYIN"));
+    popup->close();
+}
+
+void TestCariListe::accountTabsOnShowingAndAfterNotes()
+{
+    Company s;
+    const qint64 ali = s.customer(QStringLiteral("ALİ VELİ"));
+    s.cash(ali, 1, 10);
+    Cari_Liste page(s.c.dm);
+    page.show();
+    page.showPage();
+    customers::Cari_Hesaplar* tabs = page.hesapSekmeleri();
+    dataset::Dataset* movements = s.c.dm.Tbl_Cari_Hareket;
+
+    // Showing the page again brings the movements to the front, read.
+    tabs->setCurrentIndex(customers::Cari_Hesaplar::Siparisler);
+    QVERIFY(!movements->isActive());
+    page.showPage();
+    QCOMPARE(tabs->currentIndex(), int(customers::Cari_Hesaplar::Hareketler));
+    QVERIFY(movements->isActive());
+    QCOMPARE(movements->rowCount(), 1);
+
+    // Another workstation records a payment while the notes are open;
+    // closing them reads the movements again.
+    auto ran = test::whenModal<TFrm_Notlar>([&](TFrm_Notlar* w) {
+        s.cash(ali, 1, 5);
+        w->iptal();
+    });
+    page.notlar();
+    QVERIFY(*ran);
+    QCOMPARE(tabs->currentIndex(), int(customers::Cari_Hesaplar::Hareketler));
+    QCOMPARE(movements->rowCount(), 2);
 }
 
 void TestCariListe::exchangeOrderLeavesContainerFiguresUnchanged()

@@ -5,9 +5,11 @@
 // sends no more empties than the place holds; a cancelled or refused
 // voucher writes nothing; products are added through the card reached from
 // the page (and used on an order line), deleted only without movements, and
-// listed over all groups on request.
+// listed over all groups on request; a product's notes in their window and
+// pop-up; a container movement opened in the deposit window.
 
 #include "app/ShellFixture.h"
+#include "customers/Depozito.h"
 #include "customers/Notlar.h"
 #include "data/GroupTree.h"
 #include "platform/ui/DatasetTree.h"
@@ -29,9 +31,11 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
@@ -136,6 +140,7 @@ private slots:
     void productAddedFromPageUsedOnOrderLine();
     void productDeletedOnlyWithoutMovements();
     void productNotes();
+    void depositRowOpensDepositWindow();
     void totalsKeptThroughChanges_data();
     void totalsKeptThroughChanges();
     void allGroupsAndBack();
@@ -556,6 +561,74 @@ void TestStokSayfasi::productNotes()
     QVERIFY(*ran);
     QCOMPARE(s.c.committed(QStringLiteral("select notlar from stok where id = :i"), {{"i", s.tup}}).toString(),
              QStringLiteral("VANA DEĞİŞECEK"));
+
+    // A click on the note in the product grid shows it whole in a pop-up.
+    grid::DataGrid* g = s.page.grid();
+    const int notes = g->columnIndex(QStringLiteral("NOTLAR"));
+    QCOMPARE(g->displayText(g->sourceRowAt(0), notes), QStringLiteral("VANA DEĞİŞECEK"));
+    QTreeView* rows = g->view(grid::Block::Middle);
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(g->viewModel()->index(0, notes)).center());
+    auto* popup = rows->findChild<QFrame*>(QStringLiteral("Not_Penceresi"));
+    QVERIFY(popup);
+    QVERIFY(popup->isVisible());
+    QCOMPARE(popup->findChild<QPlainTextEdit*>()->toPlainText(), QStringLiteral("VANA DEĞİŞECEK"));
+    popup->close();
+
+    // No product shown: a warning, no window.
+    g->setFilterText(QStringLiteral("STOK_ADI"), QStringLiteral("YOK BÖYLE"));
+    QCOMPARE(g->visibleRowCount(), 0);
+    Messages::Capture capture;
+    s.page.notlar();
+    QCOMPARE(capture.records().size(), 1);
+    QCOMPARE(capture.last().kind, Messages::Kind::Warning);
+    QCOMPARE(capture.last().title, QStringLiteral("Uyarı"));
+    QCOMPARE(capture.last().text, QStringLiteral("Kayıt bulunamadı !"));
+}
+
+void TestStokSayfasi::depositRowOpensDepositWindow()
+{
+    // A container handed to a customer, listed among the product's movements.
+    Stock s;
+    s.c.seed(QStringLiteral("update stok set depozitolu = 'True' where id = :s"), {{"s", s.tup}});
+    const qint64 cari = s.c.seed(QStringLiteral("insert into cari (CARI_GRUP_ID, CARI_ADI) "
+                                                "values ((select min(pr_id) from cari_grup), 'ALİ VELİ') returning ID"))
+                            .toLongLong();
+    const qint64 deposit = s.c.seed(QStringLiteral("insert into siparis_stok (CARI_ID, STOK_ID, ALINAN_BOS, GIRIS_CIKIS, "
+                                                   "ISLEM_YERI, DEPOZITOLU, TARIH) "
+                                                   "values (:c, :s, 3, 2, 6, 2, current_date) returning ID"),
+                                    {{"c", cari}, {"s", s.tup}})
+                               .toLongLong();
+    s.page.showPage();
+    s.onMovement(deposit);
+
+    // "Düzenle" opens the row in the deposit window; what is saved there shows on the page.
+    auto ran = test::whenModal<customers::TFrm_Depozito>([](customers::TFrm_Depozito* w) {
+        QCOMPARE(w->edtMiktar->number(), std::optional<double>(3));
+        type(w->edtMiktar, QStringLiteral("5"));
+        w->saveButton()->click();
+    });
+    Messages::Capture capture;
+    s.page.hareketDuzenle();
+    QVERIFY(*ran);
+    QVERIFY2(capture.records().isEmpty(), qPrintable(capture.last().text));
+    QVERIFY(!customers::TFrm_Depozito::current());
+    QCOMPARE(s.c.committed(QStringLiteral("select cikis_bos from siparis_stok where id = :i"), {{"i", deposit}})
+                 .toDouble(),
+             5.0);
+    QCOMPARE(s.movements(), 1);
+    QCOMPARE(s.shown("BOS"), QStringLiteral("-5"));
+
+    // Double-click on the row does the same; cancelled, it writes nothing.
+    ran = test::whenModal<customers::TFrm_Depozito>([](customers::TFrm_Depozito* w) {
+        type(w->edtMiktar, QStringLiteral("7"));
+        w->cancelButton()->click();
+    });
+    s.onMovement(deposit);
+    emit s.page.hareketGrid()->openRow(s.page.hareketGrid()->currentSourceRow());
+    QVERIFY(*ran);
+    QCOMPARE(s.c.committed(QStringLiteral("select cikis_bos from siparis_stok where id = :i"), {{"i", deposit}})
+                 .toDouble(),
+             5.0);
 }
 
 void TestStokSayfasi::allGroupsAndBack()

@@ -1,5 +1,7 @@
 #include "platform/desktop/Desktop.h"
 
+#include "platform/ui/Messages.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
@@ -90,23 +92,27 @@ QRect workArea(const QWidget* widget)
     return screen ? screen->availableGeometry() : QRect();
 }
 
-void open(const QUrl& url)
+bool open(const QUrl& url)
 {
     if (Capture* c = Capture::current()) {
         c->urls_.append(url);
-        return;
+        return true;
     }
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }
 
-void openWebPage(const QString& address)
+bool openWebPage(QWidget* parent, const QString& address)
 {
-    QUrl url = QUrl::fromUserInput(address.trimmed());
-    if (url.isValid())
-        open(url);
+    const QUrl url = QUrl::fromUserInput(address.trimmed());
+    if (url.isValid() && open(url))
+        return true;
+    ui::Messages::warning(parent, QStringLiteral("Web sayfası açılamadı :\n%1\n\nBu bilgisayarda web sayfalarını "
+                                                 "açacak bir program bulunamadı.")
+                                      .arg(address.trimmed()));
+    return false;
 }
 
-void openMail(const QString& address, const QString& subject)
+bool openMail(QWidget* parent, const QString& address, const QString& subject)
 {
     QUrl url;
     url.setScheme(QStringLiteral("mailto"));
@@ -114,9 +120,28 @@ void openMail(const QString& address, const QString& subject)
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("subject"), subject);
     url.setQuery(query);
-    open(url);
+    return openMail(parent, url);
 }
 
-void openFolder(const QString& path) { open(QUrl::fromLocalFile(QDir::cleanPath(path))); }
+bool openMail(QWidget* parent, const QUrl& mailto)
+{
+    if (open(mailto))
+        return true;
+    ui::Messages::warning(parent, QStringLiteral("E-Posta programı açılamadı, ileti hazırlanamadı :\n%1\n\nBu "
+                                                 "bilgisayarda e-posta gönderecek bir program bulunamadı.")
+                                      .arg(mailto.path()));
+    return false;
+}
+
+bool openFolder(QWidget* parent, const QString& path)
+{
+    const QString folder = QDir::cleanPath(path);
+    if (open(QUrl::fromLocalFile(folder)))
+        return true;
+    ui::Messages::warning(parent, QStringLiteral("Klasör açılamadı :\n%1\n\nBu bilgisayarda klasörleri gösterecek "
+                                                 "bir program bulunamadı.")
+                                      .arg(QDir::toNativeSeparators(folder)));
+    return false;
+}
 
 }  // namespace velora::desktop

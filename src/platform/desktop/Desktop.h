@@ -4,7 +4,7 @@
 // new mail messages and folders.
 //
 // Tests install a desktop::Capture: while one exists nothing is opened (the
-// addresses are recorded instead), the Shift state is the capture's, and
+// addresses are recorded instead, as opened), the Shift state is the capture's, and
 // Caps Lock requests are only counted.
 
 #include <QList>
@@ -28,12 +28,17 @@ bool shiftHeld();
 // (the primary screen without a widget).
 QRect workArea(const QWidget* widget = nullptr);
 
-// Opens a web page in the default browser; "www.x" becomes "http://www.x".
-void openWebPage(const QString& address);
-// Starts a new message in the default mail program.
-void openMail(const QString& address, const QString& subject);
-// Shows a folder in the file manager.
-void openFolder(const QString& path);
+// Each of these hands an address to the desktop's program for it. When the
+// desktop has none, the user is told (under parent) what could not be
+// opened, and the answer is false.
+// A web page in the default browser; "www.x" becomes "http://www.x".
+bool openWebPage(QWidget* parent, const QString& address);
+// A new message in the default mail program, to the address with the subject.
+bool openMail(QWidget* parent, const QString& address, const QString& subject);
+// A new message as the "mailto:" address describes it.
+bool openMail(QWidget* parent, const QUrl& mailto);
+// A folder in the file manager.
+bool openFolder(QWidget* parent, const QString& path);
 
 class Capture {
 public:
@@ -51,13 +56,14 @@ public:
 
 private:
     friend bool switchCapsLockOn();
-    friend void open(const QUrl& url);
+    friend bool open(const QUrl& url);
     bool shift_ = false;
     QList<QUrl> urls_;
     int capsLock_ = 0;
 };
 
-// The one place that hands an address to the desktop shell.
-void open(const QUrl& url);
+// The one place that hands an address to the desktop shell: false when the
+// desktop has no program for it.
+bool open(const QUrl& url);
 
 }  // namespace velora::desktop

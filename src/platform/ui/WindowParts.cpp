@@ -2,8 +2,13 @@
 
 #include "platform/ui/Messages.h"
 
+#include <QAbstractItemView>
+#include <QFrame>
 #include <QHBoxLayout>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
 
 namespace velora::ui {
 
@@ -40,6 +45,25 @@ bool confirmQuitWithout(QWidget* window, const QString& text)
     window->raise();
     window->activateWindow();
     return Messages::confirm(window, text, QStringLiteral("Uyarı"));
+}
+
+void showCellText(QAbstractItemView* view, const QModelIndex& index, const QString& text)
+{
+    if (text.isEmpty() || !index.isValid())
+        return;
+    auto* popup = new QFrame(view, Qt::Popup);
+    popup->setObjectName(QStringLiteral("Not_Penceresi"));
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setFrameShape(QFrame::Box);
+    auto* editor = new QPlainTextEdit(text, popup);
+    editor->setReadOnly(true);
+    auto* box = new QVBoxLayout(popup);
+    box->setContentsMargins(1, 1, 1, 1);
+    box->addWidget(editor);
+    const QRect cell = view->visualRect(index);
+    popup->resize(std::max(cell.width(), 260), 140);
+    popup->move(view->viewport()->mapToGlobal(cell.bottomLeft()));
+    popup->show();
 }
 
 }  // namespace velora::ui

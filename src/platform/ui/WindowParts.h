@@ -7,7 +7,9 @@
 #include <initializer_list>
 #include <utility>
 
+class QAbstractItemView;
 class QHBoxLayout;
+class QModelIndex;
 class QPushButton;
 class QWidget;
 
@@ -35,6 +37,10 @@ int execModal(Args&&... args)
     Window window(std::forward<Args>(args)...);
     return window.exec();
 }
+
+// The whole text of a cell in a read-only pop-up under it, object name
+// "Not_Penceresi"; a click elsewhere closes it. Nothing for an empty text.
+void showCellText(QAbstractItemView* view, const QModelIndex& index, const QString& text);
 
 // Brings an open window to the front and asks whether the program may end
 // without keeping what it holds (Yes/No, No by default, title "Uyarı").
