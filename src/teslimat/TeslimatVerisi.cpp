@@ -30,11 +30,13 @@ std::optional<double> teslimDakikasi(const QVariant& tarih, const QVariant& saat
 {
     if (bos(tarih) || bos(saat) || bos(teslim) || bos(teslimSaat))
         return std::nullopt;
-    const QDateTime cagri(tarih.toDate(), saat.toTime());
-    const QDateTime teslimAni(teslim.toDate(), teslimSaat.toTime());
-    if (!cagri.isValid() || !teslimAni.isValid())
+    // Wall-clock minutes, as the order's own delivery time span counts them
+    // (no time zone lookups: thousands of rows are read at a time).
+    const QDate gun = tarih.toDate(), teslimGunu = teslim.toDate();
+    const QTime an = saat.toTime(), teslimAni = teslimSaat.toTime();
+    if (!gun.isValid() || !teslimGunu.isValid() || !an.isValid() || !teslimAni.isValid())
         return std::nullopt;
-    const qint64 saniye = cagri.secsTo(teslimAni);
+    const qint64 saniye = gun.daysTo(teslimGunu) * 86400 + an.secsTo(teslimAni);
     if (saniye < 0)
         return std::nullopt;
     return double(saniye) / 60.0;
@@ -68,12 +70,17 @@ SureOzeti SureOzeti::of(const QVector<std::optional<double>>& sureler)
     return o;
 }
 
+QString teslimSureleriSql()
+{
+    return QStringLiteral("select s.PERSONEL_ID, p.PERSONEL, s.TARIH, s.SAAT, s.TESLIM, s.TESLIM_SAAT "
+                          "from SIPARIS s left join PERSONEL p on p.ID = s.PERSONEL_ID "
+                          "where s.TARIH between :ILK and :SON and %1")
+        .arg(QLatin1String(Teslimli));
+}
+
 QVector<SureSatiri> teslimSureleri(fb::Transaction& tr, const QDate& gun)
 {
-    fb::Statement st(tr, QStringLiteral("select s.PERSONEL_ID, p.PERSONEL, s.TARIH, s.SAAT, s.TESLIM, s.TESLIM_SAAT "
-                                        "from SIPARIS s left join PERSONEL p on p.ID = s.PERSONEL_ID "
-                                        "where s.TARIH between :ILK and :SON and %1")
-                             .arg(QLatin1String(Teslimli)));
+    fb::Statement st(tr, teslimSureleriSql());
     st.bind(QStringLiteral("ILK"), gun.addDays(-29));
     st.bind(QStringLiteral("SON"), gun);
     st.execute();

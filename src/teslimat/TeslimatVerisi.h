@@ -57,6 +57,8 @@ struct SureSatiri {
 // the day and in the 30 days ending with it: the first row over all of
 // them, then one per delivery person.
 QVector<SureSatiri> teslimSureleri(fb::Transaction& tr, const QDate& gun);
+// Its statement (parameters :ILK and :SON, the first and last day).
+QString teslimSureleriSql();
 
 // ---------------------------------------------------------------- hand-over
 

@@ -48,12 +48,13 @@ constexpr int VarsayilanGecikme = 30;
 
 
 // The day's open orders with what the delivery needs; the address is the
-// order's own, else the customer's.
+// order's own, else the customer's, its first 250 characters read as text
+// (a list of hundreds of rows reads no blob).
 const char* const ListeSql =
     "select s.ID, s.DURUM, s.TARIH, s.SAAT, s.PERSONEL_ID, "
     "coalesce(p.PERSONEL, 'Atanmamış') as TESLIMATCI, c.CARI_KODU, c.CARI_ADI, "
-    "iif(s.TESLIMAT_ADRESI is null or char_length(s.TESLIMAT_ADRESI) = 0, c.ACIK_ADRES, s.TESLIMAT_ADRESI) "
-    "as ADRES, b.BOLGE, s.TOPLAM, s.TAHSILAT, s.BAKIYE "
+    "cast(substring(iif(s.TESLIMAT_ADRESI is null or char_length(s.TESLIMAT_ADRESI) = 0, c.ACIK_ADRES, "
+    "s.TESLIMAT_ADRESI) from 1 for 250) as varchar(250)) as ADRES, b.BOLGE, s.TOPLAM, s.TAHSILAT, s.BAKIYE "
     "from SIPARIS s "
     "left join CARI c on c.ID = s.CARI_ID "
     "left join BOLGE b on b.ID = c.BOLGE_ID "
@@ -86,6 +87,10 @@ QString dakikaMetni(double d)
 
 }  // namespace
 
+QString Teslimat_Sayfasi::listeSql() { return QString::fromUtf8(ListeSql); }
+
+QString Teslimat_Sayfasi::satirSql() { return QString::fromUtf8(SatirSql); }
+
 Teslimat_Sayfasi::Teslimat_Sayfasi(data::TFrm_DataModule& dm, const QString& settingsDir, QWidget* parent)
     : QWidget(parent)
     , dm_(dm)
@@ -93,7 +98,7 @@ Teslimat_Sayfasi::Teslimat_Sayfasi(data::TFrm_DataModule& dm, const QString& set
     , gun_(QDate::currentDate())
 {
     setObjectName(QStringLiteral("Teslimat_Sayfasi"));
-    list_ = new dataset::Dataset(&dm_.Tr_Siparis, QString::fromUtf8(ListeSql), this);
+    list_ = new dataset::Dataset(&dm_.Tr_Siparis, listeSql(), this);
     list_->setObjectName(QStringLiteral("Tbl_Teslimat"));
     list_->setUpdateTable(QStringLiteral("SIPARIS"), ID);
     grid_ = new grid::DataGrid(this);
@@ -153,7 +158,8 @@ QWidget* Teslimat_Sayfasi::buildTop()
     sureler_->setFocusPolicy(Qt::NoFocus);
     sureler_->setSelectionMode(QAbstractItemView::NoSelection);
     sureler_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    sureler_->setMaximumHeight(120);
+    sureler_->verticalHeader()->setDefaultSectionSize(sureler_->fontMetrics().height() + 6);
+    sureler_->setMaximumHeight(6 * (sureler_->fontMetrics().height() + 6));
     sureler_->setToolTip(QStringLiteral("Çağrıdan teslime geçen dakikalar; teslim anı yazılmamış siparişler "
                                         "hesaba katılmaz, \"Süresiz\" olarak sayılır."));
     row->addWidget(sureler_, 3);
@@ -281,7 +287,7 @@ QVariant Teslimat_Sayfasi::gecenDakika(int row) const
     if (tarih.isNull() || saat.isNull())
         return {};
     const QDateTime cagri(tarih.toDate(), saat.toTime());
-    return qint64(std::floor(double(cagri.secsTo(QDateTime::currentDateTime())) / 60.0));
+    return qint64(std::floor(double(cagri.secsTo(simdi_)) / 60.0));
 }
 
 bool Teslimat_Sayfasi::gecikmis(int row) const
@@ -297,19 +303,28 @@ void Teslimat_Sayfasi::showPage()
             yenile();
         else {
             satirlariOku();
+            simdi_ = QDateTime::currentDateTime();
             list_->setParam(QStringLiteral("GUN"), gun_);
             list_->open();
             grid_->expandAll();
-            sureleriOku();
         }
         teslimatcilar();
     });
     grid_->setFocus();
+    // The delivery times read 30 days of orders: they follow the list's
+    // first screen instead of holding it back.
+    if (!surelerBekliyor_) {
+        surelerBekliyor_ = true;
+        QTimer::singleShot(0, this, [this] {
+            surelerBekliyor_ = false;
+            Messages::attempt(this, [this] { sureleriOku(); });
+        });
+    }
 }
 
 void Teslimat_Sayfasi::satirlariOku()
 {
-    fb::Statement st(dm_.Tr_Siparis, QString::fromUtf8(SatirSql));
+    fb::Statement st(dm_.Tr_Siparis, satirSql());
     st.bind(QStringLiteral("GUN"), gun_);
     st.execute();
     QHash<qint64, QString> satirlar;
@@ -326,6 +341,7 @@ void Teslimat_Sayfasi::satirlariOku()
 void Teslimat_Sayfasi::yenile()
 {
     satirlariOku();
+    simdi_ = QDateTime::currentDateTime();
     if (list_->param(QStringLiteral("GUN")).toDate() != gun_ || !list_->isActive()) {
         list_->close();
         list_->setParam(QStringLiteral("GUN"), gun_);

@@ -11,6 +11,7 @@
 // "Gün Sonu Teslim".
 
 #include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -52,10 +53,16 @@ public:
     int gecikmeSiniri() const;
     // Whether the order of the source row has waited longer than the limit.
     bool gecikmis(int sourceRow) const;
-    // Minutes since the call of the source row's order (empty when unknown).
+    // Minutes from the call of the source row's order to the moment the list
+    // was read (empty when unknown).
     QVariant gecenDakika(int sourceRow) const;
 
-    // Showing the page: the list and the delivery times read afresh.
+    // The statements of the list and of its orders' lines (parameter :GUN).
+    static QString listeSql();
+    static QString satirSql();
+
+    // Showing the page: the list read afresh, the delivery times right after
+    // its first screen.
     void showPage();
     // Re-reads the list keeping the current row, and the delivery times.
     void yenile();
@@ -98,6 +105,8 @@ private:
     QLabel* tuslar_ = nullptr;
     QTimer* dakika_ = nullptr;
     QDate gun_;
+    QDateTime simdi_;  // when the list was read
+    bool surelerBekliyor_ = false;
     QHash<qint64, QString> satirlar_;  // order ID -> its lines in short
     QList<QPair<QVariant, QString>> teslimatcilar_;
 };

@@ -214,7 +214,7 @@ void TestTeslimat::durations()
     Teslimat_Sayfasi* page = openPage(*w);
     QVERIFY(page);
     QTableWidget* t = page->sureler();
-    QCOMPARE(t->rowCount(), 3);
+    QTRY_COMPARE(t->rowCount(), 3);  // filled right after the list
     auto row = [&](int r) {
         QStringList cells;
         for (int c = 0; c < t->columnCount(); ++c)
