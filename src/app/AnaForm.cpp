@@ -19,6 +19,7 @@
 #include "orders/Gunluk_Siparis.h"
 #include "orders/Siparis_Liste.h"
 #include "stock/Stok_Sayfasi.h"
+#include "teslimat/Teslimat_Sayfasi.h"
 #include "app/CanliListeler.h"
 #include "app/Denetim.h"
 #include "app/CallerIdAyarlari.h"
@@ -96,6 +97,7 @@ TFrm_Ana_Form::TFrm_Ana_Form(std::unique_ptr<Session> session, QWidget* parent)
     pages_->addWidget(buildCashPage());
     pages_->addWidget(buildDailyPage());
     pages_->addWidget(buildContainerPage());
+    pages_->addWidget(buildDeliveryPage());
     setCentralWidget(pages_);
     pageGrids_.insert(Siparis, grdCagri_);
     pageGrids_.insert(Gunluk_Siparis, grdGSiparis_);
@@ -103,6 +105,7 @@ TFrm_Ana_Form::TFrm_Ana_Form(std::unique_ptr<Session> session, QWidget* parent)
     setPageGrid(Zimmet, zimmetListe_->grid());
     setPageGrid(Stoklar, stokSayfasi_->grid());
     setPageGrid(Kasa, kasaListe_->grid());
+    setPageGrid(Teslimat, teslimatSayfasi_->grid());
     // Leaving the cash page discards its filter values.
     connect(pages_, &QStackedWidget::currentChanged, this, [this](int index) {
         if (shownPage_ == Kasa && index != Kasa)
@@ -209,6 +212,16 @@ QWidget* TFrm_Ana_Form::buildCashPage()
     return page;
 }
 
+QWidget* TFrm_Ana_Form::buildDeliveryPage()
+{
+    auto* page = emptyPage(QStringLiteral("Teslimat"), pages_);
+    auto* box = new QVBoxLayout(page);
+    box->setContentsMargins(0, 0, 0, 0);
+    teslimatSayfasi_ = new teslimat::Teslimat_Sayfasi(dm(), session_->settingsDir, page);
+    box->addWidget(teslimatSayfasi_);
+    return page;
+}
+
 void TFrm_Ana_Form::buildBar()
 {
     bar_ = new QToolBar(QStringLiteral("Komutlar"), this);
@@ -235,6 +248,7 @@ void TFrm_Ana_Form::buildBar()
            picture("view-pim-tasks", st->standardIcon(QStyle::SP_FileDialogDetailedView)),
            [this] { showPage(Siparis); });
     action(QStringLiteral("Günlük Sipariş"), picture("view-calendar-day"), [this] { showPage(Gunluk_Siparis); });
+    action(QStringLiteral("Teslimat"), picture("mail-send"), [this] { showPage(Teslimat); });
     bar_->addSeparator();
     action(QStringLiteral("Cariler"), picture("x-office-address-book"), [this] { showPage(Cariler); });
     action(QStringLiteral("Ürünler"), picture("package-x-generic"), [this] { showPage(Stoklar); });
@@ -331,6 +345,8 @@ void TFrm_Ana_Form::showPage(Page p)
         stokSayfasi_->showPage();
     else if (p == Kasa)
         kasaListe_->showPage();
+    else if (p == Teslimat)
+        teslimatSayfasi_->showPage();
 }
 
 QString TFrm_Ana_Form::layoutFile(const QString& name) const
@@ -465,6 +481,8 @@ void TFrm_Ana_Form::startLiveLists()
         canli_->watch(orders, page(Gunluk_Siparis), grdGSiparis_);
         canli_->watch(orders + QStringList {QStringLiteral("CARI")}, page(Cariler), cariListe_->grid());
         canli_->watch({QStringLiteral("STOK"), QStringLiteral("SIPARIS_STOK")}, page(Stoklar), stokSayfasi_->grid());
+        canli_->watch(orders + QStringList {QStringLiteral("CARI")}, page(Teslimat), teslimatSayfasi_->grid(),
+                      [this] { teslimatSayfasi_->yenile(); });
         canli_->watch({QStringLiteral("KASA")}, page(Kasa), kasaListe_->grid(), [this] {
             kasaListe_->refreshFigures();
             CanliListeler::refreshGrid(kasaListe_->grid());

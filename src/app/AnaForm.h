@@ -42,6 +42,9 @@ class Zimmet_Liste;
 namespace velora::stock {
 class Stok_Sayfasi;
 }
+namespace velora::teslimat {
+class Teslimat_Sayfasi;
+}
 
 namespace velora::app {
 
@@ -50,7 +53,7 @@ class TFrm_CallerID_Ayarlari;
 class TFrm_Ana_Form : public QMainWindow {
     Q_OBJECT
 public:
-    enum Page { Siparis = 0, Cariler = 1, Stoklar = 2, Kasa = 3, Gunluk_Siparis = 4, Zimmet = 5 };
+    enum Page { Siparis = 0, Cariler = 1, Stoklar = 2, Kasa = 3, Gunluk_Siparis = 4, Zimmet = 5, Teslimat = 6 };
 
     explicit TFrm_Ana_Form(std::unique_ptr<Session> session, QWidget* parent = nullptr);
     ~TFrm_Ana_Form() override;
@@ -109,6 +112,7 @@ private:
     QWidget* buildContainerPage();
     QWidget* buildStockPage();
     QWidget* buildCashPage();
+    QWidget* buildDeliveryPage();
     void firstShow();
     void startCallerId();
     void connectCallerId(const callerid::CallerIdSettings& settings);
@@ -146,6 +150,7 @@ private:
     orders::Gunluk_Siparis* gunlukSiparis_ = nullptr;
     customers::Cari_Liste* cariListe_ = nullptr;
     customers::Zimmet_Liste* zimmetListe_ = nullptr;
+    teslimat::Teslimat_Sayfasi* teslimatSayfasi_ = nullptr;
     stock::Stok_Sayfasi* stokSayfasi_ = nullptr;
     cash::Kasa_Liste* kasaListe_ = nullptr;
     int shownPage_ = Siparis;

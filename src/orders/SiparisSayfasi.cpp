@@ -3,6 +3,7 @@
 #include "data/Sorgu_Kasa.h"
 #include "data/datamodul.h"
 #include "data/OrderEvents.h"
+#include "data/SiparisTeslim.h"
 #include "orders/Siparis_Kart.h"
 #include "orders/Siparis_Sorgu.h"
 #include "platform/dataset/Dataset.h"
@@ -29,36 +30,6 @@ const QString NoneChosen = QStringLiteral("Teslim edilen siparişi listeden seç
 const QString Gone = QStringLiteral("Sipariş bulunamadı; başka bir kullanıcı silmiş olabilir.");
 
 bool isDelivered(const QVariant& v) { return v.toString() == QLatin1String("True"); }
-
-enum class Delivery { Done, Missing, AlreadyDone };
-
-// Writes what the order card writes when "Teslim Edildi" is ticked and the
-// card saved: the delivery date and time now, "Tamamlandı", the tick. The
-// row is read afresh in the lists' transaction and written only if the
-// columns still hold what was read; the database derives the delivery time
-// span and tells the other workstations.
-Delivery deliver(data::TFrm_DataModule& dm, const QVariant& orderId)
-{
-    Dataset order(&dm.Tr_Siparis, QStringLiteral("select * from siparis where id = :p1"));
-    order.setUpdateTable(QStringLiteral("SIPARIS"), QStringLiteral("ID"), QStringLiteral("GEN_SIPARIS_ID"));
-    order.setReadOnlyFields(TFrm_Siparis_Kart::orderSums());
-    order.setParam(QStringLiteral("p1"), orderId);
-    order.open();
-    if (order.isEmpty())
-        return Delivery::Missing;
-    if (isDelivered(order.value(TESLIM_EDILDI)))
-        return Delivery::AlreadyDone;
-    const QTime now = QTime::currentTime();
-    order.edit();
-    order.setValue(QStringLiteral("TESLIM"), QDate::currentDate());
-    order.setValue(QStringLiteral("TESLIM_SAAT"), QTime(now.hour(), now.minute(), now.second()));
-    order.setValue(QStringLiteral("DURUM"), 3);
-    order.setValue(TESLIM_EDILDI, QStringLiteral("True"));
-    dataset::save(dm.Tr_Siparis, {&order});
-    dataset::reread({dm.Tbl_Siparis_Liste, dm.Tbl_Gunluk_Siparis, dm.Tbl_Cari_Liste, dm.Tbl_Cari_Hareket,
-                     dm.Tbl_Siparisler});
-    return Delivery::Done;
-}
 
 }  // namespace
 
@@ -161,17 +132,17 @@ void SiparisSayfasi::markRowDelivered(const QString& orderField)
         return;
     }
     const QVariant id = list_.value(row, orderField);
-    Delivery result = Delivery::Missing;
-    if (!Messages::attempt(this, [&] { result = deliver(dm_, id); }))
+    data::Teslim result = data::Teslim::Yok;
+    if (!Messages::attempt(this, [&] { result = data::teslimEt(dm_, id); }))
         return;
     switch (result) {
-    case Delivery::Done:
+    case data::Teslim::Edildi:
         emit data::OrderEvents::instance().saved(id.toLongLong());
         break;
-    case Delivery::Missing:
+    case data::Teslim::Yok:
         Messages::information(this, Gone);
         break;
-    case Delivery::AlreadyDone:
+    case data::Teslim::Zaten:
         Messages::information(this, AlreadyDelivered);
         break;
     }

@@ -6,6 +6,7 @@
 #include "orders/CellGrid.h"
 #include "orders/CustomerLookup.h"
 #include "data/OrderEvents.h"
+#include "data/SiparisTeslim.h"
 #include "platform/dataset/Saving.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/Messages.h"
@@ -221,12 +222,7 @@ QString TFrm_Siparis_Kart::balanceStatement()
     return lines({"select CARI.ID, "}) + balanceColumns() + lines({"from cari ", "WHERE CARI.id=:KEY "});
 }
 
-const QStringList& TFrm_Siparis_Kart::orderSums()
-{
-    static const QStringList fields {QStringLiteral("TOPLAM"), QStringLiteral("TAHSILAT"), QStringLiteral("BAKIYE"),
-                                     QStringLiteral("TESLIM_SURESI")};
-    return fields;
-}
+const QStringList& TFrm_Siparis_Kart::orderSums() { return data::siparisToplamAlanlari(); }
 
 // ------------------------------------------------------------------ the card
 

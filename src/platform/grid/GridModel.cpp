@@ -422,6 +422,9 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         return sourceRow;
     case PositionRole:
         return position;
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole:
+        return rowStyle_ ? rowStyle_(sourceRow, role) : QVariant();
     default:
         return {};
     }

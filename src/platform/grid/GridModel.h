@@ -44,6 +44,8 @@ public:
     void setSource(QAbstractItemModel* model);
     QAbstractItemModel* source() const { return src_; }
     void setColumns(const QList<GridColumn>& columns);
+    // Colours of a data row (Qt::BackgroundRole, Qt::ForegroundRole) by its source row.
+    void setRowStyle(std::function<QVariant(int sourceRow, int role)> style) { rowStyle_ = std::move(style); }
     const QList<GridColumn>& columns() const { return columns_; }
     GridColumn& column(int c) { return columns_[c]; }
 
@@ -178,6 +180,7 @@ private:
     QList<GridColumn> columns_;
     QVector<int> srcCol_;   // grid column -> source column, -1 when none
     QVector<int> dsField_;  // grid column -> dataset field (fast path), -1 when none
+    std::function<QVariant(int sourceRow, int role)> rowStyle_;
 
     QHash<int, QString> filterText_;  // column -> typed text
     QHash<int, QString> filterFold_;  // column -> folded text
