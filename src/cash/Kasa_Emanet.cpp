@@ -30,8 +30,8 @@ bool yeniEmanet(data::TFrm_DataModule& dm, QWidget* parent, int tip, const datas
 {
     if (tip != EmanetVer && tip != EmanetGeriAl)
         return false;
-    return KasaSatiriPenceresi::openNew<TFrm_Kasa_Emanet>(
-        dm, parent, {{ISLEM_YERI, int(Emanet)}, {HAREKET_TIPI, tip}, {GELIR_GIDER, emanetYonu(tip)}}, dm, lists,
+    return KasaSatiriPenceresi::openCashRow<TFrm_Kasa_Emanet>(
+        dm, parent, QVariant(), {{ISLEM_YERI, int(Emanet)}, {HAREKET_TIPI, tip}, {GELIR_GIDER, emanetYonu(tip)}}, dm, lists,
         parent);
 }
 

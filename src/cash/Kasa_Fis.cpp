@@ -31,7 +31,7 @@ dataset::DatasetList withCustomerLists(data::TFrm_DataModule& dm, dataset::Datas
 bool yeniKasaFisi(data::TFrm_DataModule& dm, QWidget* parent, const YeniKasaFisi& preset,
                   const dataset::DatasetList& lists)
 {
-    return KasaSatiriPenceresi::openNew<TFrm_Kasa_Fis>(dm, parent,
+    return KasaSatiriPenceresi::openCashRow<TFrm_Kasa_Fis>(dm, parent, QVariant(),
                                                        {{ISLEM_YERI, int(KasaFisi)},
                                                         {QStringLiteral("CARI_ID"), preset.cariId},
                                                         {QStringLiteral("GELIR_GIDER"), preset.gelirGider},
@@ -42,7 +42,7 @@ bool yeniKasaFisi(data::TFrm_DataModule& dm, QWidget* parent, const YeniKasaFisi
 bool kasaFisiDuzenle(data::TFrm_DataModule& dm, QWidget* parent, const QVariant& id,
                      const dataset::DatasetList& lists)
 {
-    return KasaSatiriPenceresi::openRow<TFrm_Kasa_Fis>(dm, parent, id, dm, withCustomerLists(dm, lists), parent);
+    return KasaSatiriPenceresi::openCashRow<TFrm_Kasa_Fis>(dm, parent, id, {}, dm, withCustomerLists(dm, lists), parent);
 }
 
 TFrm_Kasa_Fis::TFrm_Kasa_Fis(data::TFrm_DataModule& dm, const dataset::DatasetList& lists, QWidget* parent)

@@ -16,8 +16,8 @@ enum { TipBorclandir = 8, TipAlacaklandir = 9 };
 bool cariFisi(data::TFrm_DataModule& dm, QWidget* parent, const QVariant& cariId, CariFisTuru tur)
 {
     const bool borc = tur == CariFisTuru::Borclandir;
-    return data::KasaSatiriPenceresi::openNew<TFrm_Cari_Fis>(
-        dm, parent,
+    return data::KasaSatiriPenceresi::openCashRow<TFrm_Cari_Fis>(
+        dm, parent, QVariant(),
         {{QStringLiteral("ISLEM_YERI"), int(data::CariFis)},
          {QStringLiteral("GELIR_GIDER"), int(borc ? data::Gider : data::Gelir)},
          {QStringLiteral("HAREKET_TIPI"), int(borc ? TipBorclandir : TipAlacaklandir)},

@@ -1,6 +1,5 @@
 #include "customers/Depozito.h"
 
-#include "data/StokSatiri.h"
 #include "data/datamodul.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/fb/Fb.h"
@@ -31,11 +30,10 @@ bool yeniDepozito(data::TFrm_DataModule& dm, QWidget* parent, const QVariant& ca
     return data::VoucherWindow::open<TFrm_Depozito>(
         parent, fis,
         [&] {
-            data::openStockRow(fis, QVariant(QMetaType(QMetaType::Int)));
-            data::startStockRow(fis, {{QStringLiteral("ISLEM_YERI"), ZimmetIslemi},
-                                      {QStringLiteral("CARI_ID"), cariId},
-                                      {QStringLiteral("DEPOZITOLU"), 2}});
-            return true;
+            return data::openStockRow(fis, QVariant(),
+                                      {{QStringLiteral("ISLEM_YERI"), ZimmetIslemi},
+                                       {QStringLiteral("CARI_ID"), cariId},
+                                       {QStringLiteral("DEPOZITOLU"), 2}});
         },
         dm, parent);
 }
@@ -46,8 +44,7 @@ bool depozitoDuzenle(data::TFrm_DataModule& dm, QWidget* parent, const QVariant&
     return data::VoucherWindow::open<TFrm_Depozito>(
         parent, fis,
         [&] {
-            data::openStockRow(fis, id);
-            if (fis.isEmpty())
+            if (!data::openStockRow(fis, id))
                 return false;
             fis.first();
             fis.edit();

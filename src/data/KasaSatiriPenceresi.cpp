@@ -13,6 +13,19 @@ KasaSatiriPenceresi::KasaSatiriPenceresi(TFrm_DataModule& dm, const QString& tit
     centreOnOwner();
 }
 
+bool KasaSatiriPenceresi::prepareRow(dataset::Dataset& rows, const QVariant& id, const QVariantMap& values)
+{
+    if (!values.isEmpty()) {
+        openOn(rows, QVariant());
+        startRow(rows, values);
+        return true;
+    }
+    const bool found = openOn(rows, id);
+    if (found)
+        rows.edit();
+    return found;
+}
+
 dataset::Dataset* KasaSatiriPenceresi::placesList()
 {
     return lookupList(QStringLiteral("Tbl_TeslimYeri"), QStringLiteral("select * from teslim_yeri"));

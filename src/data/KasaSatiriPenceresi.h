@@ -15,34 +15,14 @@ namespace velora::data {
 class KasaSatiriPenceresi : public VoucherWindow {
     Q_OBJECT
 public:
-    // A new row with the values, in the window built from args; true when saved.
+    // A new row with the values, or without values the row `id` (edited),
+    // in the window built from args; true when saved.
     template <class Window, class... Args>
-    static bool openNew(TFrm_DataModule& dm, QWidget* parent, const QVariantMap& values, Args&&... args)
+    static bool openCashRow(TFrm_DataModule& dm, QWidget* parent, const QVariant& id, const QVariantMap& values,
+                            Args&&... args)
     {
         dataset::Dataset& rows = *dm.Tbl_Kasa_Fis;
-        return open<Window>(
-            parent, rows,
-            [&] {
-                openOn(rows, QVariant());
-                startRow(rows, values);
-                return true;
-            },
-            std::forward<Args>(args)...);
-    }
-    // The existing row `id` in the window built from args; true when saved.
-    template <class Window, class... Args>
-    static bool openRow(TFrm_DataModule& dm, QWidget* parent, const QVariant& id, Args&&... args)
-    {
-        dataset::Dataset& rows = *dm.Tbl_Kasa_Fis;
-        return open<Window>(
-            parent, rows,
-            [&] {
-                const bool found = openOn(rows, id);
-                if (found)
-                    rows.edit();
-                return found;
-            },
-            std::forward<Args>(args)...);
+        return open<Window>(parent, rows, [&] { return prepareRow(rows, id, values); }, std::forward<Args>(args)...);
     }
 
     ui::DateEdit* edtTarih = nullptr;
@@ -54,6 +34,8 @@ public:
     QLineEdit* edtOzelAlan2 = nullptr;
 
 protected:
+    static bool prepareRow(dataset::Dataset& rows, const QVariant& id, const QVariantMap& values);
+
     KasaSatiriPenceresi(TFrm_DataModule& dm, const QString& title, const QString& name, QWidget* parent);
 
     // The lists the drop-downs offer: places (cash boxes), payment kinds,

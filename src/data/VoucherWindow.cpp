@@ -10,6 +10,7 @@
 #include "platform/ui/WindowParts.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QFormLayout>
 #include <QHash>
 #include <QLineEdit>
@@ -30,6 +31,28 @@ QHash<const QMetaObject*, QPointer<VoucherWindow>>& openWindows()
 }
 
 }  // namespace
+
+bool openStockRow(dataset::Dataset& rows, const QVariant& id, const QVariantMap& newValues)
+{
+    rows.close();
+    // The movements are never read as a whole here.
+    rows.setSelectSql(QStringLiteral(
+        "select \n    siparis_stok.* ,\n    cari.cari_adi,\n    cari.cari_kodu\nfrom siparis_stok\n"
+        "   left join cari on (siparis_stok.cari_id = cari.id)\nwhere siparis_stok.id = :ID"));
+    rows.setParam(QStringLiteral("ID"), hasValue(id) ? id : QVariant(QMetaType(QMetaType::Int)));
+    rows.open();
+    if (hasValue(id))
+        return !rows.isEmpty();
+    rows.insert();  // the key is drawn now
+    const QDateTime now = QDateTime::currentDateTime();
+    rows.setValue(QStringLiteral("TARIH"), now.date());
+    rows.setValue(QStringLiteral("SAAT"), QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    for (auto it = newValues.cbegin(); it != newValues.cend(); ++it)
+        rows.setValue(it.key(), it.value());
+    rows.post();  // kept in the dataset until "Kaydet"
+    rows.edit();
+    return true;
+}
 
 VoucherWindow::VoucherWindow(TFrm_DataModule& dm, dataset::Dataset* record, const QString& title,
                              const QString& name, QWidget* parent)

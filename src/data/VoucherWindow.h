@@ -46,6 +46,12 @@ namespace velora::data {
 
 class TFrm_DataModule;
 
+// Opens the stock movement dataset on the row `id` alone (with its
+// customer's name and code); without an id, on a new row dated now with the
+// values (its key drawn at once), posted into the dataset's cache and back
+// in edit. False when the row does not exist.
+bool openStockRow(dataset::Dataset& rows, const QVariant& id, const QVariantMap& newValues = {});
+
 class VoucherWindow : public ui::EditWindow {
     Q_OBJECT
 public:

@@ -1,6 +1,5 @@
 #include "stock/StokFisi.h"
 
-#include "data/StokSatiri.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/Messages.h"
@@ -36,9 +35,8 @@ Mevcut productStock(fb::Transaction& tr, const QVariant& productId)
 
 void StokFisi::begin(data::TFrm_DataModule& dm, int kind, int direction)
 {
-    Dataset& fis = *dm.Tbl_Stok_Fis;
-    data::openStockRow(fis, QVariant(QMetaType(QMetaType::Int)));
-    data::startStockRow(fis, {{QStringLiteral("ISLEM_YERI"), kind}, {QStringLiteral("GIRIS_CIKIS"), direction}});
+    data::openStockRow(*dm.Tbl_Stok_Fis, QVariant(),
+                       {{QStringLiteral("ISLEM_YERI"), kind}, {QStringLiteral("GIRIS_CIKIS"), direction}});
 }
 
 void StokFisi::open(data::TFrm_DataModule& dm, const QVariant& id) { data::openStockRow(*dm.Tbl_Stok_Fis, id); }

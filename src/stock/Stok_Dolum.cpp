@@ -20,6 +20,7 @@ TFrm_Stok_Dolum::TFrm_Stok_Dolum(data::TFrm_DataModule& dm, Mode mode, QWidget* 
 {
     addNote(QStringLiteral("Dolum yapılacak ürünü ve yeri seçiniz:"));
     cmbYer = addPlace(QStringLiteral("İşlem Yeri :"), TESLIM_YERI);
+    connect(cmbYer, &ui::LookupCombo::chosen, this, [this] { entryChanged(); });
     addProduct();
     addQuantityHeading();
     addNote(QStringLiteral("Bu yerde bulunan kaç adet boş ürünü doldurmak istediğinizi giriniz:"), true);
@@ -34,10 +35,14 @@ TFrm_Stok_Dolum::TFrm_Stok_Dolum(data::TFrm_DataModule& dm, Mode mode, QWidget* 
         const double wanted = link()->value(ALINAN_BOS).toDouble();
         if (wanted <= 0)
             return refuse(edtMiktar, QStringLiteral("Doldurulacak boş miktarını giriniz !"));
+        // More than the place holds (its books may be behind) is the user's call.
         const double available = emptiesAtPlace();
-        return wanted <= available
-            || refuse(edtMiktar, QStringLiteral("Bu yerde doldurulabilecek en fazla %1 adet boş ürün var !")
-                                     .arg(dm_.miktar_ondalik_format.format(std::max(0.0, available)).trimmed()));
+        if (wanted <= available
+            || ui::Messages::confirm(this, QStringLiteral("Bu yerde %1 boş ürün var. Yine de kaydedilsin mi?")
+                                               .arg(dm_.miktar_ondalik_format.format(available).trimmed())))
+            return true;
+        ui::focusEditor(edtMiktar);
+        return false;
     });
     // The partner row: as many full units arriving at the same place.
     savesPair([this](dataset::Dataset& p, bool isNew) {
@@ -50,6 +55,7 @@ TFrm_Stok_Dolum::TFrm_Stok_Dolum(data::TFrm_DataModule& dm, Mode mode, QWidget* 
         p.setValue(TESLIM_YERI, record()->value(TESLIM_YERI));
     });
     finish({460, 280});
+    showEmpties();
     cmbYer->setFocus();
 }
 
@@ -66,16 +72,19 @@ double TFrm_Stok_Dolum::emptiesAtPlace() const
         .toDouble();
 }
 
+void TFrm_Stok_Dolum::showEmpties()
+{
+    if (link()->value(QStringLiteral("STOK_ID")).isNull() || link()->value(TESLIM_YERI).isNull()) {
+        edtEnFazlaBos->setNumber(std::nullopt);
+        return;
+    }
+    ui::Messages::attempt(this, [&] { edtEnFazlaBos->setNumber(emptiesAtPlace()); });
+}
+
 void TFrm_Stok_Dolum::entryChanged()
 {
     StokFisi::entryChanged();
-    const QVariant product = link()->value(QStringLiteral("STOK_ID"));
-    if (product.isNull())
-        return;
-    ui::Messages::attempt(this, [&] {
-        const QVariant bos = productStock(dm_.Tr_Tanim, product).bos;
-        edtEnFazlaBos->setNumber(bos.isNull() ? std::nullopt : std::optional<double>(bos.toDouble()));
-    });
+    showEmpties();
 }
 
 }  // namespace velora::stock
