@@ -9,23 +9,7 @@
 // in the window's own; "Kaydet" checks both boxes and the amount, then
 // writes (or rewrites) the mirror and stores both rows as one unit.
 
-#include "platform/dataset/Saving.h"
-#include "platform/ui/EditWindow.h"
-
-#include <QVariant>
-
-class QLineEdit;
-
-namespace velora::data {
-class TFrm_DataModule;
-}
-namespace velora::ui {
-class DateEdit;
-class FieldLink;
-class LookupCombo;
-class NumberEdit;
-class TimeEdit;
-}  // namespace velora::ui
+#include "data/KasaSatiriPenceresi.h"
 
 namespace velora::cash {
 
@@ -36,42 +20,26 @@ bool yeniEmanet(data::TFrm_DataModule& dm, QWidget* parent, int tip, const datas
 bool emanetDuzenle(data::TFrm_DataModule& dm, QWidget* parent, const QVariant& id,
                    const dataset::DatasetList& lists = {});
 
-class TFrm_Kasa_Emanet : public ui::EditWindow {
+class TFrm_Kasa_Emanet : public data::KasaSatiriPenceresi {
     Q_OBJECT
 public:
     // The main row must be current in dm.Tbl_Kasa_Fis.
     TFrm_Kasa_Emanet(data::TFrm_DataModule& dm, const dataset::DatasetList& lists, QWidget* parent = nullptr);
-    ~TFrm_Kasa_Emanet() override;
 
-    static TFrm_Kasa_Emanet* current();
-
-    ui::DateEdit* edtTarih;
-    ui::TimeEdit* edtSaat;
-    QLineEdit* edtEvrakNo;
-    ui::LookupCombo* cmbKaynakKasa;
-    ui::LookupCombo* cmbHedefKasa;
-    ui::LookupCombo* cmbOdeme;
-    ui::NumberEdit* edtTutar;
-    QLineEdit* edtAciklama;
-    QLineEdit* edtOzelAlan1;
-    QLineEdit* edtOzelAlan2;
+    static TFrm_Kasa_Emanet* current() { return VoucherWindow::current<TFrm_Kasa_Emanet>(); }
 
     dataset::Dataset* Tbl_KSorgu;  // the mirror row
     dataset::Dataset* Tbl_TeslimYeri;
     dataset::Dataset* Tbl_Odeme;
 
-protected:
-    void showEvent(QShowEvent* event) override;
+    ui::LookupCombo* cmbKaynakKasa;
+    ui::LookupCombo* cmbHedefKasa;
+    ui::LookupCombo* cmbOdeme;
 
 private:
     // Writes the mirror of the main row: rewrites the existing one (keeping
     // its direction) or starts one when the pair has none yet.
     void karsiSatiriYaz();
-    bool kontrol(const QString& field, QWidget* editor, const QString& message,
-                 const std::function<bool(const QVariant&)>& valid);
-
-    dataset::Dataset& fis_;
-    ui::FieldLink* link_;
 };
 
 }  // namespace velora::cash

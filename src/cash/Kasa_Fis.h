@@ -8,26 +8,11 @@
 // the amount (a positive number) in this order, then writes the row as one
 // unit and re-reads the open lists; "İptal" leaves nothing behind.
 
+#include "data/KasaSatiriPenceresi.h"
 #include "data/OpenWindows.h"
-#include "platform/dataset/Saving.h"
-#include "platform/ui/EditWindow.h"
-
-#include <QVariant>
 
 class QComboBox;
 class QLabel;
-class QLineEdit;
-
-namespace velora::data {
-class TFrm_DataModule;
-}
-namespace velora::ui {
-class DateEdit;
-class FieldLink;
-class LookupCombo;
-class NumberEdit;
-class TimeEdit;
-}  // namespace velora::ui
 
 namespace velora::cash {
 
@@ -43,34 +28,26 @@ bool yeniKasaFisi(data::TFrm_DataModule& dm, QWidget* parent, const YeniKasaFisi
 bool kasaFisiDuzenle(data::TFrm_DataModule& dm, QWidget* parent, const QVariant& id,
                      const dataset::DatasetList& lists = {});
 
-class TFrm_Kasa_Fis : public ui::EditWindow {
+class TFrm_Kasa_Fis : public data::KasaSatiriPenceresi {
     Q_OBJECT
 public:
     // The row to edit must be current in dm.Tbl_Kasa_Fis.
     TFrm_Kasa_Fis(data::TFrm_DataModule& dm, const dataset::DatasetList& lists, QWidget* parent = nullptr);
-    ~TFrm_Kasa_Fis() override;
 
     // The open voucher, or nullptr.
-    static TFrm_Kasa_Fis* current();
-
-    ui::DateEdit* edtTarih;
-    ui::TimeEdit* edtSaat;
-    QLineEdit* edtEvrakNo;
-    ui::LookupCombo* cmbIslemYeri;
-    QComboBox* cmbHareketTipi;
-    ui::LookupCombo* cmbOdeme;
-    QLabel* lblCari;
-    ui::LookupCombo* cmbCari;
-    QLabel* lblPersonel;
-    ui::LookupCombo* cmbPersonel;
-    ui::NumberEdit* edtTutar;
-    QLineEdit* edtAciklama;
-    QLineEdit* edtOzelAlan1;
-    QLineEdit* edtOzelAlan2;
+    static TFrm_Kasa_Fis* current() { return VoucherWindow::current<TFrm_Kasa_Fis>(); }
 
     dataset::Dataset* Tbl_TeslimYeri;
     dataset::Dataset* Tbl_Odeme;
     dataset::Dataset* Tbl_Cari;
+
+    ui::LookupCombo* cmbIslemYeri;
+    QComboBox* cmbHareketTipi;
+    ui::LookupCombo* cmbOdeme;
+    ui::LookupCombo* cmbCari;
+    QLabel* lblCari;
+    ui::LookupCombo* cmbPersonel;
+    QLabel* lblPersonel;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -79,11 +56,6 @@ private:
     void tipSecildi();
     // Enables the party field the row's movement type calls for.
     void taraflariGoster();
-    bool kontrol(const QString& field, QWidget* editor, const QString& message,
-                 const std::function<bool(const QVariant&)>& valid);
-
-    dataset::Dataset& fis_;
-    ui::FieldLink* link_;
 };
 
 }  // namespace velora::cash

@@ -1,7 +1,9 @@
 #include "customers/Cari_Excel.h"
 
 #include "data/OpenWindows.h"
+#include "data/datamodul.h"
 #include "platform/dataset/Saving.h"
+#include "platform/ui/WindowParts.h"
 
 #include <optional>
 
@@ -39,27 +41,10 @@ QList<data::ImportField> customerFields()
     return f;
 }
 
-}  // namespace
-
-TFrm_Cari_Excel::TFrm_Cari_Excel(data::TFrm_DataModule& dm, QWidget* parent)
-    : SheetImportWindow(dm.Tbl_Cari_Grup, QStringLiteral("Aktarım yapılacak grup seçiniz."),
-                        QStringLiteral("Aktarım yapılacak alanların Excel'deki  Kolon numaralarını giriniz :"),
-                        customerFields(), parent)
-    , dm_(dm)
+void writeCustomers(data::TFrm_DataModule& dm, data::SheetImportWindow& window, const QVariant& groupId,
+                    const data::ImportRows& rows, const std::function<void(int)>& progress)
 {
-    setObjectName(QStringLiteral("Frm_Cari_Excel"));
-}
-
-void TFrm_Cari_Excel::execute(data::TFrm_DataModule& dm, QWidget* parent)
-{
-    TFrm_Cari_Excel window(dm, parent);
-    window.exec();
-}
-
-void TFrm_Cari_Excel::writeRows(const QVariant& groupId, const data::ImportRows& rows,
-                                const std::function<void(int)>& progress)
-{
-    const QList<data::ImportField>& f = fields();
+    const QList<data::ImportField>& f = window.fields();
     // Imported customers draw no code from the counter: the code is the
     // sheet's, or none without a code column, and the counter stays.
     QVector<int> nameParts;
@@ -72,13 +57,13 @@ void TFrm_Cari_Excel::writeRows(const QVariant& groupId, const data::ImportRows&
     // keeps its reference (taking it over would clear it at the end).
     std::optional<data::OpenWindows::CustomerCardReference> asCard;
     if (!data::OpenWindows::customerCard())
-        asCard.emplace(this);
+        asCard.emplace(&window);
     // The rows go to the database as they are posted, in a transaction of
     // the import's own that commits once at the end; a failure on the way
     // ends it rolled back, so nothing of the import stays. (Holding the rows
     // back for one apply under a savepoint would give the same result at
     // several times the engine's cost for a large sheet.)
-    fb::Transaction tr(dm_.Database);
+    fb::Transaction tr(dm.Database);
     dataset::Dataset card(&tr, QStringLiteral("select * from CARI where 1=0"));
     card.setUpdateTable(QStringLiteral("CARI"), QStringLiteral("ID"), QStringLiteral("GEN_CARI_ID"));
     card.open();
@@ -105,6 +90,18 @@ void TFrm_Cari_Excel::writeRows(const QVariant& groupId, const data::ImportRows&
     tr.commit();
 }
 
-void TFrm_Cari_Excel::rereadLists() { dataset::reread({dm_.Tbl_Cari_Liste, dm_.Tbl_Cari_Arama}); }
+}  // namespace
+
+TFrm_Cari_Excel::TFrm_Cari_Excel(data::TFrm_DataModule& dm, QWidget* parent)
+    : SheetImportWindow({QStringLiteral("Frm_Cari_Excel"), dm.Tbl_Cari_Grup,
+                         QStringLiteral("Aktarım yapılacak grup seçiniz."),
+                         QStringLiteral("Aktarım yapılacak alanların Excel'deki  Kolon numaralarını giriniz :"),
+                         customerFields(),
+                         std::bind_front(writeCustomers, std::ref(dm)), {dm.Tbl_Cari_Liste, dm.Tbl_Cari_Arama}},
+                        parent)
+{
+}
+
+void TFrm_Cari_Excel::execute(data::TFrm_DataModule& dm, QWidget* parent) { ui::execModal<TFrm_Cari_Excel>(dm, parent); }
 
 }  // namespace velora::customers

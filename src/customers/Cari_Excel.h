@@ -10,7 +10,10 @@
 // Opened from the customer tab's "İşlemler" → "Excel'den Aktar".
 
 #include "data/SheetImport.h"
-#include "data/datamodul.h"
+
+namespace velora::data {
+class TFrm_DataModule;
+}
 
 namespace velora::customers {
 
@@ -21,14 +24,6 @@ public:
 
     // Opens the window modally over the parent.
     static void execute(data::TFrm_DataModule& dm, QWidget* parent);
-
-protected:
-    void writeRows(const QVariant& groupId, const data::ImportRows& rows,
-                   const std::function<void(int)>& progress) override;
-    void rereadLists() override;
-
-private:
-    data::TFrm_DataModule& dm_;
 };
 
 }  // namespace velora::customers

@@ -10,25 +10,7 @@
 // the row as one unit and re-reads the customer list and its movements;
 // "İptal" leaves nothing behind.
 
-#include "platform/ui/EditWindow.h"
-
-#include <QVariant>
-
-class QLineEdit;
-
-namespace velora::data {
-class TFrm_DataModule;
-}
-namespace velora::dataset {
-class Dataset;
-}
-namespace velora::ui {
-class DateEdit;
-class FieldLink;
-class LookupCombo;
-class NumberEdit;
-class TimeEdit;
-}  // namespace velora::ui
+#include "data/KasaSatiriPenceresi.h"
 
 namespace velora::customers {
 
@@ -39,33 +21,17 @@ enum class CariFisTuru { Borclandir, Alacaklandir };
 // saved. Nothing happens (false) while an account voucher is open.
 bool cariFisi(data::TFrm_DataModule& dm, QWidget* parent, const QVariant& cariId, CariFisTuru tur);
 
-class TFrm_Cari_Fis : public ui::EditWindow {
+class TFrm_Cari_Fis : public data::KasaSatiriPenceresi {
     Q_OBJECT
 public:
     // The row to edit must be current in dm.Tbl_Kasa_Fis.
     explicit TFrm_Cari_Fis(data::TFrm_DataModule& dm, QWidget* parent = nullptr);
-    ~TFrm_Cari_Fis() override;
 
     // The open voucher, or nullptr.
-    static TFrm_Cari_Fis* current();
-
-    ui::DateEdit* edtTarih;
-    ui::TimeEdit* edtSaat;
-    QLineEdit* edtEvrakNo;
-    ui::LookupCombo* cmbCari;
-    QLineEdit* edtAciklama;
-    ui::NumberEdit* edtTutar;
-    QLineEdit* edtOzelAlan1;
-    QLineEdit* edtOzelAlan2;
+    static TFrm_Cari_Fis* current() { return VoucherWindow::current<TFrm_Cari_Fis>(); }
 
     dataset::Dataset* Tbl_Cari;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    dataset::Dataset& fis_;
-    ui::FieldLink* link_;
+    ui::LookupCombo* cmbCari;
 };
 
 }  // namespace velora::customers

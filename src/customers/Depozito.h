@@ -10,26 +10,9 @@
 // number) in this order, writes the row as one unit and re-reads the lists
 // showing containers; "İptal" leaves nothing behind.
 
-#include "platform/ui/EditWindow.h"
+#include "data/VoucherWindow.h"
 
-#include <QVariant>
-
-class QComboBox;
 class QLabel;
-
-namespace velora::data {
-class TFrm_DataModule;
-}
-namespace velora::dataset {
-class Dataset;
-}
-namespace velora::ui {
-class DateEdit;
-class FieldLink;
-class LookupCombo;
-class NumberEdit;
-class TimeEdit;
-}  // namespace velora::ui
 
 namespace velora::customers {
 
@@ -42,14 +25,15 @@ bool yeniDepozito(data::TFrm_DataModule& dm, QWidget* parent, const QVariant& ca
 // The deposit row `id` in the window; true when it was saved.
 bool depozitoDuzenle(data::TFrm_DataModule& dm, QWidget* parent, const QVariant& id);
 
-class TFrm_Depozito : public ui::EditWindow {
+class TFrm_Depozito : public data::VoucherWindow {
     Q_OBJECT
 public:
     // The row to edit must be current in dm.Tbl_Stok_Fis.
     explicit TFrm_Depozito(data::TFrm_DataModule& dm, QWidget* parent = nullptr);
-    ~TFrm_Depozito() override;
 
-    static TFrm_Depozito* current();
+    static TFrm_Depozito* current() { return VoucherWindow::current<TFrm_Depozito>(); }
+
+    dataset::Dataset* Tbl_Stok;
 
     ui::LookupCombo* cmbStok;
     ui::NumberEdit* edtMiktar;
@@ -58,16 +42,8 @@ public:
     QComboBox* cmbGirisCikis;
     QLabel* lblCariAdi;
 
-    dataset::Dataset* Tbl_Stok;
-
 protected:
     void showEvent(QShowEvent* event) override;
-
-private:
-    bool refuse(QWidget* editor, const QString& message);
-
-    dataset::Dataset& fis_;
-    ui::FieldLink* link_;
 };
 
 }  // namespace velora::customers

@@ -147,13 +147,16 @@ std::optional<double> parseCellNumber(const QString& text)
     return ui::parseNumber(text, u',', u'.');
 }
 
-SheetImportWindow::SheetImportWindow(dataset::Dataset* groups, const QString& treeHeader, const QString& heading,
-                                     const QList<ImportField>& fields, QWidget* parent)
+SheetImportWindow::SheetImportWindow(const SheetImportSetup& setup, QWidget* parent)
     : QDialog(parent, ui::CommandWindow)
-    , groups_(groups)
-    , fields_(fields)
+    , setup_(setup)
+    , groups_(setup.groups)
+    , fields_(setup.fields)
     , tree_(new QTreeView(this))
 {
+    setObjectName(setup.name);
+    const QString& treeHeader = setup.treeHeader;
+    const QString& heading = setup.heading;
     setWindowTitle(QStringLiteral("Excel'den Veri Al"));
     if (!groups_->isActive())
         groups_->open();
@@ -449,13 +452,13 @@ void SheetImportWindow::importFile(const QString& file)
         progress->setLabelText(QStringLiteral("%1 / %2 satır aktarılıyor...").arg(done).arg(total));
         progress->setValue(done);
     };
-    const bool written = Messages::attempt(this, [&] { writeRows(group, rows, report); });
+    const bool written = Messages::attempt(this, [&] { setup_.write(*this, group, rows, report); });
     progress.reset();
     busy.restore();
     if (!written)
         return;
     Messages::information(this, QStringLiteral("Aktarım İşlemi Tamamlandı."));
-    Messages::attempt(this, [&] { rereadLists(); });
+    Messages::attempt(this, [&] { dataset::reread(setup_.lists); });
     accept();
 }
 

@@ -16,6 +16,7 @@
 // number of -1 (or 0) leaves the field out. Cell texts are data only: they
 // are stored as they stand, whatever quotes, "%" or "=" they hold.
 
+#include "platform/dataset/Saving.h"
 #include "platform/sheet/TextStore.h"
 
 #include <QDialog>
@@ -94,13 +95,30 @@ private:
 // plain notation ("1234.5", "1,234.5"); blanks around it are allowed.
 std::optional<double> parseCellNumber(const QString& text);
 
+class SheetImportWindow;
+
+// What one import window is: its group tree, its texts, its fields, how it
+// writes the rows and which lists show them.
+struct SheetImportSetup {
+    QString name;                // the window's object name
+    dataset::Dataset* groups;    // the tree (PR_ID, PR_PARENT, PR_NAME), opened when closed
+    QString treeHeader;          // the text above the tree
+    QString heading;             // the text above the column numbers
+    QList<ImportField> fields;
+    // Writes the rows into the group, all or none, and commits. Throws on a
+    // database error, having undone what it began. progress(n) tells that n
+    // rows are prepared.
+    std::function<void(SheetImportWindow& window, const QVariant& groupId, const ImportRows& rows,
+                       const std::function<void(int)>& progress)>
+        write;
+    // Re-read after the completion message.
+    dataset::DatasetList lists;
+};
+
 class SheetImportWindow : public QDialog {
     Q_OBJECT
 public:
-    // groups: the group list shown as the tree (PR_ID, PR_PARENT, PR_NAME),
-    // opened here when it is closed.
-    SheetImportWindow(dataset::Dataset* groups, const QString& treeHeader, const QString& heading,
-                      const QList<ImportField>& fields, QWidget* parent);
+    SheetImportWindow(const SheetImportSetup& setup, QWidget* parent);
 
     QTreeView* tree() const { return tree_; }
     ui::DatasetTreeModel* treeModel() const { return treeModel_; }
@@ -124,19 +142,12 @@ public:
     bool readRows(const QString& file, ImportRows* rows);
 
 protected:
-    // Writes the rows into the group, all or none, and commits. Throws on a
-    // database error, having undone what it began. progress(n) tells that n
-    // rows are prepared.
-    virtual void writeRows(const QVariant& groupId, const ImportRows& rows,
-                           const std::function<void(int)>& progress) = 0;
-    // Re-reads the lists that show the new rows (after the completion message).
-    virtual void rereadLists() = 0;
-
     void showEvent(QShowEvent* event) override;
 
 private:
     QVariant focusedGroup() const;
 
+    SheetImportSetup setup_;
     dataset::Dataset* groups_;
     QList<ImportField> fields_;
     QList<QSpinBox*> columns_;

@@ -6,7 +6,9 @@
 #include "platform/ui/NumberEdit.h"
 
 #include <QDateTime>
+#include <QLabel>
 #include <QTime>
+#include <QVBoxLayout>
 
 namespace velora::stock {
 
@@ -16,20 +18,6 @@ using ui::Messages;
 namespace {
 
 const QString ID = QStringLiteral("ID");
-
-// The voucher row (and the customer columns the deposit window shows),
-// restricted to one row: the list is never read as a whole.
-const QString kFisSql = QStringLiteral(
-    "select \n    siparis_stok.* ,\n    cari.cari_adi,\n    cari.cari_kodu\nfrom siparis_stok\n"
-    "   left join cari on (siparis_stok.cari_id = cari.id)\nwhere siparis_stok.id = :ID");
-
-void openAt(Dataset& fis, const QVariant& id)
-{
-    fis.close();
-    fis.setSelectSql(kFisSql);
-    fis.setParam(ID, id);
-    fis.open();
-}
 
 }  // namespace
 
@@ -47,109 +35,100 @@ Mevcut productStock(fb::Transaction& tr, const QVariant& productId)
 
 void StokFisi::begin(data::TFrm_DataModule& dm, int kind, int direction)
 {
-    Dataset& fis = *dm.Tbl_Stok_Fis;
-    openAt(fis, QVariant(QMetaType(QMetaType::Int)));
-    fis.insert();  // the key is drawn now
-    const QDateTime now = QDateTime::currentDateTime();
-    fis.setValue(QStringLiteral("TARIH"), now.date());
-    fis.setValue(QStringLiteral("SAAT"), QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    fis.setValue(QStringLiteral("ISLEM_YERI"), kind);
-    fis.setValue(QStringLiteral("GIRIS_CIKIS"), direction);
-    fis.post();  // kept in the dataset until "Kaydet"
-    fis.edit();
+    data::openStockRow(*dm.Tbl_Stok_Fis, QVariant(),
+                       {{QStringLiteral("ISLEM_YERI"), kind}, {QStringLiteral("GIRIS_CIKIS"), direction}});
 }
 
-void StokFisi::open(data::TFrm_DataModule& dm, const QVariant& id) { openAt(*dm.Tbl_Stok_Fis, id); }
+void StokFisi::open(data::TFrm_DataModule& dm, const QVariant& id) { data::openStockRow(*dm.Tbl_Stok_Fis, id); }
 
-StokFisi::StokFisi(data::TFrm_DataModule& dm, const QString& title, const QString& productSql, QWidget* parent)
-    : EditWindow(title, parent)
-    , dm_(dm)
-    , fis_(dm.Tbl_Stok_Fis)
+StokFisi::StokFisi(data::TFrm_DataModule& dm, const QString& title, const QString& name, QWidget* parent)
+    : VoucherWindow(dm, dm.Tbl_Stok_Fis, title, name, parent)
+    , places_(lookupList(QStringLiteral("Tbl_TeslimYeri"), QStringLiteral("select *\nfrom teslim_yeri")))
+    , products_(lookupList(QStringLiteral("Tbl_Stok"), QStringLiteral("select *\nfrom stok")))
 {
-    places_ = new Dataset(&dm.Tr_Tanim, QStringLiteral("select *\nfrom teslim_yeri"), this);
-    places_->setObjectName(QStringLiteral("Tbl_TeslimYeri"));
-    products_ = new Dataset(&dm.Tr_Tanim, productSql, this);
-    products_->setObjectName(QStringLiteral("Tbl_Stok"));
+    setNotice(Notice::Information);
     Messages::attempt(parent, [this] {
-        places_->open();
-        products_->open();
+        openLists();
         products_->fetchAll();
     });
-    link_ = new ui::FieldLink(fis_, this);
 }
 
 StokFisi::~StokFisi() = default;
 
-ui::LookupCombo* StokFisi::placeCombo(const QString& field)
+QLabel* StokFisi::addNote(const QString& text, bool wrap)
 {
-    auto* combo = new ui::LookupCombo(this);
-    combo->setList(places_, ID, QStringLiteral("TESLIM_YERI"));
-    return link_->field(combo, field);
+    auto* label = new QLabel(text, this);
+    label->setWordWrap(wrap);
+    body()->addWidget(label);
+    newForm();
+    return label;
 }
 
-ui::LookupCombo* StokFisi::productCombo()
+void StokFisi::addQuantityHeading()
 {
-    cmbStok = new ui::LookupCombo(this);
-    cmbStok->setList(products_, ID, QStringLiteral("STOK_ADI"));
-    link_->field(cmbStok, QStringLiteral("STOK_ID"));
+    QLabel* heading = addNote(QStringLiteral("Miktar"));
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+}
+
+ui::LookupCombo* StokFisi::addPlace(const QString& caption, const QString& field)
+{
+    return addLookup(caption, field, places_, QStringLiteral("TESLIM_YERI"));
+}
+
+ui::LookupCombo* StokFisi::addProduct()
+{
+    cmbStok = addLookup(QStringLiteral("Ürün :"), QStringLiteral("STOK_ID"), products_, QStringLiteral("STOK_ADI"));
     connect(cmbStok, &ui::LookupCombo::chosen, this, [this] { entryChanged(); });
     return cmbStok;
 }
 
-ui::NumberEdit* StokFisi::quantityEdit(const QString& field)
+ui::NumberEdit* StokFisi::addQuantity(const QString& caption, const QString& field)
 {
-    auto* edit = link_->field(new ui::NumberEdit(&dm_.para_ondalik_format, this), field);
+    ui::NumberEdit* edit = addNumber(caption, field, &dm_.para_ondalik_format);
     connect(edit, &ui::NumberEdit::valueEdited, this, [this] { entryChanged(); });
     quantities_ << edit;
     return edit;
 }
 
+ui::NumberEdit* StokFisi::addFigure(const QString& name)
+{
+    auto* e = new ui::NumberEdit(&dm_.miktar_ondalik_format, this);
+    e->setObjectName(name);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+void StokFisi::addQuantityRow(const QString& caption, ui::NumberEdit* quantity, ui::NumberEdit* figure)
+{
+    addRow(caption, {quantity, new QLabel(QStringLiteral("En Fazla :"), this), figure});
+}
+
 void StokFisi::entryChanged()
 {
-    if (!fis_->isActive() || fis_->currentRow() < 0)
+    Dataset* fis = record();
+    if (!fis->isActive() || fis->currentRow() < 0)
         return;
-    Messages::attempt(this, [this] {
-        if (fis_->isEditing())
-            fis_->post();
-        fis_->edit();
+    Messages::attempt(this, [fis] {
+        if (fis->isEditing())
+            fis->post();
+        fis->edit();
     });
 }
 
 void StokFisi::requireNumbers(double lowest, const QString& lowestMessage)
 {
     saving().check([this, lowest, lowestMessage] {
+        if (!acceptNumbers(quantities_, QStringLiteral("Miktar alanına geçerli bir sayı giriniz !")))
+            return false;
         for (ui::NumberEdit* edit : std::as_const(quantities_)) {
-            if (!edit->hasAcceptableInput()) {
-                Messages::information(this, QStringLiteral("Miktar alanına geçerli bir sayı giriniz !"));
-                ui::focusEditor(edit);
-                return false;
-            }
-        }
-        // A value typed but not yet left counts as entered.
-        for (ui::NumberEdit* edit : std::as_const(quantities_))
-            if (edit->isModified())
-                emit edit->returnPressed();
-        for (ui::NumberEdit* edit : std::as_const(quantities_)) {
-            const QVariant v = link_->value(edit->objectName());
-            if (!v.isNull() && v.toDouble() < lowest) {
-                Messages::information(this, lowestMessage);
-                ui::focusEditor(edit);
-                return false;
-            }
+            const QVariant v = link()->value(edit->objectName());
+            if (!v.isNull() && v.toDouble() < lowest)
+                return refuse(edit, lowestMessage);
         }
         return true;
-    });
-}
-
-void StokFisi::requireChoice(const QString& field, QWidget* editor, const QString& message)
-{
-    saving().check([this, field, editor, message] {
-        const QVariant v = link_->value(field);
-        if (v.isValid() && !v.isNull())
-            return true;
-        Messages::information(this, message);
-        ui::focusEditor(editor);
-        return false;
     });
 }
 
@@ -165,17 +144,18 @@ void StokFisi::savesPair(FillPartner fill)
                                  QStringLiteral("CIKIS_BOS")});
     partner_->setCachedUpdates(true);
     saving().step([this, fill = std::move(fill)] {
-        if (fis_->isEditing())
-            fis_->post();
+        Dataset* fis = record();
+        if (fis->isEditing())
+            fis->post();
         partner_->close();
-        partner_->setParam(ID, fis_->value(ID));
+        partner_->setParam(ID, fis->value(ID));
         partner_->open();
         // A partner row deleted meanwhile is written anew; no other row is
         // ever taken for it.
         const bool isNew = partner_->isEmpty();
         if (isNew) {
             partner_->insert();
-            partner_->setValue(QStringLiteral("ANA_HESAP_ID"), fis_->value(ID));
+            partner_->setValue(QStringLiteral("ANA_HESAP_ID"), fis->value(ID));
         } else {
             partner_->first();
             partner_->edit();
@@ -192,7 +172,7 @@ void StokFisi::savesPair(FillPartner fill)
         partner_->cancelUpdates();
         partner_->close();
     });
-    saving().saves(dm_.Tr_Kayit, {fis_, partner_}, tabLists());
+    saves({record(), partner_}, tabLists());
 }
 
 dataset::DatasetList StokFisi::tabLists() const
@@ -203,7 +183,7 @@ dataset::DatasetList StokFisi::tabLists() const
 void StokFisi::done(int result)
 {
     EditWindow::done(result);
-    fis_->close();
+    record()->close();
     places_->close();
     products_->close();
     if (partner_)

@@ -10,19 +10,10 @@
 // direction, date and time) or opens a movement with open(); the window is
 // then shown modally.
 
+#include "data/VoucherWindow.h"
 #include "data/datamodul.h"
-#include "platform/ui/EditWindow.h"
 
-#include <functional>
-
-class QFormLayout;
 class QLabel;
-
-namespace velora::ui {
-class FieldLink;
-class LookupCombo;
-class NumberEdit;
-}  // namespace velora::ui
 
 namespace velora::stock {
 
@@ -30,7 +21,7 @@ namespace velora::stock {
 enum Islem { Siparis = 1, Arttir = 2, Azalt = 3, Aktarim = 4, Dolum = 5, Zimmet = 6 };
 enum Yon { Giris = 1, Cikis = 2 };
 
-class StokFisi : public ui::EditWindow {
+class StokFisi : public data::VoucherWindow {
     Q_OBJECT
 public:
     ~StokFisi() override;
@@ -47,21 +38,25 @@ public slots:
     void done(int result) override;
 
 protected:
-    StokFisi(data::TFrm_DataModule& dm, const QString& title, const QString& productSql, QWidget* parent);
+    StokFisi(data::TFrm_DataModule& dm, const QString& title, const QString& name, QWidget* parent);
 
-    ui::FieldLink* link() const { return link_; }
-    dataset::Dataset* fis() const { return fis_; }
-    dataset::Dataset* places() const { return places_; }
-    // A drop-down of the places, or of the products, bound to the field.
-    ui::LookupCombo* placeCombo(const QString& field);
-    ui::LookupCombo* productCombo();
+    // A line of text above what follows (the forms go on below it).
+    QLabel* addNote(const QString& text, bool wrap = false);
+    // The bold "Miktar" above the quantities.
+    void addQuantityHeading();
+    // A drop-down of the places bound to the field, and "Ürün :".
+    ui::LookupCombo* addPlace(const QString& caption, const QString& field);
+    ui::LookupCombo* addProduct();
     // A quantity field bound to the field; a change is taken into the row at once.
-    ui::NumberEdit* quantityEdit(const QString& field);
+    ui::NumberEdit* addQuantity(const QString& caption, const QString& field);
+    // A figure shown for information beside a quantity ("En Fazla :"), and
+    // the row of the two.
+    ui::NumberEdit* addFigure(const QString& name);
+    void addQuantityRow(const QString& caption, ui::NumberEdit* quantity, ui::NumberEdit* figure);
 
     // Checks of "Kaydet", in the order added: the quantity fields hold
     // numbers not below the lowest value, and a place or product is chosen.
     void requireNumbers(double lowest, const QString& lowestMessage);
-    void requireChoice(const QString& field, QWidget* editor, const QString& message);
     // The lists of the stock tab re-read after a save.
     dataset::DatasetList tabLists() const;
     // "Kaydet" of a pair (transfer, refill): after the checks the main row
@@ -77,20 +72,16 @@ protected:
     // figures of the chosen product).
     virtual void entryChanged();
 
-    data::TFrm_DataModule& dm_;
-
 private:
-    dataset::Dataset* fis_;
     dataset::Dataset* places_;
     dataset::Dataset* products_;
     dataset::Dataset* partner_ = nullptr;  // the partner row of a pair
-    ui::FieldLink* link_;
     QList<ui::NumberEdit*> quantities_;
 };
 
 // The full and empty stock of a product over all places, as the transfer
-// and refill windows show it beside their quantities: both empty for a
-// product that has never moved.
+// window shows it beside its quantities: both empty for a product that has
+// never moved.
 struct Mevcut {
     QVariant dolu;
     QVariant bos;

@@ -1,8 +1,8 @@
 #pragma once
 // The refill voucher "Stok Dolum": empties of one product at one place go
 // out to be filled (the main row) and come back as as many full units (the
-// partner row). A place never sends more empties than it holds. Beside the
-// quantity the product's empties over all places ("En Fazla").
+// partner row). Beside the quantity the empties at the chosen place ("En
+// Fazla"); more than those are sent only once the user confirms.
 
 #include "stock/StokFisi.h"
 
@@ -26,6 +26,8 @@ protected:
 private:
     // The empties at the voucher's place, without those of this voucher.
     double emptiesAtPlace() const;
+    // Shows them under "En Fazla" (nothing until a product and a place are chosen).
+    void showEmpties();
 
     Mode mode_;
 };

@@ -1,6 +1,8 @@
 #include "stock/Stok_Excel.h"
 
+#include "data/datamodul.h"
 #include "platform/dataset/Saving.h"
+#include "platform/ui/WindowParts.h"
 
 namespace velora::stock {
 
@@ -23,29 +25,12 @@ QList<data::ImportField> productFields()
     return f;
 }
 
-}  // namespace
-
-TFrm_Stok_Excel::TFrm_Stok_Excel(data::TFrm_DataModule& dm, QWidget* parent)
-    : SheetImportWindow(dm.Tbl_Stok_Grup, QStringLiteral("Aktarım yapılacak ürün grubunu seçiniz."),
-                        QStringLiteral("Aktarım yapılacak alanların excel'deki kolon numaralarını giriniz."),
-                        productFields(), parent)
-    , dm_(dm)
-{
-    setObjectName(QStringLiteral("Frm_Stok_Excel"));
-}
-
-void TFrm_Stok_Excel::execute(data::TFrm_DataModule& dm, QWidget* parent)
-{
-    TFrm_Stok_Excel window(dm, parent);
-    window.exec();
-}
-
-void TFrm_Stok_Excel::writeRows(const QVariant& groupId, const data::ImportRows& rows,
-                                const std::function<void(int)>& progress)
+void writeProducts(data::TFrm_DataModule& dm, data::SheetImportWindow& window, const QVariant& groupId,
+                   const data::ImportRows& rows, const std::function<void(int)>& progress)
 {
     // The product card's dataset, opened empty: the import only adds rows,
     // kept until they are all written at once.
-    dataset::Dataset& card = *dm_.Tbl_Stok_Kart;
+    dataset::Dataset& card = *dm.Tbl_Stok_Kart;
     card.close();
     card.setSelectSql(QStringLiteral("select * from stok where 1=0"));
     card.setCachedUpdates(true);
@@ -63,7 +48,7 @@ void TFrm_Stok_Excel::writeRows(const QVariant& groupId, const data::ImportRows&
         }
     } restore {card};
     card.open();
-    const QList<data::ImportField>& f = fields();
+    const QList<data::ImportField>& f = window.fields();
     for (int r = 0; r < rows.size(); ++r) {
         const data::ImportRow row = rows.row(r);
         card.insert();
@@ -75,9 +60,21 @@ void TFrm_Stok_Excel::writeRows(const QVariant& groupId, const data::ImportRows&
         progress(r + 1);
     }
     card.applyUpdates();
-    dm_.Tr_Kayit.commitRetaining();
+    dm.Tr_Kayit.commitRetaining();
 }
 
-void TFrm_Stok_Excel::rereadLists() { dataset::reread({dm_.Tbl_Stok_Liste}); }
+}  // namespace
+
+TFrm_Stok_Excel::TFrm_Stok_Excel(data::TFrm_DataModule& dm, QWidget* parent)
+    : SheetImportWindow({QStringLiteral("Frm_Stok_Excel"), dm.Tbl_Stok_Grup,
+                         QStringLiteral("Aktarım yapılacak ürün grubunu seçiniz."),
+                         QStringLiteral("Aktarım yapılacak alanların excel'deki kolon numaralarını giriniz."),
+                         productFields(),
+                         std::bind_front(writeProducts, std::ref(dm)), {dm.Tbl_Stok_Liste}},
+                        parent)
+{
+}
+
+void TFrm_Stok_Excel::execute(data::TFrm_DataModule& dm, QWidget* parent) { ui::execModal<TFrm_Stok_Excel>(dm, parent); }
 
 }  // namespace velora::stock

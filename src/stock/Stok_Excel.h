@@ -8,7 +8,10 @@
 // "Excel'den Aktar".
 
 #include "data/SheetImport.h"
-#include "data/datamodul.h"
+
+namespace velora::data {
+class TFrm_DataModule;
+}
 
 namespace velora::stock {
 
@@ -19,14 +22,6 @@ public:
 
     // Opens the window modally over the parent.
     static void execute(data::TFrm_DataModule& dm, QWidget* parent);
-
-protected:
-    void writeRows(const QVariant& groupId, const data::ImportRows& rows,
-                   const std::function<void(int)>& progress) override;
-    void rereadLists() override;
-
-private:
-    data::TFrm_DataModule& dm_;
 };
 
 }  // namespace velora::stock

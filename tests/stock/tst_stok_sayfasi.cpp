@@ -2,7 +2,8 @@
 // page's commands and the real voucher windows: each voucher kind moves the
 // four quantities and the page shows the new totals; transfers and refills
 // write their pair, are edited as a pair and deleted together; a refill
-// sends no more empties than the place holds; a cancelled or refused
+// shows the empties at its place and asks before sending more than the
+// place holds; a cancelled or refused
 // voucher writes nothing; products are added through the card reached from
 // the page (and used on an order line), deleted only without movements, and
 // listed over all groups on request; a product's notes in their window and
@@ -131,7 +132,9 @@ private slots:
     void voucherMovesQuantities_data();
     void voucherMovesQuantities();
     void transferPairEditedAndDeletedTogether();
-    void refillPairCappedByEmptiesAtPlace();
+    void refillPairEditedAndDeletedTogether();
+    void refillAboveEmptiesAtPlace_data();
+    void refillAboveEmptiesAtPlace();
     void cancelledVoucherWritesNothing_data();
     void cancelledVoucherWritesNothing();
     void refusedEntriesWriteNothing_data();
@@ -272,22 +275,17 @@ void TestStokSayfasi::transferPairEditedAndDeletedTogether()
     QCOMPARE(s.page.hareketGrid()->visibleRowCount(), 1);
 }
 
-void TestStokSayfasi::refillPairCappedByEmptiesAtPlace()
+void TestStokSayfasi::refillPairEditedAndDeletedTogether()
 {
     Stock s;
     s.increase(s.merkez, 0, 6);
-    s.increase(s.depo, 0, 20);  // empties elsewhere do not count
+    s.increase(s.depo, 0, 20);
     s.page.showPage();
 
     Messages::Capture capture;
     auto ran = test::whenModal<TFrm_Stok_Dolum>([&](TFrm_Stok_Dolum* w) {
         w->cmbYer->choose(s.merkez);
         w->cmbStok->choose(s.tup);
-        QCOMPARE(w->edtEnFazlaBos->number(), std::optional<double>(26));
-        type(w->edtMiktar, QStringLiteral("8"));
-        w->kaydet();
-        QVERIFY(w->isVisible());
-        QCOMPARE(capture.last().text, QStringLiteral("Bu yerde doldurulabilecek en fazla 6 adet boş ürün var !"));
         type(w->edtMiktar, QStringLiteral("4"));
         w->kaydet();
     });
@@ -308,14 +306,19 @@ void TestStokSayfasi::refillPairCappedByEmptiesAtPlace()
     QCOMPARE(s.shown("DOLU"), QStringLiteral("4"));
     QCOMPARE(s.shown("BOS"), QStringLiteral("22"));
 
-    // Editing the refill may use its own empties again: 6 is the most.
+    QVERIFY(capture.records().isEmpty());
+
+    // Editing the refill may use its own empties again: 6 are there for it,
+    // shown as soon as it opens, and 6 are taken without a question.
     s.onMovement(pair[0][0].toLongLong());
     ran = test::whenModal<TFrm_Stok_Dolum>([&](TFrm_Stok_Dolum* w) {
+        QCOMPARE(w->edtEnFazlaBos->number(), std::optional<double>(6));
         type(w->edtMiktar, QStringLiteral("6"));
         w->kaydet();
     });
     s.page.hareketDuzenle();
     QVERIFY(*ran);
+    QVERIFY(capture.records().isEmpty());
     QCOMPARE(s.stock(s.merkez), qMakePair(6.0, 0.0));
     QCOMPARE(s.movements(), 4);
 
@@ -324,6 +327,62 @@ void TestStokSayfasi::refillPairCappedByEmptiesAtPlace()
     s.page.hareketSil();
     QCOMPARE(s.movements(), 2);
     QCOMPARE(s.stock(s.merkez), qMakePair(0.0, 6.0));
+}
+
+void TestStokSayfasi::refillAboveEmptiesAtPlace_data()
+{
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("within") << "6" << false << false << true;
+    QTest::newRow("above, No") << "8" << true << false << false;
+    QTest::newRow("above, Yes") << "8" << true << true << true;
+}
+
+void TestStokSayfasi::refillAboveEmptiesAtPlace()
+{
+    QFETCH(QString, quantity);
+    QFETCH(bool, asked);
+    QFETCH(bool, yes);
+    QFETCH(bool, written);
+    Stock s;
+    s.increase(s.merkez, 0, 6);
+    s.increase(s.depo, 0, 20);  // empties elsewhere do not count
+    s.page.showPage();
+
+    Messages::Capture capture;
+    capture.answer(yes);
+    bool open = false;
+    auto ran = test::whenModal<TFrm_Stok_Dolum>([&](TFrm_Stok_Dolum* w) {
+        // "En Fazla" follows the place chosen.
+        w->cmbStok->choose(s.tup);
+        w->cmbYer->choose(s.depo);
+        QCOMPARE(w->edtEnFazlaBos->number(), std::optional<double>(20));
+        w->cmbYer->choose(s.merkez);
+        QCOMPARE(w->edtEnFazlaBos->number(), std::optional<double>(6));
+        type(w->edtMiktar, quantity);
+        w->kaydet();
+        open = w->isVisible();
+        if (open) {
+            QCOMPARE(w->focusWidget(), w->edtMiktar);
+            QCOMPARE(fb::selectValue(s.c.dm.Tr_Kayit, QStringLiteral("select count(*) from siparis_stok")).toInt(), 2);
+            w->iptal();
+        }
+    });
+    s.page.dolum();
+    QVERIFY(*ran);
+    QCOMPARE(capture.records().size(), asked ? 1 : 0);
+    if (asked) {
+        QCOMPARE(capture.last().kind, Messages::Kind::Confirm);
+        QCOMPARE(capture.last().text, QStringLiteral("Bu yerde 6 boş ürün var. Yine de kaydedilsin mi?"));
+    }
+    QCOMPARE(open, !written);
+    QCOMPARE(s.movements(), written ? 4 : 2);
+    // Saved as entered, even where it leaves the place short of empties.
+    const double filled = written ? quantity.toDouble() : 0;
+    QCOMPARE(s.stock(s.merkez), qMakePair(filled, 6 - filled));
+    QCOMPARE(s.stock(s.depo), qMakePair(0.0, 20.0));
 }
 
 void TestStokSayfasi::cancelledVoucherWritesNothing_data()
