@@ -19,16 +19,12 @@
 
 namespace velora::orders {
 
-using grid::Block;
-using grid::GridColumn;
-using grid::Summary;
 using ui::Messages;
 
 namespace {
 
-const QString ID = QStringLiteral("ID");
-const QString CARI_ID = QStringLiteral("CARI_ID");
 const QString NotFound = QStringLiteral("Kayıt Bulunumadı !");
+const QString ID = QStringLiteral("ID");
 
 // The entries of "Çağrı Gruplandır" and the columns they group by.
 const struct {
@@ -46,7 +42,7 @@ Siparis_Liste::Siparis_Liste(data::TFrm_DataModule& dm, data::Sorgu_Kasa& record
 {
     setObjectName(QStringLiteral("Siparis_Liste"));
     setupGrid();
-    layOut(buildInfoBox(), buildCommands());
+    layOut(panel_, {buildInfoBox()}, buildCommands(), true);
 }
 
 QWidget* Siparis_Liste::buildInfoBox()
@@ -77,15 +73,14 @@ QWidget* Siparis_Liste::buildInfoBox()
 
 QWidget* Siparis_Liste::buildCommands()
 {
-    QHBoxLayout* row = nullptr;
-    QWidget* bar = commandRow(QStringLiteral("Siparis_Komutlar"), &row);
-    addButton(row, QStringLiteral("Sipariş Ekle"), [this] { siparisEkle(); });
-    addButton(row, QStringLiteral("Düzenle"), [this] { duzenle(); });
-    addDeliveredCommand(row);
-    addButton(row, QStringLiteral("Kayıt Sil"), [this] { kayitSil(); });
-    addButton(row, QStringLiteral("Tümünü Sil"), [this] { tumunuSil(); });
-    addButton(row, QStringLiteral("Hesap Bilgisi"), [this] { hesapBilgisi(); });
-    addButton(row, QStringLiteral("Kayıt Ara"), [this] { kayitAra(); });
+    QWidget* bar = commandRow(QStringLiteral("Siparis_Komutlar"));
+    addButton(bar, QStringLiteral("Sipariş Ekle"), [this] { siparisEkle(); });
+    addButton(bar, QStringLiteral("Düzenle"), [this] { duzenle(); });
+    addDeliveredCommand(bar);
+    addButton(bar, QStringLiteral("Kayıt Sil"), [this] { kayitSil(); });
+    addButton(bar, QStringLiteral("Tümünü Sil"), [this] { tumunuSil(); });
+    addButton(bar, QStringLiteral("Hesap Bilgisi"), [this] { hesapBilgisi(); });
+    addButton(bar, QStringLiteral("Kayıt Ara"), [this] { kayitAra(); });
 
     groupMenu_ = new QMenu(QStringLiteral("Çağrı Gruplandır"), this);
     groupMenu_->setObjectName(QStringLiteral("Çağrı Gruplandır"));
@@ -113,56 +108,46 @@ QWidget* Siparis_Liste::buildCommands()
     groupButton->setPopupMode(QToolButton::InstantPopup);
     groupButton->setFocusPolicy(Qt::NoFocus);
     groupButton->setMenu(groupMenu_);
-    row->addWidget(groupButton);
+    addToRow(bar, groupButton);
 
-    addButton(row, QStringLiteral("Excel'e Aktar"), [this] { excelAktar(); });
-    addButton(row, QStringLiteral("Kolon Gizle"), [this] { kolonGizle(); });
-    row->addStretch();
+    addButton(bar, QStringLiteral("Excel'e Aktar"), [this] { excelAktar(); });
+    addButton(bar, QStringLiteral("Kolon Gizle"), [this] { kolonGizle(); });
+    endRow(bar);
     return bar;
 }
 
 void Siparis_Liste::setupGrid()
 {
     const ui::NumberFormat* money = &dm_.para_ondalik_format;
-    auto col = [](const char* field, const QString& caption, int width, Block block = Block::Middle) {
-        return column(field, caption, width, block);
-    };
-    auto [number, durum, tarih, saat] = orderColumns();
-    GridColumn teslim = col("TESLIM_EDILDI", QStringLiteral("Teslim Edildi"), 80);
+    auto [number, durum, tarih, saat, kodu, adi] = orderColumns();
+    grid::GridColumn teslim = column("TESLIM_EDILDI", QStringLiteral("Teslim Edildi"), 80);
     teslim.yesNo = true;
-    GridColumn tahsil = col("TAHSIL_EDILDI", QStringLiteral("Tahsil Edildi"), 80);
+    grid::GridColumn tahsil = column("TAHSIL_EDILDI", QStringLiteral("Tahsil Edildi"), 80);
     tahsil.yesNo = true;
-    GridColumn kaynak = col("KAYNAK", QStringLiteral("Kaynak"), 80);
+    grid::GridColumn kaynak = column("KAYNAK", QStringLiteral("Kaynak"), 80);
     kaynak.codes = kaynakCodes();
-    auto amount = [&](const char* field, const QString& caption) {
-        GridColumn c = col(field, caption, 95, Block::Right);
-        c.numberFormat = money;
-        c.footer = Summary::Sum;
-        c.groupFooter = Summary::Sum;
-        return c;
-    };
 
     grid_->setColumns({
         number,
         durum,
         tarih,
         saat,
-        col("CARI_KODU", QStringLiteral("Müşteri Kodu"), 90),
-        col("CARI_ADI", QStringLiteral("Adı/Ünvanı"), 180),
-        col("HATNO", QStringLiteral("Hat No"), 50),
-        col("TELEFON", QStringLiteral("Telefon No"), 100),
-        col("NOTLAR", QStringLiteral("Sipariş Notlar"), 150),
-        col("CARI_NOT", QStringLiteral("Müşteri Notları"), 150),
-        col("BOLGE", QStringLiteral("Bölge"), 100),
-        col("ACIK_ADRES", QStringLiteral("Açık Adres"), 200),
-        col("ADRES_TARIFI", QStringLiteral("Adres Tarifi"), 150),
+        kodu,
+        adi,
+        column("HATNO", QStringLiteral("Hat No"), 50),
+        column("TELEFON", QStringLiteral("Telefon No"), 100),
+        column("NOTLAR", QStringLiteral("Sipariş Notlar"), 150),
+        column("CARI_NOT", QStringLiteral("Müşteri Notları"), 150),
+        column("BOLGE", QStringLiteral("Bölge"), 100),
+        column("ACIK_ADRES", QStringLiteral("Açık Adres"), 200),
+        column("ADRES_TARIFI", QStringLiteral("Adres Tarifi"), 150),
         teslim,
-        col("PERSONEL", QStringLiteral("Teslimatçı"), 110),
+        column("PERSONEL", QStringLiteral("Teslimatçı"), 110),
         tahsil,
         kaynak,
-        amount("TOPLAM", QStringLiteral("Sipariş Tutarı")),
-        amount("TAHSILAT", QStringLiteral("Tahsilat")),
-        amount("BAKIYE", QStringLiteral("Sipariş Bakiye")),
+        sumColumn("TOPLAM", QStringLiteral("Sipariş Tutarı"), 95, money),
+        sumColumn("TAHSILAT", QStringLiteral("Tahsilat"), 95, money),
+        sumColumn("BAKIYE", QStringLiteral("Sipariş Bakiye"), 95, money),
     });
     grid_->setRowHeight(19);  // the status pictures (16 pixels) and a margin
     grid_->setSortingEnabled(true);
@@ -248,7 +233,7 @@ void Siparis_Liste::hesapBilgisi()
         return;
     }
     // Refuses an order without customer; re-reads the list afterwards.
-    data::OpenWindows::openers().editCustomerFromOrderList(dm_, window(), list.value(row, CARI_ID));
+    data::OpenWindows::openers().editCustomerFromOrderList(dm_, window(), list.value(row, QStringLiteral("CARI_ID")));
 }
 
 void Siparis_Liste::gruplandir(const QString& field)

@@ -107,22 +107,7 @@ QHash<int, grid::CodeCaption> kaynakCodes()
     };
 }
 
-QString customerNamePattern(const QString& typed)
-{
-    QString out;
-    out.reserve(typed.size() * 2 + 2);
-    out += u'%';
-    for (QChar ch : typed) {
-        char16_t c = ch.unicode();
-        if (c >= u'a' && c <= u'z')
-            c = char16_t(c - (u'a' - u'A'));
-        if (c == u'%' || c == u'_' || c == u'\\')
-            out += u'\\';
-        out += QChar(c);
-    }
-    out += u'%';
-    return out;
-}
+QString customerNamePattern(const QString& typed) { return ui::likePattern(typed); }
 
 ListQuery orderListQuery(const data::Sorgu_Kasa& record)
 {
@@ -237,20 +222,11 @@ void CodeCombo::keyPressEvent(QKeyEvent* event)
     QComboBox::keyPressEvent(event);
 }
 
-void ClearableLineEdit::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Delete && !isReadOnly()) {
-        clear();
-        emit textEdited(QString());
-        return;
-    }
-    QLineEdit::keyPressEvent(event);
-}
 
 // ---------------------------------------------------------------- panel
 
 SiparisSorgu::SiparisSorgu(data::Sorgu_Kasa& record, QWidget* parent)
-    : QWidget(parent)
+    : ui::QueryPanel(QStringLiteral("Sorgu_Panel"), parent)
     , ftarih(new ui::DateEdit(this))
     , etarih(new ui::DateEdit(this))
     , fsaat(new ui::TimeEdit(this, false))
@@ -258,10 +234,8 @@ SiparisSorgu::SiparisSorgu(data::Sorgu_Kasa& record, QWidget* parent)
     , durum(new CodeCombo(durumCodes(), this))
     , kaynak(new CodeCombo(kaynakCodes(), this))
     , cari(new ClearableLineEdit(this))
-    , sorgula(new QPushButton(QStringLiteral("Sorgula"), this))
     , record_(record)
 {
-    setObjectName(QStringLiteral("Sorgu_Panel"));
     ftarih->setObjectName(FTARIH);
     etarih->setObjectName(ETARIH);
     fsaat->setObjectName(FSAAT);
@@ -270,26 +244,13 @@ SiparisSorgu::SiparisSorgu(data::Sorgu_Kasa& record, QWidget* parent)
     kaynak->setObjectName(KAYNAK);
     cari->setObjectName(CARI);
     cari->setMaxLength(200);
-    sorgula->setObjectName(QStringLiteral("Sorgula"));
 
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(4, 4, 4, 4);
-    auto row = [&](int r, const QString& caption, QWidget* first, QWidget* second) {
-        grid->addWidget(new QLabel(caption, this), r, 0);
-        if (second) {
-            grid->addWidget(first, r, 1);
-            grid->addWidget(new QLabel(QStringLiteral("/"), this), r, 2);
-            grid->addWidget(second, r, 3);
-        } else {
-            grid->addWidget(first, r, 1, 1, 3);
-        }
-    };
-    row(0, QStringLiteral("Sipariş Tarihi"), ftarih, etarih);
-    row(1, QStringLiteral("Sipariş Saati"), fsaat, esaat);
-    row(2, QStringLiteral("Durum/Kaynak"), durum, kaynak);
-    row(3, QStringLiteral("Cari Adı/Ünvanı"), cari, nullptr);
-    grid->addWidget(sorgula, 4, 3, Qt::AlignRight);
-    grid->setRowStretch(5, 1);
+    addRow(0, 0, QStringLiteral("Sipariş Tarihi"), ftarih, etarih);
+    addRow(1, 0, QStringLiteral("Sipariş Saati"), fsaat, esaat);
+    addRow(2, 0, QStringLiteral("Durum/Kaynak"), durum, kaynak);
+    addRow(3, 0, QStringLiteral("Cari Adı/Ünvanı"), cari);
+    rows()->addWidget(sorgula, 4, 3, Qt::AlignRight);
+    rows()->setRowStretch(5, 1);
 
     connect(ftarih, &ui::DateEdit::valueEdited, this, [this] { store(FTARIH, ftarih->date()); });
     connect(etarih, &ui::DateEdit::valueEdited, this, [this] { store(ETARIH, etarih->date()); });
@@ -298,27 +259,8 @@ SiparisSorgu::SiparisSorgu(data::Sorgu_Kasa& record, QWidget* parent)
     connect(durum, &CodeCombo::valueEdited, this, [this] { store(DURUM, durum->value()); });
     connect(kaynak, &CodeCombo::valueEdited, this, [this] { store(KAYNAK, kaynak->value()); });
     connect(cari, &QLineEdit::textEdited, this, [this](const QString& t) { store(CARI, t); });
-    connect(sorgula, &QPushButton::clicked, this, &SiparisSorgu::sorgulaClicked);
-
     // The panel follows the record, whichever page or window changed it.
-    connect(&record_, &data::Sorgu_Kasa::changed, this, [this](const QString& field) {
-        if (!storing_)
-            showField(field);
-    });
-    for (const QString& f : {FTARIH, ETARIH, FSAAT, ESAAT, DURUM, KAYNAK, CARI})
-        showField(f);
-}
-
-void SiparisSorgu::store(const QString& field, const QVariant& value)
-{
-    // A date or time typed only in part is no value yet.
-    QVariant v = value;
-    if ((v.typeId() == QMetaType::QDate && !v.toDate().isValid())
-        || (v.typeId() == QMetaType::QTime && !v.toTime().isValid()))
-        v = QVariant();
-    storing_ = true;
-    record_.setValue(field, v);
-    storing_ = false;
+    follow(record_, {FTARIH, ETARIH, FSAAT, ESAAT, DURUM, KAYNAK, CARI});
 }
 
 void SiparisSorgu::showField(const QString& field)
