@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace velora::orders {
 
 using ui::Messages;
@@ -41,6 +43,14 @@ Siparis_Liste::Siparis_Liste(data::TFrm_DataModule& dm, data::Sorgu_Kasa& record
     : SiparisSayfasi(dm, record, *dm.Tbl_Siparis_Liste, QStringLiteral("GrdCagri"), parent)
 {
     setObjectName(QStringLiteral("Siparis_Liste"));
+    // A screen of rows at a time, by the key: a month holds thousands.
+    list_.setPageKey(ID, Qt::DescendingOrder);
+    list_.setFetchChunk(64);
+    // An order saved or deleted re-reads the list: the footer follows.
+    connect(&list_, &dataset::Dataset::reset, this, [this] {
+        if (!querying_ && list_.isActive() && !query_.totalsSql.isEmpty())
+            Messages::attempt(this, [this] { readTotals(); });
+    });
     setupGrid();
     layOut(panel_, {buildInfoBox()}, buildCommands(), true);
 }
@@ -164,7 +174,33 @@ void Siparis_Liste::setDeviceStatus(const QString& text)
 
 void Siparis_Liste::sorgula()
 {
-    Messages::attempt(this, [this] { runQuery(orderListQuery(record_)); });
+    const bool querying = std::exchange(querying_, true);
+    Messages::attempt(this, [this] {
+        query_ = orderListQuery(record_);
+        // The footer has its figures before the rows come, so the grid
+        // reads only the first screen of them.
+        readTotals();
+        runQuery(query_);
+    });
+    querying_ = querying;
+}
+
+void Siparis_Liste::readTotals()
+{
+    count_ = 0;
+    lastKey_ = QVariant();
+    grid_->setFooterTotals({{QString(), 0.0}, {QStringLiteral("TOPLAM"), 0.0}, {QStringLiteral("TAHSILAT"), 0.0},
+                            {QStringLiteral("BAKIYE"), 0.0}});
+    const auto rows = fb::selectRows(dm_.Tr_Siparis, query_.totalsSql, query_.params);
+    if (rows.isEmpty())
+        return;
+    const QVector<QVariant>& r = rows.first();
+    count_ = r.value(0).toDouble();
+    lastKey_ = r.value(4);
+    grid_->setFooterTotals({{QString(), count_},
+                            {QStringLiteral("TOPLAM"), r.value(1).toDouble()},
+                            {QStringLiteral("TAHSILAT"), r.value(2).toDouble()},
+                            {QStringLiteral("BAKIYE"), r.value(3).toDouble()}});
 }
 
 void Siparis_Liste::duzenle() { editOrderOfRow(ID, QStringLiteral("Kayıt Bulunamadı !")); }
@@ -190,29 +226,37 @@ void Siparis_Liste::kayitSil()
 void Siparis_Liste::tumunuSil()
 {
     dataset::Dataset& list = *dm_.Tbl_Siparis_Liste;
-    const int shown = list.isActive() ? grid_->visibleRowCount() : 0;
+    // Exactly the rows the footer counts: the query's rows, or, while the
+    // filter row narrows them, the rows it lets through.
+    const bool filtered = grid_->isFiltered();
+    const int shown = !list.isActive() ? 0 : filtered ? grid_->visibleRowCount() : int(count_);
     if (shown == 0) {
         Messages::information(this, NotFound);
         return;
     }
     if (!Messages::confirm(this, QStringLiteral("Kayıtların tümünü silmek istiyor musunuz ?")))
         return;
-    // Exactly the rows the list shows now: the query's rows the filter row
-    // lets through (the database removes each order's lines and payments).
     QVariantList keys;
-    keys.reserve(shown);
-    for (int i = 0; i < shown; ++i)
-        keys << list.value(grid_->sourceRowAt(i), ID);
+    if (filtered)
+        for (int i = 0; i < shown; ++i)
+            keys << list.value(grid_->sourceRowAt(i), ID);
     fb::Transaction& tr = dm_.Tr_Siparis;
     Messages::attempt(this, [&] {
         // All or none: a row another workstation holds stops the command
-        // with nothing deleted.
+        // with nothing deleted (the database removes each order's lines and
+        // payments with it).
         tr.savepoint(QStringLiteral("TUMUNU_SIL"));
         try {
-            fb::Statement del(tr, QStringLiteral("DELETE FROM\n SIPARIS\nWHERE\n  ID = :OLD_ID"));
-            for (const QVariant& key : keys) {
-                del.bind(QStringLiteral("OLD_ID"), key);
-                del.execute();
+            if (filtered) {
+                fb::Statement del(tr, QStringLiteral("DELETE FROM\n SIPARIS\nWHERE\n  ID = :OLD_ID"));
+                for (const QVariant& key : keys) {
+                    del.bind(QStringLiteral("OLD_ID"), key);
+                    del.execute();
+                }
+            } else {
+                QVariantMap params = query_.params;
+                params.insert(QStringLiteral("SON_ID"), lastKey_);
+                fb::exec(tr, query_.deleteSql, params);
             }
         } catch (...) {
             tr.rollbackToSavepoint(QStringLiteral("TUMUNU_SIL"));

@@ -36,21 +36,21 @@ QIcon statusPicture(const QColor& color)
     return QIcon(pm);
 }
 
-QStringList lines(std::initializer_list<const char*> parts)
-{
-    QStringList out;
-    for (const char* p : parts)
-        out << QString::fromUtf8(p);
-    return out;
-}
-
-// The columns the five criteria apply to in a list's statement.
+// The columns the five criteria apply to in a list's statement; the name
+// condition is whole, with :CARI for the pattern.
 struct Criteria {
     const char* tarih;
     const char* saat;
     const char* durum;
     const char* kaynak;
+    const char* cari;
 };
+
+// The name condition where the statement joins the customer, and where it
+// reads the orders alone (counting and deleting them).
+const char* const kJoinedName = "upper(cari.cari_adi) LIKE CAST(:CARI AS VARCHAR(402)) ESCAPE '\\'";
+const char* const kOrderName = "exists (select 1 from cari c where c.id = siparis.cari_id\n"
+                               "        and upper(c.cari_adi) LIKE CAST(:CARI AS VARCHAR(402)) ESCAPE '\\')";
 
 bool isSet(const QVariant& v) { return v.isValid() && !v.isNull(); }
 
@@ -82,7 +82,7 @@ void addConditions(const data::Sorgu_Kasa& record, const Criteria& c, ListQuery&
     if (!name.isEmpty()) {
         // The pattern of the longest name the record holds, every character
         // escaped, with the two "%": 2 * 200 + 2.
-        sql << QStringLiteral("and upper(cari.cari_adi) LIKE CAST(:CARI AS VARCHAR(402)) ESCAPE '\\'");
+        sql << QStringLiteral("and %1").arg(QLatin1String(c.cari));
         q.params.insert(QStringLiteral("CARI"), customerNamePattern(name));
     }
 }
@@ -112,64 +112,74 @@ QString customerNamePattern(const QString& typed) { return ui::likePattern(typed
 ListQuery orderListQuery(const data::Sorgu_Kasa& record)
 {
     ListQuery q;
-    QStringList sql = lines({
-        "select ",
-        "      siparis. * , ",
-        "      cari.cari_kodu, ",
-        "      cari.cari_adi,  ",
-        "      personel.personel,  ",
-        "      cari.acik_adres, ",
-        "      cari.adres_tarifi, ",
-        "      cari.resim ,",
-        "      cari.notlar AS cari_not ,",
-        "      bolge.bolge  ",
-        "      from siparis ",
-        "      left join cari on(siparis.cari_id = cari.id) ",
-        "      left join personel on (siparis.personel_id = personel.id) ",
-        "      left join bolge on (cari.bolge_id = bolge.id) ",
-        "      where 1=1 ",
-    });
-    addConditions(record, {"tarih", "saat", "durum", "kaynak"}, q, sql);
-    sql << QStringLiteral("      ORDER BY ID DESC ");
-    q.sql = sql.join(u'\n');
+    const Criteria criteria {"siparis.tarih", "siparis.saat", "siparis.durum", "siparis.kaynak", kOrderName};
+    QStringList conditions;
+    addConditions(record, criteria, q, conditions);
+    const QString where = conditions.join(u'\n');
+    // Newest first, a page at a time (the list reads it by its key, ID).
+    q.sql = QStringLiteral(R"(select
+      siparis.*,
+      cari.cari_kodu,
+      cari.cari_adi,
+      personel.personel,
+      cari.acik_adres,
+      cari.adres_tarifi,
+      cari.resim,
+      cari.notlar AS cari_not,
+      bolge.bolge
+      from siparis
+      left join cari on (siparis.cari_id = cari.id)
+      left join personel on (siparis.personel_id = personel.id)
+      left join bolge on (cari.bolge_id = bolge.id)
+      where siparis.id <= :PAGE_FROM
+%1
+      ORDER BY siparis.ID DESC ROWS :PAGE_ROWS)")
+                .arg(where);
+    q.totalsSql = QStringLiteral("select count(*), coalesce(sum(siparis.toplam), 0), coalesce(sum(siparis.tahsilat), 0),\n"
+                                 "  coalesce(sum(siparis.bakiye), 0), max(siparis.id)\n"
+                                 "from siparis\nwhere 1=1\n%1")
+                      .arg(where);
+    q.deleteSql = QStringLiteral("delete from siparis\nwhere siparis.id <= :SON_ID\n%1").arg(where);
     return q;
 }
 
 ListQuery dailyListQuery(const data::Sorgu_Kasa& record)
 {
     ListQuery q;
-    QStringList sql = lines({
-        "    select  ",
-        "     siparis_stok.*, ",
-        "     siparis.saat, ",
-        "     siparis.tarih, ",
-        "     siparis.durum, ",
-        "     siparis.TESLIM_EDILDI, ",
-        "     siparis.kaynak, ",
-        "     cari.cari_kodu, ",
-        "     cari.cari_adi, ",
-        "     cari.notlar as cari_not, ",
-        "     personel.personel, ",
-        "     cari.acik_adres, ",
-        "     cari.adres_tarifi, ",
-        "     cari.resim, ",
-        "     teslim_yeri.teslim_yeri as teslimyeri, ",
-        "     stok.stok_adi, ",
-        "     stok.birim, ",
-        "     stok.stok_kodu,  ",
-        "     bolge.bolge  ",
-        "    from siparis_stok  ",
-        "       left join siparis on (siparis_stok.siparis_id = siparis.id) ",
-        "       left join stok on (siparis_stok.stok_id = stok.id) ",
-        "       left join cari on (siparis_stok.cari_id = cari.id) ",
-        "       left join personel on (siparis.personel_id = personel.id) ",
-        "       left join bolge on (cari.bolge_id = bolge.id) ",
-        "       left join teslim_yeri on (siparis_stok.teslim_yeri = teslim_yeri.id) ",
-        "       where 1=1 and siparis_stok.islem_yeri=1 ",
-    });
-    addConditions(record, {"siparis_stok.tarih", "siparis_stok.saat", "siparis.durum", "siparis.kaynak"}, q, sql);
-    sql << QStringLiteral(" ORDER BY siparis_stok.ID DESC ");
-    q.sql = sql.join(u'\n');
+    const Criteria criteria {"siparis_stok.tarih", "siparis_stok.saat", "siparis.durum", "siparis.kaynak",
+                             kJoinedName};
+    QStringList conditions;
+    addConditions(record, criteria, q, conditions);
+    q.sql = QStringLiteral(R"(    select
+     siparis_stok.*,
+     siparis.saat,
+     siparis.tarih,
+     siparis.durum,
+     siparis.TESLIM_EDILDI,
+     siparis.kaynak,
+     cari.cari_kodu,
+     cari.cari_adi,
+     cari.notlar as cari_not,
+     personel.personel,
+     cari.acik_adres,
+     cari.adres_tarifi,
+     cari.resim,
+     teslim_yeri.teslim_yeri as teslimyeri,
+     stok.stok_adi,
+     stok.birim,
+     stok.stok_kodu,
+     bolge.bolge
+    from siparis_stok
+       left join siparis on (siparis_stok.siparis_id = siparis.id)
+       left join stok on (siparis_stok.stok_id = stok.id)
+       left join cari on (siparis_stok.cari_id = cari.id)
+       left join personel on (siparis.personel_id = personel.id)
+       left join bolge on (cari.bolge_id = bolge.id)
+       left join teslim_yeri on (siparis_stok.teslim_yeri = teslim_yeri.id)
+       where 1=1 and siparis_stok.islem_yeri=1
+%1
+ ORDER BY siparis_stok.ID DESC )")
+                .arg(conditions.join(u'\n'));
     return q;
 }
 

@@ -39,10 +39,17 @@ QString customerNamePattern(const QString& typed);
 
 struct ListQuery {
     QString sql;
-    QVariantMap params;
+    QVariantMap params;  // serve every statement of the query
+    // The order list only: the count and the sums of its rows over the whole
+    // period (count, toplam, tahsilat, bakiye) with the highest key among
+    // them, and the statement deleting those rows, given that key as :SON_ID
+    // (orders added since the count have higher keys).
+    QString totalsSql;
+    QString deleteSql;
 };
-// The order list ("Siparis") and the daily order lines ("Gunluk_Siparis")
-// for the criteria of the query record.
+// The order list ("Siparis", read a page at a time by its key, newest
+// first) and the daily order lines ("Gunluk_Siparis") for the criteria of
+// the query record.
 ListQuery orderListQuery(const data::Sorgu_Kasa& record);
 ListQuery dailyListQuery(const data::Sorgu_Kasa& record);
 
