@@ -216,7 +216,7 @@ void addLine(Context& c)
 void sorgulaOneDay(Context& c)
 {
     // "Sorgula" as the pages run it: the statement built from the query
-    // record, the list re-opened and every row read for the footers.
+    // record and the list re-opened.
     c.dm.Tbl_Tanimlar->open();
     c.dm.Para_Ondalik();
     c.dm.Miktar_Ondalik();
@@ -229,7 +229,13 @@ void sorgulaOneDay(Context& c)
     record.setValue("etarih", day);
 
     fb::Transaction tr(c.dm.Database, fb::Transaction::Mode::ReadOnly);
-    auto engineAlone = [&](const orders::ListQuery& q) { readRows(tr, q.sql, q.params, INT_MAX); };
+    // The order list's statement read whole, from the highest key.
+    auto engineAlone = [&](const orders::ListQuery& q) {
+        QVariantMap params = q.params;
+        params.insert(QStringLiteral("PAGE_FROM"), INT_MAX);
+        params.insert(QStringLiteral("PAGE_ROWS"), INT_MAX);
+        readRows(tr, q.sql, params, INT_MAX);
+    };
     const orders::ListQuery orderQuery = orders::orderListQuery(record);
     const orders::ListQuery dailyQuery = orders::dailyListQuery(record);
 
@@ -248,6 +254,50 @@ void sorgulaOneDay(Context& c)
     c.dm.Tbl_Gunluk_Siparis->close();
 }
 
+// "Sorgula" on the order list for the last month and the last year: the
+// footer's count and sums from the aggregate statement, then the first
+// screen of the orders, newest first; against the engine running the same
+// two statements alone and reading as many rows.
+void orderListPeriods(Context& c)
+{
+    c.dm.Tbl_Tanimlar->open();
+    c.dm.Para_Ondalik();
+    c.dm.Miktar_Ondalik();
+    ui::Messages::Capture messages;  // a failing query must not wait for an answer
+    data::Sorgu_Kasa record;
+    orders::Siparis_Liste orderList(c.dm, record);
+    fb::Transaction tr(c.dm.Database, fb::Transaction::Mode::ReadOnly);
+    const int screen = c.dm.Tbl_Siparis_Liste->fetchChunk();
+    const QDate today = QDate::currentDate();
+    const struct {
+        const char* name;
+        QDate from;
+    } periods[] = {{"order list month (first screen)", today.addMonths(-1).addDays(1)},
+                   {"order list year (first screen)", today.addYears(-1).addDays(1)}};
+    for (const auto& p : periods) {
+        record.setValue("ftarih", p.from);
+        record.setValue("etarih", today);
+        const orders::ListQuery q = orders::orderListQuery(record);
+        QVariantMap pageParams = q.params;
+        pageParams.insert(QStringLiteral("PAGE_FROM"), INT_MAX);
+        pageParams.insert(QStringLiteral("PAGE_ROWS"), screen);
+        bench::runScenario(p.name, [&] { orderList.sorgula(); },
+                           [&] {
+                               readRows(tr, q.totalsSql, q.params, INT_MAX);
+                               readRows(tr, q.sql, pageParams, INT_MAX);
+                           },
+                           11);
+        if (!messages.records().isEmpty())
+            qFatal("Sorgula failed: %s", qPrintable(messages.last().text));
+        QTextStream(stderr) << QStringLiteral("%1 - %2: %3 orders, %4 read for the first screen")
+                                   .arg(p.from.toString("dd.MM.yyyy"), today.toString("dd.MM.yyyy"),
+                                        orderList.grid()->footerText(0))
+                                   .arg(c.dm.Tbl_Siparis_Liste->rowCount())
+                            << Qt::endl;
+    }
+    c.dm.Tbl_Siparis_Liste->close();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -263,5 +313,6 @@ int main(int argc, char** argv)
     openExistingOrder(c);
     addLine(c);
     sorgulaOneDay(c);
+    orderListPeriods(c);
     return 0;
 }

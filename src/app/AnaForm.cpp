@@ -234,90 +234,61 @@ void TFrm_Ana_Form::buildBar()
     // Pictures from the installed icon theme. Without it a button shows the
     // style's picture of the same meaning, or none rather than a misleading one.
     QStyle* st = style();
-    auto picture = [](const char* name, const QIcon& fallback = {}) {
-        return QIcon::fromTheme(QString::fromLatin1(name), fallback);
-    };
-
-    auto action = [this](const QString& text, const QIcon& icon, auto slot) {
-        QAction* a = bar_->addAction(icon, text);
-        a->setObjectName(text);
-        connect(a, &QAction::triggered, this, slot);
-        return a;
-    };
-    action(QStringLiteral("Siparişler"),
-           picture("view-pim-tasks", st->standardIcon(QStyle::SP_FileDialogDetailedView)),
-           [this] { showPage(Siparis); });
-    action(QStringLiteral("Günlük Sipariş"), picture("view-calendar-day"), [this] { showPage(Gunluk_Siparis); });
-    action(QStringLiteral("Teslimat"), picture("mail-send"), [this] { showPage(Teslimat); });
+    const ui::ToolBarFiller fill {bar_, this};
+    fill.action(QStringLiteral("Siparişler"),
+                ui::themePicture("view-pim-tasks", st->standardIcon(QStyle::SP_FileDialogDetailedView)),
+                [this] { showPage(Siparis); });
+    fill.action(QStringLiteral("Günlük Sipariş"), ui::themePicture("view-calendar-day"), [this] { showPage(Gunluk_Siparis); });
+    fill.action(QStringLiteral("Teslimat"), ui::themePicture("mail-send"), [this] { showPage(Teslimat); });
     bar_->addSeparator();
-    action(QStringLiteral("Cariler"), picture("x-office-address-book"), [this] { showPage(Cariler); });
-    action(QStringLiteral("Ürünler"), picture("package-x-generic"), [this] { showPage(Stoklar); });
-    action(QStringLiteral("Kasa"), picture("wallet-open"), [this] { showPage(Kasa); });
-    action(QStringLiteral("Zimmet Listesi"), picture("view-loan"), [this] {
+    fill.action(QStringLiteral("Cariler"), ui::themePicture("x-office-address-book"), [this] { showPage(Cariler); });
+    fill.action(QStringLiteral("Ürünler"), ui::themePicture("package-x-generic"), [this] { showPage(Stoklar); });
+    fill.action(QStringLiteral("Kasa"), ui::themePicture("wallet-open"), [this] { showPage(Kasa); });
+    fill.action(QStringLiteral("Zimmet Listesi"), ui::themePicture("view-loan"), [this] {
         dm().Tbl_Siparisler->close();
         showPage(Zimmet);
     });
     bar_->addSeparator();
-    action(QStringLiteral("Caller ID"), picture("internet-telephony"), [this] { openCihazBaglanti(); });
-    action(QStringLiteral("Çağrılar"), picture("call-start"), [this] { openCagriListesi(); });
+    fill.action(QStringLiteral("Caller ID"), ui::themePicture("internet-telephony"), [this] { openCihazBaglanti(); });
+    fill.action(QStringLiteral("Çağrılar"), ui::themePicture("call-start"), [this] { openCagriListesi(); });
 
     // Drop-down buttons: a click on the button opens its menu.
-    auto dropDown = [this](const QString& text, const QIcon& icon) {
-        auto* menu = new QMenu(text, this);
-        menu->setObjectName(text);
-        auto* button = new QToolButton(bar_);
-        button->setObjectName(text);
-        button->setText(text);
-        button->setIcon(icon);
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        button->setPopupMode(QToolButton::InstantPopup);
-        button->setMenu(menu);
-        bar_->addWidget(button);
-        return menu;
-    };
-    auto item = [this](QMenu* menu, const QString& text, auto slot) {
-        QAction* a = menu->addAction(text);
-        a->setObjectName(text);
-        connect(a, &QAction::triggered, this, slot);
-        return a;
-    };
-
-    QMenu* tanimlar = dropDown(QStringLiteral("Tanımlar"), picture("configure"));
+    QMenu* tanimlar = fill.dropDown(QStringLiteral("Tanımlar"), ui::themePicture("configure"));
     using data::ReferenceGridWindow;
     using data::ReferenceListWindow;
-    item(tanimlar, QStringLiteral("Personel Tanımla"),
-         [this] { ui::execModal<ReferenceListWindow>(dm(), ReferenceListWindow::Personel, this); });
-    item(tanimlar, QStringLiteral("Bölge Tanımla"),
-         [this] { ui::execModal<ReferenceListWindow>(dm(), ReferenceListWindow::Bolge, this); });
-    item(tanimlar, QStringLiteral("Teslim Yeri Tanımları"),
-         [this] { ui::execModal<ReferenceGridWindow>(dm(), ReferenceGridWindow::TeslimYeri, this); });
-    item(tanimlar, QStringLiteral("Ödeme Tipi Tanımla"),
-         [this] { ui::execModal<ReferenceGridWindow>(dm(), ReferenceGridWindow::OdemeTipi, this); });
-    item(tanimlar, QStringLiteral("Genel Ayarlar"), [this] { openGenelAyarlar(); });
-    item(tanimlar, QStringLiteral("İş İstasyonu Ayarları"), [this] { openIstasyonAyarlari(); });
-    item(tanimlar, QStringLiteral("Caller ID Cihaz Test Programı"), [this] { openCallerIdAyarlari(); });
-    item(tanimlar, QStringLiteral("Caller ID Cihazı Bağlantısı"), [this] { openCihazBaglanti(); });
+    fill.item(tanimlar, QStringLiteral("Personel Tanımla"),
+              [this] { ui::execModal<ReferenceListWindow>(dm(), ReferenceListWindow::Personel, this); });
+    fill.item(tanimlar, QStringLiteral("Bölge Tanımla"),
+              [this] { ui::execModal<ReferenceListWindow>(dm(), ReferenceListWindow::Bolge, this); });
+    fill.item(tanimlar, QStringLiteral("Teslim Yeri Tanımları"),
+              [this] { ui::execModal<ReferenceGridWindow>(dm(), ReferenceGridWindow::TeslimYeri, this); });
+    fill.item(tanimlar, QStringLiteral("Ödeme Tipi Tanımla"),
+              [this] { ui::execModal<ReferenceGridWindow>(dm(), ReferenceGridWindow::OdemeTipi, this); });
+    fill.item(tanimlar, QStringLiteral("Genel Ayarlar"), [this] { openGenelAyarlar(); });
+    fill.item(tanimlar, QStringLiteral("İş İstasyonu Ayarları"), [this] { openIstasyonAyarlari(); });
+    fill.item(tanimlar, QStringLiteral("Caller ID Cihaz Test Programı"), [this] { openCallerIdAyarlari(); });
+    fill.item(tanimlar, QStringLiteral("Caller ID Cihazı Bağlantısı"), [this] { openCihazBaglanti(); });
     tanimlar->addSeparator();
-    item(tanimlar, QStringLiteral("Şirketim"), [this] { openSirketim(); });
-    item(tanimlar, QStringLiteral("Kullanıcı Tanımları"), [this] { openKullanicilar(); });
+    fill.item(tanimlar, QStringLiteral("Şirketim"), [this] { openSirketim(); });
+    fill.item(tanimlar, QStringLiteral("Kullanıcı Tanımları"), [this] { openKullanicilar(); });
     tanimlar->addSeparator();
-    item(tanimlar, QStringLiteral("Yedekle / Geri Yükle"), [this] { openYedek(); });
+    fill.item(tanimlar, QStringLiteral("Yedekle / Geri Yükle"), [this] { openYedek(); });
 
     QMenu* yardim =
-        dropDown(QStringLiteral("Yardım"), picture("help-contents", st->standardIcon(QStyle::SP_DialogHelpButton)));
-    item(yardim, QStringLiteral("ZELNOR Yazılım Web Sayfası"),
-         [this] { desktop::openWebPage(this, AppInfo::makerWeb()); });
-    item(yardim, QStringLiteral("ZELNOR Yazılım'a E-Mail Gönder"), [this] {
+        fill.dropDown(QStringLiteral("Yardım"), ui::themePicture("help-contents", st->standardIcon(QStyle::SP_DialogHelpButton)));
+    fill.item(yardim, QStringLiteral("ZELNOR Yazılım Web Sayfası"),
+              [this] { desktop::openWebPage(this, AppInfo::makerWeb()); });
+    fill.item(yardim, QStringLiteral("ZELNOR Yazılım'a E-Mail Gönder"), [this] {
         desktop::openMail(this, AppInfo::makerEmail(), QStringLiteral("ZELNOR Yazilim Rehber Hakkinda..."));
     });
-    item(yardim, QStringLiteral("Programın Çalıştığı Klasör"), [this] { showProgramFolder(); });
-    item(yardim, QStringLiteral("Hakkında"), [this] { openHakkinda(); });
+    fill.item(yardim, QStringLiteral("Programın Çalıştığı Klasör"), [this] { showProgramFolder(); });
+    fill.item(yardim, QStringLiteral("Hakkında"), [this] { openHakkinda(); });
 
     bar_->addSeparator();
     auto* spacer = new QWidget(bar_);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     bar_->addWidget(spacer);
-    QAction* exit = bar_->addAction(picture("application-exit", st->standardIcon(QStyle::SP_DialogCloseButton)),
+    QAction* exit = bar_->addAction(ui::themePicture("application-exit", st->standardIcon(QStyle::SP_DialogCloseButton)),
                                     QStringLiteral("Programdan Çıkış"));
     exit->setObjectName(QStringLiteral("Programdan Çıkış"));
     connect(exit, &QAction::triggered, this, &TFrm_Ana_Form::exitProgram);

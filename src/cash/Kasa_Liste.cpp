@@ -16,10 +16,7 @@
 
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include <utility>
 
@@ -30,8 +27,6 @@ using namespace data;
 
 using dataset::Dataset;
 using grid::Block;
-using grid::GridColumn;
-using grid::Summary;
 using ui::Messages;
 
 namespace {
@@ -40,16 +35,6 @@ const QString ID = QStringLiteral("ID");
 const QString ISLEM_YERI = QStringLiteral("ISLEM_YERI");
 const QString ANA_HESAP_ID = QStringLiteral("ANA_HESAP_ID");
 const QString FigurePattern = QStringLiteral(",0.00 ;-,0.00 ");
-
-GridColumn column(const char* field, const QString& caption, int width, Block block = Block::Middle)
-{
-    GridColumn c;
-    c.field = QString::fromLatin1(field);
-    c.caption = caption;
-    c.width = width;
-    c.block = block;
-    return c;
-}
 
 Dataset* list(fb::Transaction& tr, const QString& sql, const char* name, QObject* parent)
 {
@@ -61,7 +46,7 @@ Dataset* list(fb::Transaction& tr, const QString& sql, const char* name, QObject
 }  // namespace
 
 Kasa_Liste::Kasa_Liste(data::TFrm_DataModule& dm, data::Sorgu_Kasa& record, QWidget* parent)
-    : QWidget(parent)
+    : grid::ListPage(QStringLiteral("GrdKasa"), QStringLiteral("EVRAK_NO"), parent)
     , Tbl_KasaDevir(list(dm.IBTransaction, QString(), "Tbl_KasaDevir", this))
     , Tbl_KasaToplam(list(dm.IBTransaction, QString(), "Tbl_KasaToplam", this))
     , Tbl_Rapor_Kasa(list(dm.IBTransaction, QString(), "Tbl_Rapor_Kasa", this))
@@ -78,24 +63,13 @@ Kasa_Liste::Kasa_Liste(data::TFrm_DataModule& dm, data::Sorgu_Kasa& record, QWid
     Tbl_Rapor_Kasa->setFetchChunk(64);
 
     panel_ = new KasaSorgu(record_, Tbl_IslemYeri, Tbl_Personel, Tbl_Odeme, this);
-    grid_ = new grid::DataGrid(this);
-    grid_->setObjectName(QStringLiteral("GrdKasa"));
+    makeGrid();
     setupGrid();
-
-    auto* top = new QHBoxLayout;
-    top->addWidget(panel_);
-    top->addWidget(buildFigures());
-    top->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(top);
-    layout->addWidget(buildCommands());
-    layout->addWidget(grid_, 1);
+    layOut(panel_, {buildFigures()}, buildCommands());
 
     connect(panel_, &KasaSorgu::sorgulaClicked, this, &Kasa_Liste::sorgula);
     connect(panel_, &KasaSorgu::tiplerClosed, this,
             [this] { tipListesi_ = cash::tipListesi(panel_->tipler->checked()); });
-    connect(grid_, &grid::DataGrid::openRow, this, [this] { duzenle(); });
     connect(grid_, &grid::DataGrid::filterChanged, this, &Kasa_Liste::showFigures);
     // A voucher saved or a row deleted re-reads the list: the sums follow.
     connect(Tbl_Rapor_Kasa, &Dataset::reset, this, [this] {
@@ -132,16 +106,9 @@ QWidget* Kasa_Liste::buildFigures()
 
 QWidget* Kasa_Liste::buildCommands()
 {
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("Kasa_Komutlar"));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
+    QWidget* bar = commandRow(QStringLiteral("Kasa_Komutlar"));
     auto add = [&](const QString& caption, void (Kasa_Liste::*command)()) {
-        auto* b = new QPushButton(caption, bar);
-        b->setObjectName(caption);
-        b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QPushButton::clicked, this, command);
-        row->addWidget(b);
+        addButton(bar, caption, [this, command] { (this->*command)(); });
     };
     add(QStringLiteral("Kayıt Ekle"), &Kasa_Liste::kayitEkle);
     add(QStringLiteral("Düzenle"), &Kasa_Liste::duzenle);
@@ -150,30 +117,24 @@ QWidget* Kasa_Liste::buildCommands()
     add(QStringLiteral("Excel'e Aktar"), &Kasa_Liste::excelAktar);
     add(QStringLiteral("Emanet Ver"), &Kasa_Liste::emanetVer);
     add(QStringLiteral("Emanet Geri Al"), &Kasa_Liste::emanetGeriAl);
-    row->addStretch();
+    endRow(bar);
     return bar;
 }
 
 void Kasa_Liste::setupGrid()
 {
-    GridColumn kaynak = column("ISLEM_YERI", QString(), 26, Block::Left);
+    grid::GridColumn kaynak = column("ISLEM_YERI", QString(), 26, Block::Left);
     kaynak.codes = kaynakCodes();
-    GridColumn tip = column("HAREKET_TIPI", QStringLiteral("Hareket Tipi"), 150, Block::Left);
+    grid::GridColumn tip = column("HAREKET_TIPI", QStringLiteral("Hareket Tipi"), 150, Block::Left);
     tip.codes = hareketTipiCodes();
-    GridColumn tarih = column("TARIH", QStringLiteral("İşlem Tarihi"), 85);
+    grid::GridColumn tarih = column("TARIH", QStringLiteral("İşlem Tarihi"), 85);
     tarih.dateFormat = QStringLiteral("dd.MM.yyyy");
-    GridColumn saat = column("SAAT", QStringLiteral("Saat"), 50);
+    grid::GridColumn saat = column("SAAT", QStringLiteral("Saat"), 50);
     saat.dateFormat = QStringLiteral("HH:mm");
-    GridColumn yon = column("GELIR_GIDER", QStringLiteral("Gelir/Gider"), 70);
+    grid::GridColumn yon = column("GELIR_GIDER", QStringLiteral("Gelir/Gider"), 70);
     yon.codes = gelirGiderCodes();
-    auto amount = [&](const char* field, const QString& caption) {
-        GridColumn c = column(field, caption, 100, Block::Right);
-        c.numberFormat = &dm_.para_ondalik_format;
-        c.footer = Summary::Sum;
-        c.footerPattern = QStringLiteral(",0.00");
-        c.groupFooter = Summary::Sum;
-        c.groupFooterPattern = QStringLiteral(",0.00");
-        return c;
+    auto amount = [this](const char* field, const QString& caption) {
+        return sumColumn(field, caption, 100, &dm_.para_ondalik_format, QStringLiteral(",0.00"));
     };
     grid_->setColumns({
         kaynak,
@@ -307,7 +268,7 @@ void Kasa_Liste::showFigures()
 
 // ---------------------------------------------------------------- commands
 
-int Kasa_Liste::commandRow() const
+int Kasa_Liste::rowOfCommand() const
 {
     if (!Tbl_Rapor_Kasa->isActive() || grid_->visibleRowCount() == 0)
         return -1;
@@ -324,7 +285,7 @@ void Kasa_Liste::duzenle()
 {
     if (!Tbl_Rapor_Kasa->isActive())
         return;
-    const int row = commandRow();
+    const int row = rowOfCommand();
     if (row < 0) {
         Messages::information(this, QStringLiteral("Kayıt bulunamadı !"));
         return;
@@ -353,7 +314,7 @@ void Kasa_Liste::kayitSil()
     Dataset& rows = *Tbl_Rapor_Kasa;
     if (!rows.isActive())
         return;
-    const int row = commandRow();
+    const int row = rowOfCommand();
     if (row < 0) {
         Messages::information(this, QStringLiteral("Silinecek kayıt bulunumadı !"));
         return;
@@ -381,8 +342,5 @@ void Kasa_Liste::kayitSil()
     });
 }
 
-void Kasa_Liste::kayitAra() { grid_->searchIn(QStringLiteral("EVRAK_NO")); }
-
-void Kasa_Liste::excelAktar() { grid_->exportWithDialog(window()); }
 
 }  // namespace velora::cash

@@ -9,33 +9,29 @@
 // so neither waits for every row of a long period; the grid's own filter
 // row narrows the rows and their footer sums, not the figures.
 
-#include <QWidget>
+#include "platform/grid/ListPage.h"
 
 class QDate;
 class QLabel;
 
-namespace velora::data {
-class TFrm_DataModule;
-class Sorgu_Kasa;
-}  // namespace velora::data
 namespace velora::dataset {
 class Dataset;
 }
-namespace velora::grid {
-class DataGrid;
-}
+namespace velora::data {
+class Sorgu_Kasa;
+class TFrm_DataModule;
+}  // namespace velora::data
 
 namespace velora::cash {
 
 class KasaSorgu;
 
-class Kasa_Liste : public QWidget {
+class Kasa_Liste : public grid::ListPage {
     Q_OBJECT
 public:
     Kasa_Liste(data::TFrm_DataModule& dm, data::Sorgu_Kasa& record, QWidget* parent = nullptr);
     ~Kasa_Liste() override;
 
-    grid::DataGrid* grid() const { return grid_; }
     KasaSorgu* panel() const { return panel_; }
     // The checked movement types as the query uses them (" 1,3,5", or " ").
     const QString& tipListesi() const { return tipListesi_; }
@@ -61,10 +57,8 @@ public:
     // ---- Commands (also buttons named by their captions)
     void sorgula();
     void kayitEkle();
-    void duzenle();  // also double-click and Enter in the grid
+    void duzenle() override;
     void kayitSil();
-    void kayitAra();
-    void excelAktar();
     void emanetVer();
     void emanetGeriAl();
 
@@ -80,7 +74,7 @@ private:
     QWidget* buildCommands();
     void setupGrid();
     // The row a command acts on; -1 when the grid shows none.
-    int commandRow() const;
+    int rowOfCommand() const;
     // Merges the daily cash totals before the day, so the sums read one row
     // per day and value combination.
     void mergeTotals(const QDate& before);
@@ -92,7 +86,6 @@ private:
     data::TFrm_DataModule& dm_;
     data::Sorgu_Kasa& record_;
     KasaSorgu* panel_ = nullptr;
-    grid::DataGrid* grid_ = nullptr;
     QLabel* lblDevir_ = nullptr;
     QLabel* lblGunluk_ = nullptr;
     QLabel* lblGenel_ = nullptr;

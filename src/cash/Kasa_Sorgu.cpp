@@ -36,22 +36,7 @@ const QString ODEME_TIPI = QStringLiteral("odeme_tipi");
 
 bool isSet(const QVariant& v) { return v.isValid() && !v.isNull(); }
 
-// A text field that Delete empties.
-class ClearableLine : public QLineEdit {
-public:
-    using QLineEdit::QLineEdit;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (event->key() == Qt::Key_Delete && !isReadOnly()) {
-            clear();
-            emit textEdited(QString());
-            return;
-        }
-        QLineEdit::keyPressEvent(event);
-    }
-};
+using ClearableLine = ui::ClearableLineEdit;
 
 // The direction filter: "Gelir", "Gider" or "Tümü" (no condition).
 class YonCombo : public QComboBox {
@@ -79,22 +64,7 @@ protected:
 
 }  // namespace
 
-QString likePattern(const QString& typed)
-{
-    QString out;
-    out.reserve(typed.size() * 2 + 2);
-    out += u'%';
-    for (QChar ch : typed) {
-        char16_t c = ch.unicode();
-        if (c >= u'a' && c <= u'z')
-            c = char16_t(c - (u'a' - u'A'));
-        if (c == u'%' || c == u'_' || c == u'\\')
-            out += u'\\';
-        out += QChar(c);
-    }
-    out += u'%';
-    return out;
-}
+QString likePattern(const QString& typed) { return ui::likePattern(typed); }
 
 QString tipListesi(const QList<int>& checked)
 {
@@ -287,7 +257,7 @@ void TipListesi::paintEvent(QPaintEvent*)
 
 KasaSorgu::KasaSorgu(data::Sorgu_Kasa& record, dataset::Dataset* yerler, dataset::Dataset* personelListesi,
                      dataset::Dataset* odemeTipleri, QWidget* parent)
-    : QWidget(parent)
+    : ui::QueryPanel(QStringLiteral("Kasa_Sorgu_Panel"), parent)
     , evrakNo(new ClearableLine(this))
     , islemYeri(new ui::LookupCombo(this))
     , girisCikis(new YonCombo(this))
@@ -298,10 +268,8 @@ KasaSorgu::KasaSorgu(data::Sorgu_Kasa& record, dataset::Dataset* yerler, dataset
     , cari(new ClearableLine(this))
     , aciklama(new ClearableLine(this))
     , odemeTipi(new ui::LookupCombo(this))
-    , sorgula(new QPushButton(QStringLiteral("Sorgula"), this))
     , record_(record)
 {
-    setObjectName(QStringLiteral("Kasa_Sorgu_Panel"));
     evrakNo->setObjectName(EVRAK_NO);
     evrakNo->setMaxLength(50);
     islemYeri->setObjectName(ISLEM_YERI);
@@ -321,29 +289,16 @@ KasaSorgu::KasaSorgu(data::Sorgu_Kasa& record, dataset::Dataset* yerler, dataset
     odemeTipi->setObjectName(ODEME_TIPI);
     odemeTipi->setList(odemeTipleri, QStringLiteral("ID"), QStringLiteral("ODEME_TIPI"));
     odemeTipi->setClearable(true);
-    sorgula->setObjectName(QStringLiteral("Sorgula"));
 
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(4, 4, 4, 4);
-    auto pair = [&](int r, int c, const QString& caption, QWidget* first, QWidget* second, const QString& between) {
-        grid->addWidget(new QLabel(caption, this), r, c);
-        if (second) {
-            grid->addWidget(first, r, c + 1);
-            grid->addWidget(new QLabel(between, this), r, c + 2);
-            grid->addWidget(second, r, c + 3);
-        } else {
-            grid->addWidget(first, r, c + 1, 1, 3);
-        }
-    };
-    pair(0, 0, QStringLiteral("Evrak No/İşlem Yeri"), evrakNo, islemYeri, QStringLiteral("/"));
-    pair(1, 0, QStringLiteral("Hareket Tipi"), girisCikis, tipler, QString());
-    pair(2, 0, QStringLiteral("İşlem Tarihi"), ftarih, etarih, QStringLiteral("/"));
-    pair(0, 4, QStringLiteral("Personel Adı"), personel, nullptr, QString());
-    pair(1, 4, QStringLiteral("Cari Adı/Ünvanı"), cari, nullptr, QString());
-    pair(2, 4, QStringLiteral("Açıklama"), aciklama, nullptr, QString());
-    pair(3, 4, QStringLiteral("Ödeme Tipi"), odemeTipi, nullptr, QString());
-    grid->addWidget(sorgula, 3, 3, Qt::AlignRight);
-    grid->setColumnMinimumWidth(5, 180);
+    addRow(0, 0, QStringLiteral("Evrak No/İşlem Yeri"), evrakNo, islemYeri);
+    addRow(1, 0, QStringLiteral("Hareket Tipi"), girisCikis, tipler, QString());
+    addRow(2, 0, QStringLiteral("İşlem Tarihi"), ftarih, etarih);
+    addRow(0, 4, QStringLiteral("Personel Adı"), personel);
+    addRow(1, 4, QStringLiteral("Cari Adı/Ünvanı"), cari);
+    addRow(2, 4, QStringLiteral("Açıklama"), aciklama);
+    addRow(3, 4, QStringLiteral("Ödeme Tipi"), odemeTipi);
+    rows()->addWidget(sorgula, 3, 3, Qt::AlignRight);
+    rows()->setColumnMinimumWidth(5, 180);
 
     connect(evrakNo, &QLineEdit::textEdited, this, [this](const QString& t) { store(EVRAK_NO, t); });
     connect(islemYeri, &ui::LookupCombo::chosen, this, [this](const QVariant& k) { store(ISLEM_YERI, k); });
@@ -357,28 +312,11 @@ KasaSorgu::KasaSorgu(data::Sorgu_Kasa& record, dataset::Dataset* yerler, dataset
     connect(aciklama, &QLineEdit::textEdited, this, [this](const QString& t) { store(ACIKLAMA, t); });
     connect(odemeTipi, &ui::LookupCombo::chosen, this, [this](const QVariant& k) { store(ODEME_TIPI, k); });
     connect(tipler, &TipListesi::closed, this, &KasaSorgu::tiplerClosed);
-    connect(sorgula, &QPushButton::clicked, this, &KasaSorgu::sorgulaClicked);
-
-    connect(&record_, &data::Sorgu_Kasa::changed, this, [this](const QString& field) {
-        if (!storing_)
-            showField(field);
-    });
     // Look-up rows read later show the record's choice again.
     connect(islemYeri, &ui::LookupCombo::rebuilt, this, [this] { showField(ISLEM_YERI); });
     connect(personel, &ui::LookupCombo::rebuilt, this, [this] { showField(PERSONEL); });
     connect(odemeTipi, &ui::LookupCombo::rebuilt, this, [this] { showField(ODEME_TIPI); });
-    for (const QString& f : {EVRAK_NO, ISLEM_YERI, GIRIS_CIKIS, FTARIH, ETARIH, PERSONEL, CARI, ACIKLAMA, ODEME_TIPI})
-        showField(f);
-}
-
-void KasaSorgu::store(const QString& field, const QVariant& value)
-{
-    QVariant v = value;
-    if (v.typeId() == QMetaType::QDate && !v.toDate().isValid())
-        v = QVariant();  // a date typed only in part is no value yet
-    storing_ = true;
-    record_.setValue(field, v);
-    storing_ = false;
+    follow(record_, {EVRAK_NO, ISLEM_YERI, GIRIS_CIKIS, FTARIH, ETARIH, PERSONEL, CARI, ACIKLAMA, ODEME_TIPI});
 }
 
 void KasaSorgu::showField(const QString& field)

@@ -5,25 +5,26 @@
 // Rows of customer account vouchers are never read. Every value typed into
 // the panel reaches the database as a statement parameter.
 
+#include "platform/ui/QueryPanel.h"
+
 #include <QComboBox>
 #include <QDate>
 #include <QVariantMap>
 #include <QWidget>
 
 class QLineEdit;
-class QPushButton;
 class QStandardItemModel;
 
-namespace velora::data {
-class Sorgu_Kasa;
-}
-namespace velora::dataset {
-class Dataset;
-}
 namespace velora::ui {
 class DateEdit;
 class LookupCombo;
 }  // namespace velora::ui
+namespace velora::dataset {
+class Dataset;
+}
+namespace velora::data {
+class Sorgu_Kasa;
+}
 
 namespace velora::cash {
 
@@ -53,9 +54,7 @@ QString tipListesi(const QList<int>& checked);
 // the rows.
 KasaSorgusu kasaSorgusu(const data::Sorgu_Kasa& record, const QString& tipListesi, bool withTotals = true);
 
-// The LIKE pattern of a typed text: the letters a to z upper-cased (other
-// letters stay as typed), wildcards and the escape character escaped, "%"
-// on both sides. Used with ESCAPE '\'.
+// The LIKE pattern of a typed text (ui::likePattern).
 QString likePattern(const QString& typed);
 
 // A drop-down of checkable movement types: shows the checked codes joined
@@ -83,7 +82,7 @@ private:
 };
 
 // The filter panel. Editors follow the record, whichever window changes it.
-class KasaSorgu : public QWidget {
+class KasaSorgu : public ui::QueryPanel {
     Q_OBJECT
 public:
     KasaSorgu(data::Sorgu_Kasa& record, dataset::Dataset* yerler, dataset::Dataset* personel,
@@ -99,18 +98,14 @@ public:
     QLineEdit* cari;
     QLineEdit* aciklama;
     ui::LookupCombo* odemeTipi;
-    QPushButton* sorgula;
 
 signals:
-    void sorgulaClicked();
     void tiplerClosed();
 
 private:
-    void showField(const QString& field);
-    void store(const QString& field, const QVariant& value);
+    void showField(const QString& field) override;
 
     data::Sorgu_Kasa& record_;
-    bool storing_ = false;
 };
 
 }  // namespace velora::cash

@@ -42,13 +42,6 @@ const QString NOT_FOUND = QStringLiteral("Kayıt Bulunumadı !");
 const char* const ORDER_IN_USE = "exists (select 1 from siparis_stok l where l.siparis_id = s.id)"
                                  " or exists (select 1 from kasa k where k.siparis_id = s.id)";
 
-grid::GridColumn column(const char* field, const QString& caption, int width, grid::Block block = grid::Block::Middle)
-{
-    grid::GridColumn c = grid::makeColumn(QString::fromLatin1(field), caption, width);
-    c.block = block;
-    return c;
-}
-
 bool isEnter(QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
@@ -62,7 +55,7 @@ bool isBlank(const QVariant& v) { return !v.isValid() || v.isNull() || v.toStrin
 }  // namespace
 
 Cari_Liste::Cari_Liste(data::TFrm_DataModule& dm, QWidget* parent)
-    : QWidget(parent)
+    : grid::ListPage(QStringLiteral("GrdCari"), CARI_ADI, parent)
     , dm_(dm)
 {
     setObjectName(QStringLiteral("Cari_Liste"));
@@ -104,62 +97,35 @@ void Cari_Liste::buildBar()
     bar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     bar_->setContextMenuPolicy(Qt::PreventContextMenu);
     QStyle* st = style();
-    auto picture = [](const char* name, const QIcon& fallback = {}) {
-        return QIcon::fromTheme(QString::fromLatin1(name), fallback);
-    };
-    auto action = [this](const QString& text, const QIcon& icon, auto slot) {
-        QAction* a = bar_->addAction(icon, text);
-        a->setObjectName(text);
-        connect(a, &QAction::triggered, this, slot);
-        return a;
-    };
-    auto dropDown = [this](const QString& text, const QIcon& icon) {
-        auto* menu = new QMenu(text, this);
-        menu->setObjectName(text);
-        auto* button = new QToolButton(bar_);
-        button->setObjectName(text);
-        button->setText(text);
-        button->setIcon(icon);
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        button->setPopupMode(QToolButton::InstantPopup);
-        button->setMenu(menu);
-        bar_->addWidget(button);
-        return menu;
-    };
-    auto item = [this](QMenu* menu, const QString& text, auto slot) {
-        QAction* a = menu->addAction(text);
-        a->setObjectName(text);
-        connect(a, &QAction::triggered, this, slot);
-        return a;
-    };
+    const ui::ToolBarFiller fill {bar_, this};
 
-    action(QStringLiteral("Kayıt Ekle"), picture("list-add"), [this] { kayitEkle(); });
-    action(QStringLiteral("Düzenle"), picture("document-edit"), [this] { duzenle(); });
-    action(QStringLiteral("Kayıt Sil"), picture("list-remove", st->standardIcon(QStyle::SP_TrashIcon)),
-           [this] { kayitSil(); });
-    action(QStringLiteral("Kayıt Ara"), picture("edit-find"), [this] { kayitAra(); });
-    action(QStringLiteral("Notlar"), picture("accessories-text-editor"), [this] { notlar(); });
-    action(QStringLiteral("E-Posta Gönder"), picture("mail-message-new"), [this] { ePostaGonder(); });
+    fill.action(QStringLiteral("Kayıt Ekle"), ui::themePicture("list-add"), [this] { kayitEkle(); });
+    fill.action(QStringLiteral("Düzenle"), ui::themePicture("document-edit"), [this] { duzenle(); });
+    fill.action(QStringLiteral("Kayıt Sil"), ui::themePicture("list-remove", st->standardIcon(QStyle::SP_TrashIcon)),
+                [this] { kayitSil(); });
+    fill.action(QStringLiteral("Kayıt Ara"), ui::themePicture("edit-find"), [this] { kayitAra(); });
+    fill.action(QStringLiteral("Notlar"), ui::themePicture("accessories-text-editor"), [this] { notlar(); });
+    fill.action(QStringLiteral("E-Posta Gönder"), ui::themePicture("mail-message-new"), [this] { ePostaGonder(); });
 
-    islemler_ = dropDown(QStringLiteral("İşlemler"), picture("configure"));
-    item(islemler_, QStringLiteral("Grup Düzenle"), [this] { grupDuzenle(); });
-    excelDenAktar_ = item(islemler_, QStringLiteral("Excel'den Aktar"), [this] { excelDenAktar(); });
+    islemler_ = fill.dropDown(QStringLiteral("İşlemler"), ui::themePicture("configure"));
+    fill.item(islemler_, QStringLiteral("Grup Düzenle"), [this] { grupDuzenle(); });
+    excelDenAktar_ = fill.item(islemler_, QStringLiteral("Excel'den Aktar"), [this] { excelDenAktar(); });
     excelDenAktar_->setEnabled(false);
     islemler_->addSeparator();
-    tumunuGoster_ = item(islemler_, TUMUNU_GOSTER, [this] { tumunuGoster(); });
+    tumunuGoster_ = fill.item(islemler_, TUMUNU_GOSTER, [this] { tumunuGoster(); });
     tumunuGoster_->setObjectName(QStringLiteral("TumunuGoster"));  // the caption changes
 
-    siparissiz_ = dropDown(QStringLiteral("Sipariş Vermeyenler"), picture("view-calendar"));
-    item(siparissiz_, QStringLiteral("Son 30 gündür"), [this] { siparisVermeyenler(Siparissiz::Gun30); });
-    item(siparissiz_, QStringLiteral("Son 60 gündür"), [this] { siparisVermeyenler(Siparissiz::Gun60); });
-    item(siparissiz_, QStringLiteral("Son 90 gündür"), [this] { siparisVermeyenler(Siparissiz::Gun90); });
-    item(siparissiz_, QStringLiteral("Hiç Vermeyenler"), [this] { siparisVermeyenler(Siparissiz::Hic); });
-    item(siparissiz_, QStringLiteral("Tümü"), [this] { siparisVermeyenler(Siparissiz::Tumu); });
+    siparissiz_ = fill.dropDown(QStringLiteral("Sipariş Vermeyenler"), ui::themePicture("view-calendar"));
+    fill.item(siparissiz_, QStringLiteral("Son 30 gündür"), [this] { siparisVermeyenler(Siparissiz::Gun30); });
+    fill.item(siparissiz_, QStringLiteral("Son 60 gündür"), [this] { siparisVermeyenler(Siparissiz::Gun60); });
+    fill.item(siparissiz_, QStringLiteral("Son 90 gündür"), [this] { siparisVermeyenler(Siparissiz::Gun90); });
+    fill.item(siparissiz_, QStringLiteral("Hiç Vermeyenler"), [this] { siparisVermeyenler(Siparissiz::Hic); });
+    fill.item(siparissiz_, QStringLiteral("Tümü"), [this] { siparisVermeyenler(Siparissiz::Tumu); });
 
     auto* spacer = new QWidget(bar_);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     bar_->addWidget(spacer);
-    action(QStringLiteral("Excel'e Aktar"), picture("x-office-spreadsheet"), [this] { excelAktar(); });
+    fill.action(QStringLiteral("Excel'e Aktar"), ui::themePicture("x-office-spreadsheet"), [this] { excelAktar(); });
 }
 
 void Cari_Liste::buildTree()
@@ -179,8 +145,7 @@ void Cari_Liste::buildTree()
 
 void Cari_Liste::buildGrid()
 {
-    grid_ = new grid::DataGrid(this);
-    grid_->setObjectName(QStringLiteral("GrdCari"));
+    makeGrid();
     const ui::NumberFormat* money = &dm_.para_ondalik_format;
 
     grid::GridColumn adi = column("CARI_ADI", QStringLiteral("Adı/Ünvanı"), 220, grid::Block::Left);
@@ -207,7 +172,6 @@ void Cari_Liste::buildGrid()
     // The filter row narrows the list in the database; the rows keep coming in chunks.
     grid_->setFilterHandler([this](const QHash<QString, QString>& texts) { typedFilter(texts); });
 
-    connect(grid_, &grid::DataGrid::openRow, this, [this] { duzenle(); });
     if (QTreeView* v = grid_->view(grid::Block::Middle))
         connect(v, &QTreeView::clicked, this, [this](const QModelIndex& index) { showNote(index); });
 }
@@ -410,8 +374,6 @@ void Cari_Liste::kayitSil()
     });
 }
 
-void Cari_Liste::kayitAra() { grid_->searchIn(CARI_ADI); }
-
 void Cari_Liste::notlar()
 {
     const int row = commandRow();
@@ -455,8 +417,6 @@ void Cari_Liste::excelDenAktar()
     if (import_)
         import_(window());
 }
-
-void Cari_Liste::excelAktar() { grid_->exportWithDialog(window()); }
 
 void Cari_Liste::showNote(const QModelIndex& index)
 {

@@ -6,8 +6,8 @@
 // and a place below the list for the current customer's account tabs.
 
 #include "customers/Cari_Liste_Sorgu.h"
+#include "platform/grid/ListPage.h"
 
-#include <QWidget>
 #include <functional>
 
 class QAction;
@@ -19,9 +19,6 @@ class QTreeView;
 namespace velora::data {
 class TFrm_DataModule;
 }
-namespace velora::grid {
-class DataGrid;
-}
 namespace velora::ui {
 class DatasetTreeModel;
 }
@@ -30,12 +27,11 @@ namespace velora::customers {
 
 class Cari_Hesaplar;
 
-class Cari_Liste : public QWidget {
+class Cari_Liste : public grid::ListPage {
     Q_OBJECT
 public:
     explicit Cari_Liste(data::TFrm_DataModule& dm, QWidget* parent = nullptr);
 
-    grid::DataGrid* grid() const { return grid_; }
     QTreeView* tree() const { return tree_; }
     ui::DatasetTreeModel* treeModel() const { return treeModel_; }
     QToolBar* bar() const { return bar_; }
@@ -65,16 +61,14 @@ public:
 
     // ---- Commands (tool-bar buttons and menu entries named by their captions)
     void kayitEkle();
-    void duzenle();  // also double-click and Enter on a customer
+    void duzenle() override;
     void kayitSil();
-    void kayitAra();
     void notlar();
     void ePostaGonder();
     void grupDuzenle();  // also double-click and Enter on a group
     void excelDenAktar();
     void tumunuGoster();  // "Tümünü Göster" / "Gruplandır"
     void siparisVermeyenler(Siparissiz kind);
-    void excelAktar();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -103,7 +97,6 @@ private:
     QSplitter* splitter_ = nullptr;
     QTreeView* tree_ = nullptr;
     ui::DatasetTreeModel* treeModel_ = nullptr;
-    grid::DataGrid* grid_ = nullptr;
     QWidget* hesaplar_ = nullptr;
     Cari_Hesaplar* hesapSekmeleri_ = nullptr;
     std::function<void(QWidget*)> import_;

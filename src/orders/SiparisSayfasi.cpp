@@ -12,10 +12,8 @@
 #include "platform/ui/Messages.h"
 
 #include <QDateTime>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QShortcut>
-#include <QVBoxLayout>
 
 namespace velora::orders {
 
@@ -35,50 +33,14 @@ bool isDelivered(const QVariant& v) { return v.toString() == QLatin1String("True
 
 SiparisSayfasi::SiparisSayfasi(data::TFrm_DataModule& dm, data::Sorgu_Kasa& record, dataset::Dataset& list,
                                const QString& gridName, QWidget* parent)
-    : QWidget(parent)
+    : grid::ListPage(gridName, QStringLiteral("CARI_KODU"), parent)
     , dm_(dm)
     , record_(record)
     , list_(list)
 {
     panel_ = new SiparisSorgu(record_, this);
-    grid_ = new grid::DataGrid(this);
-    grid_->setObjectName(gridName);
-}
-
-void SiparisSayfasi::layOut(QWidget* besidePanel, QWidget* commands)
-{
-    auto* top = new QHBoxLayout;
-    top->addWidget(panel_);
-    if (besidePanel)
-        top->addWidget(besidePanel, 1);
-    else
-        top->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(top);
-    layout->addWidget(commands);
-    layout->addWidget(grid_, 1);
-
+    makeGrid();
     connect(panel_, &SiparisSorgu::sorgulaClicked, this, [this] { sorgula(); });
-    connect(grid_, &grid::DataGrid::openRow, this, [this] { duzenle(); });
-}
-
-QWidget* SiparisSayfasi::commandRow(const QString& name, QHBoxLayout** row)
-{
-    auto* bar = new QWidget(this);
-    bar->setObjectName(name);
-    *row = new QHBoxLayout(bar);
-    (*row)->setContentsMargins(0, 0, 0, 0);
-    return bar;
-}
-
-void SiparisSayfasi::addButton(QHBoxLayout* row, const QString& caption, std::function<void()> command)
-{
-    auto* b = new QPushButton(caption, row->parentWidget());
-    b->setObjectName(caption);
-    b->setFocusPolicy(Qt::NoFocus);
-    connect(b, &QPushButton::clicked, this, std::move(command));
-    row->addWidget(b);
 }
 
 void SiparisSayfasi::showPage()
@@ -106,12 +68,10 @@ void SiparisSayfasi::editOrderOfRow(const QString& orderField, const QString& no
     editOrder(dm_, window(), list_.value(row, orderField));
 }
 
-void SiparisSayfasi::addDeliveredCommand(QHBoxLayout* row)
+void SiparisSayfasi::addDeliveredCommand(QWidget* commands)
 {
-    const QString caption = QStringLiteral("Teslim Edildi");
-    addButton(row, caption, [this] { teslimEdildi(); });
-    if (auto* b = row->parentWidget()->findChild<QPushButton*>(caption))
-        b->setToolTip(QStringLiteral("Seçili siparişi şimdi teslim edildi olarak işaretler (F9)"));
+    addButton(commands, QStringLiteral("Teslim Edildi"), [this] { teslimEdildi(); })
+        ->setToolTip(QStringLiteral("Seçili siparişi şimdi teslim edildi olarak işaretler (F9)"));
     // The key works while the page holds the focus, so the two pages can
     // share it in one window.
     auto* key = new QShortcut(QKeySequence(Qt::Key_F9), this);
@@ -148,35 +108,20 @@ void SiparisSayfasi::markRowDelivered(const QString& orderField)
     }
 }
 
-grid::GridColumn SiparisSayfasi::column(const char* field, const QString& caption, int width, grid::Block block)
-{
-    grid::GridColumn c;
-    c.field = QString::fromLatin1(field);
-    c.caption = caption;
-    c.width = width;
-    c.block = block;
-    return c;
-}
-
 SiparisSayfasi::OrderColumns SiparisSayfasi::orderColumns()
 {
     OrderColumns c;
-    c.number = column("", QStringLiteral("#"), 45, grid::Block::Left);
-    c.number.rowNumber = true;
-    c.number.footer = grid::Summary::Count;
-    c.number.footerPattern = QStringLiteral(",0");
+    c.number = countColumn(45);
     c.durum = column("DURUM", QStringLiteral("Durumu"), 110, grid::Block::Left);
     c.durum.codes = durumCodes();
     c.tarih = column("TARIH", QStringLiteral("Tarih"), 80);
     c.tarih.dateFormat = QStringLiteral("dd.MM.yyyy");
     c.saat = column("SAAT", QStringLiteral("Saat"), 50);
     c.saat.dateFormat = QStringLiteral("HH:mm");
+    c.kodu = column("CARI_KODU", QStringLiteral("Müşteri Kodu"), 90);
+    c.adi = column("CARI_ADI", QStringLiteral("Adı/Ünvanı"), 180);
     return c;
 }
-
-void SiparisSayfasi::kayitAra() { grid_->searchIn(QStringLiteral("CARI_KODU")); }
-
-void SiparisSayfasi::excelAktar() { grid_->exportWithDialog(window()); }
 
 void SiparisSayfasi::kolonGizle()
 {

@@ -3,12 +3,9 @@
 // panel on the shared query record, the grid over one data-module list, the
 // row of command buttons, and the commands that work the same on both.
 
-#include "platform/grid/DataGrid.h"
+#include "platform/grid/ListPage.h"
 
-#include <QWidget>
 #include <functional>
-
-class QHBoxLayout;
 
 namespace velora::data {
 class TFrm_DataModule;
@@ -23,13 +20,12 @@ namespace velora::orders {
 class SiparisSorgu;
 struct ListQuery;
 
-class SiparisSayfasi : public QWidget {
+class SiparisSayfasi : public grid::ListPage {
     Q_OBJECT
 public:
     // Opens the column chooser for a grid, modally.
     using ColumnChooser = std::function<void(grid::DataGrid* grid, QWidget* parent)>;
 
-    grid::DataGrid* grid() const { return grid_; }
     SiparisSorgu* panel() const { return panel_; }
     void setColumnChooser(ColumnChooser chooser) { chooser_ = std::move(chooser); }
 
@@ -39,40 +35,29 @@ public:
 
     // ---- Commands (also buttons named by their captions)
     virtual void sorgula() = 0;
-    virtual void duzenle() = 0;  // also double-click and Enter in the grid
     // "Teslim Edildi" (also F9): the order of the row delivered now and
     // "Tamamlandı", as ticking "Teslim Edildi" in its card and saving does.
     virtual void teslimEdildi() = 0;
-    void kayitAra();
-    void excelAktar();
     void kolonGizle();
     void siparisEkle();
 
 protected:
     SiparisSayfasi(data::TFrm_DataModule& dm, data::Sorgu_Kasa& record, dataset::Dataset& list,
                    const QString& gridName, QWidget* parent);
-    // Puts the panel (with an optional widget beside it), the commands and the
-    // grid in place, and connects "Sorgula" and opening a row.
-    void layOut(QWidget* besidePanel, QWidget* commands);
-    // An empty row of command buttons, and one button in it.
-    QWidget* commandRow(const QString& name, QHBoxLayout** row);
-    void addButton(QHBoxLayout* row, const QString& caption, std::function<void()> command);
     // Gives the list the statement and opens it.
     void runQuery(const ListQuery& query);
     // Opens the order of the row the command acts on, by its key field; the
     // message when the grid shows no row.
     void editOrderOfRow(const QString& orderField, const QString& notFound);
     // The "Teslim Edildi" button in the row and its key on the page.
-    void addDeliveredCommand(QHBoxLayout* row);
+    void addDeliveredCommand(QWidget* commands);
     // Marks the order of the row the command acts on delivered, by its key
     // field; refuses, with a message, no row and a delivered order.
     void markRowDelivered(const QString& orderField);
-    // A grid column with its place; the columns both grids begin with: the
-    // row number, the status, the order date and time.
-    static grid::GridColumn column(const char* field, const QString& caption, int width,
-                                   grid::Block block = grid::Block::Middle);
+    // The columns both grids begin with: the row number, the status, the
+    // order date and time, the customer's code and name.
     struct OrderColumns {
-        grid::GridColumn number, durum, tarih, saat;
+        grid::GridColumn number, durum, tarih, saat, kodu, adi;
     };
     static OrderColumns orderColumns();
 
@@ -80,7 +65,6 @@ protected:
     data::Sorgu_Kasa& record_;
     dataset::Dataset& list_;
     SiparisSorgu* panel_ = nullptr;
-    grid::DataGrid* grid_ = nullptr;
     ColumnChooser chooser_;
 };
 

@@ -17,18 +17,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace velora::orders {
 
-using grid::Block;
-using grid::GridColumn;
-using grid::Summary;
 using ui::Messages;
 
 namespace {
 
-const QString ID = QStringLiteral("ID");
-const QString CARI_ID = QStringLiteral("CARI_ID");
 const QString NotFound = QStringLiteral("Kayıt Bulunumadı !");
+const QString ID = QStringLiteral("ID");
 
 // The entries of "Çağrı Gruplandır" and the columns they group by.
 const struct {
@@ -45,8 +43,16 @@ Siparis_Liste::Siparis_Liste(data::TFrm_DataModule& dm, data::Sorgu_Kasa& record
     : SiparisSayfasi(dm, record, *dm.Tbl_Siparis_Liste, QStringLiteral("GrdCagri"), parent)
 {
     setObjectName(QStringLiteral("Siparis_Liste"));
+    // A screen of rows at a time, by the key: a month holds thousands.
+    list_.setPageKey(ID, Qt::DescendingOrder);
+    list_.setFetchChunk(64);
+    // An order saved or deleted re-reads the list: the footer follows.
+    connect(&list_, &dataset::Dataset::reset, this, [this] {
+        if (!querying_ && list_.isActive() && !query_.totalsSql.isEmpty())
+            Messages::attempt(this, [this] { readTotals(); });
+    });
     setupGrid();
-    layOut(buildInfoBox(), buildCommands());
+    layOut(panel_, {buildInfoBox()}, buildCommands(), true);
 }
 
 QWidget* Siparis_Liste::buildInfoBox()
@@ -77,15 +83,14 @@ QWidget* Siparis_Liste::buildInfoBox()
 
 QWidget* Siparis_Liste::buildCommands()
 {
-    QHBoxLayout* row = nullptr;
-    QWidget* bar = commandRow(QStringLiteral("Siparis_Komutlar"), &row);
-    addButton(row, QStringLiteral("Sipariş Ekle"), [this] { siparisEkle(); });
-    addButton(row, QStringLiteral("Düzenle"), [this] { duzenle(); });
-    addDeliveredCommand(row);
-    addButton(row, QStringLiteral("Kayıt Sil"), [this] { kayitSil(); });
-    addButton(row, QStringLiteral("Tümünü Sil"), [this] { tumunuSil(); });
-    addButton(row, QStringLiteral("Hesap Bilgisi"), [this] { hesapBilgisi(); });
-    addButton(row, QStringLiteral("Kayıt Ara"), [this] { kayitAra(); });
+    QWidget* bar = commandRow(QStringLiteral("Siparis_Komutlar"));
+    addButton(bar, QStringLiteral("Sipariş Ekle"), [this] { siparisEkle(); });
+    addButton(bar, QStringLiteral("Düzenle"), [this] { duzenle(); });
+    addDeliveredCommand(bar);
+    addButton(bar, QStringLiteral("Kayıt Sil"), [this] { kayitSil(); });
+    addButton(bar, QStringLiteral("Tümünü Sil"), [this] { tumunuSil(); });
+    addButton(bar, QStringLiteral("Hesap Bilgisi"), [this] { hesapBilgisi(); });
+    addButton(bar, QStringLiteral("Kayıt Ara"), [this] { kayitAra(); });
 
     groupMenu_ = new QMenu(QStringLiteral("Çağrı Gruplandır"), this);
     groupMenu_->setObjectName(QStringLiteral("Çağrı Gruplandır"));
@@ -113,56 +118,46 @@ QWidget* Siparis_Liste::buildCommands()
     groupButton->setPopupMode(QToolButton::InstantPopup);
     groupButton->setFocusPolicy(Qt::NoFocus);
     groupButton->setMenu(groupMenu_);
-    row->addWidget(groupButton);
+    addToRow(bar, groupButton);
 
-    addButton(row, QStringLiteral("Excel'e Aktar"), [this] { excelAktar(); });
-    addButton(row, QStringLiteral("Kolon Gizle"), [this] { kolonGizle(); });
-    row->addStretch();
+    addButton(bar, QStringLiteral("Excel'e Aktar"), [this] { excelAktar(); });
+    addButton(bar, QStringLiteral("Kolon Gizle"), [this] { kolonGizle(); });
+    endRow(bar);
     return bar;
 }
 
 void Siparis_Liste::setupGrid()
 {
     const ui::NumberFormat* money = &dm_.para_ondalik_format;
-    auto col = [](const char* field, const QString& caption, int width, Block block = Block::Middle) {
-        return column(field, caption, width, block);
-    };
-    auto [number, durum, tarih, saat] = orderColumns();
-    GridColumn teslim = col("TESLIM_EDILDI", QStringLiteral("Teslim Edildi"), 80);
+    auto [number, durum, tarih, saat, kodu, adi] = orderColumns();
+    grid::GridColumn teslim = column("TESLIM_EDILDI", QStringLiteral("Teslim Edildi"), 80);
     teslim.yesNo = true;
-    GridColumn tahsil = col("TAHSIL_EDILDI", QStringLiteral("Tahsil Edildi"), 80);
+    grid::GridColumn tahsil = column("TAHSIL_EDILDI", QStringLiteral("Tahsil Edildi"), 80);
     tahsil.yesNo = true;
-    GridColumn kaynak = col("KAYNAK", QStringLiteral("Kaynak"), 80);
+    grid::GridColumn kaynak = column("KAYNAK", QStringLiteral("Kaynak"), 80);
     kaynak.codes = kaynakCodes();
-    auto amount = [&](const char* field, const QString& caption) {
-        GridColumn c = col(field, caption, 95, Block::Right);
-        c.numberFormat = money;
-        c.footer = Summary::Sum;
-        c.groupFooter = Summary::Sum;
-        return c;
-    };
 
     grid_->setColumns({
         number,
         durum,
         tarih,
         saat,
-        col("CARI_KODU", QStringLiteral("Müşteri Kodu"), 90),
-        col("CARI_ADI", QStringLiteral("Adı/Ünvanı"), 180),
-        col("HATNO", QStringLiteral("Hat No"), 50),
-        col("TELEFON", QStringLiteral("Telefon No"), 100),
-        col("NOTLAR", QStringLiteral("Sipariş Notlar"), 150),
-        col("CARI_NOT", QStringLiteral("Müşteri Notları"), 150),
-        col("BOLGE", QStringLiteral("Bölge"), 100),
-        col("ACIK_ADRES", QStringLiteral("Açık Adres"), 200),
-        col("ADRES_TARIFI", QStringLiteral("Adres Tarifi"), 150),
+        kodu,
+        adi,
+        column("HATNO", QStringLiteral("Hat No"), 50),
+        column("TELEFON", QStringLiteral("Telefon No"), 100),
+        column("NOTLAR", QStringLiteral("Sipariş Notlar"), 150),
+        column("CARI_NOT", QStringLiteral("Müşteri Notları"), 150),
+        column("BOLGE", QStringLiteral("Bölge"), 100),
+        column("ACIK_ADRES", QStringLiteral("Açık Adres"), 200),
+        column("ADRES_TARIFI", QStringLiteral("Adres Tarifi"), 150),
         teslim,
-        col("PERSONEL", QStringLiteral("Teslimatçı"), 110),
+        column("PERSONEL", QStringLiteral("Teslimatçı"), 110),
         tahsil,
         kaynak,
-        amount("TOPLAM", QStringLiteral("Sipariş Tutarı")),
-        amount("TAHSILAT", QStringLiteral("Tahsilat")),
-        amount("BAKIYE", QStringLiteral("Sipariş Bakiye")),
+        sumColumn("TOPLAM", QStringLiteral("Sipariş Tutarı"), 95, money),
+        sumColumn("TAHSILAT", QStringLiteral("Tahsilat"), 95, money),
+        sumColumn("BAKIYE", QStringLiteral("Sipariş Bakiye"), 95, money),
     });
     grid_->setRowHeight(19);  // the status pictures (16 pixels) and a margin
     grid_->setSortingEnabled(true);
@@ -179,7 +174,33 @@ void Siparis_Liste::setDeviceStatus(const QString& text)
 
 void Siparis_Liste::sorgula()
 {
-    Messages::attempt(this, [this] { runQuery(orderListQuery(record_)); });
+    const bool querying = std::exchange(querying_, true);
+    Messages::attempt(this, [this] {
+        query_ = orderListQuery(record_);
+        // The footer has its figures before the rows come, so the grid
+        // reads only the first screen of them.
+        readTotals();
+        runQuery(query_);
+    });
+    querying_ = querying;
+}
+
+void Siparis_Liste::readTotals()
+{
+    count_ = 0;
+    lastKey_ = QVariant();
+    grid_->setFooterTotals({{QString(), 0.0}, {QStringLiteral("TOPLAM"), 0.0}, {QStringLiteral("TAHSILAT"), 0.0},
+                            {QStringLiteral("BAKIYE"), 0.0}});
+    const auto rows = fb::selectRows(dm_.Tr_Siparis, query_.totalsSql, query_.params);
+    if (rows.isEmpty())
+        return;
+    const QVector<QVariant>& r = rows.first();
+    count_ = r.value(0).toDouble();
+    lastKey_ = r.value(4);
+    grid_->setFooterTotals({{QString(), count_},
+                            {QStringLiteral("TOPLAM"), r.value(1).toDouble()},
+                            {QStringLiteral("TAHSILAT"), r.value(2).toDouble()},
+                            {QStringLiteral("BAKIYE"), r.value(3).toDouble()}});
 }
 
 void Siparis_Liste::duzenle() { editOrderOfRow(ID, QStringLiteral("Kayıt Bulunamadı !")); }
@@ -205,29 +226,37 @@ void Siparis_Liste::kayitSil()
 void Siparis_Liste::tumunuSil()
 {
     dataset::Dataset& list = *dm_.Tbl_Siparis_Liste;
-    const int shown = list.isActive() ? grid_->visibleRowCount() : 0;
+    // Exactly the rows the footer counts: the query's rows, or, while the
+    // filter row narrows them, the rows it lets through.
+    const bool filtered = grid_->isFiltered();
+    const int shown = !list.isActive() ? 0 : filtered ? grid_->visibleRowCount() : int(count_);
     if (shown == 0) {
         Messages::information(this, NotFound);
         return;
     }
     if (!Messages::confirm(this, QStringLiteral("Kayıtların tümünü silmek istiyor musunuz ?")))
         return;
-    // Exactly the rows the list shows now: the query's rows the filter row
-    // lets through (the database removes each order's lines and payments).
     QVariantList keys;
-    keys.reserve(shown);
-    for (int i = 0; i < shown; ++i)
-        keys << list.value(grid_->sourceRowAt(i), ID);
+    if (filtered)
+        for (int i = 0; i < shown; ++i)
+            keys << list.value(grid_->sourceRowAt(i), ID);
     fb::Transaction& tr = dm_.Tr_Siparis;
     Messages::attempt(this, [&] {
         // All or none: a row another workstation holds stops the command
-        // with nothing deleted.
+        // with nothing deleted (the database removes each order's lines and
+        // payments with it).
         tr.savepoint(QStringLiteral("TUMUNU_SIL"));
         try {
-            fb::Statement del(tr, QStringLiteral("DELETE FROM\n SIPARIS\nWHERE\n  ID = :OLD_ID"));
-            for (const QVariant& key : keys) {
-                del.bind(QStringLiteral("OLD_ID"), key);
-                del.execute();
+            if (filtered) {
+                fb::Statement del(tr, QStringLiteral("DELETE FROM\n SIPARIS\nWHERE\n  ID = :OLD_ID"));
+                for (const QVariant& key : keys) {
+                    del.bind(QStringLiteral("OLD_ID"), key);
+                    del.execute();
+                }
+            } else {
+                QVariantMap params = query_.params;
+                params.insert(QStringLiteral("SON_ID"), lastKey_);
+                fb::exec(tr, query_.deleteSql, params);
             }
         } catch (...) {
             tr.rollbackToSavepoint(QStringLiteral("TUMUNU_SIL"));
@@ -248,7 +277,7 @@ void Siparis_Liste::hesapBilgisi()
         return;
     }
     // Refuses an order without customer; re-reads the list afterwards.
-    data::OpenWindows::openers().editCustomerFromOrderList(dm_, window(), list.value(row, CARI_ID));
+    data::OpenWindows::openers().editCustomerFromOrderList(dm_, window(), list.value(row, QStringLiteral("CARI_ID")));
 }
 
 void Siparis_Liste::gruplandir(const QString& field)

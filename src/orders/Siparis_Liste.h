@@ -3,8 +3,13 @@
 // shared query record, the caller-ID information box with the device status
 // line, the commands and the order grid "GrdCagri" over the data module's
 // order list, read through the order-list transaction.
+//
+// The grid reads the orders a screen at a time, newest first; the footer's
+// count and sums come from one aggregate statement over the same criteria,
+// so a long period is not read to its end before it shows.
 
 #include "orders/SiparisSayfasi.h"
+#include "orders/Siparis_Sorgu.h"
 
 class QLabel;
 class QMenu;
@@ -33,12 +38,18 @@ public:
     void gruplamaIptal();
 
 private:
+    // Reads the count and the sums of the last query's rows into the footer.
+    void readTotals();
     QWidget* buildInfoBox();
     QWidget* buildCommands();
     void setupGrid();
 
     QMenu* groupMenu_ = nullptr;
     QLabel* deviceStatus_ = nullptr;
+    ListQuery query_;
+    double count_ = 0;
+    QVariant lastKey_;  // the highest key among the counted rows
+    bool querying_ = false;
 };
 
 }  // namespace velora::orders

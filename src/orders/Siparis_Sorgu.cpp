@@ -22,21 +22,21 @@ const QString DURUM = QStringLiteral("durum");
 const QString KAYNAK = QStringLiteral("kaynak");
 const QString CARI = QStringLiteral("cari");
 
-QStringList lines(std::initializer_list<const char*> parts)
-{
-    QStringList out;
-    for (const char* p : parts)
-        out << QString::fromUtf8(p);
-    return out;
-}
-
-// The columns the five criteria apply to in a list's statement.
+// The columns the five criteria apply to in a list's statement; the name
+// condition is whole, with :CARI for the pattern.
 struct Criteria {
     const char* tarih;
     const char* saat;
     const char* durum;
     const char* kaynak;
+    const char* cari;
 };
+
+// The name condition where the statement joins the customer, and where it
+// reads the orders alone (counting and deleting them).
+const char* const kJoinedName = "upper(cari.cari_adi) LIKE CAST(:CARI AS VARCHAR(402)) ESCAPE '\\'";
+const char* const kOrderName = "exists (select 1 from cari c where c.id = siparis.cari_id\n"
+                               "        and upper(c.cari_adi) LIKE CAST(:CARI AS VARCHAR(402)) ESCAPE '\\')";
 
 bool isSet(const QVariant& v) { return v.isValid() && !v.isNull(); }
 
@@ -68,7 +68,7 @@ void addConditions(const data::Sorgu_Kasa& record, const Criteria& c, ListQuery&
     if (!name.isEmpty()) {
         // The pattern of the longest name the record holds, every character
         // escaped, with the two "%": 2 * 200 + 2.
-        sql << QStringLiteral("and upper(cari.cari_adi) LIKE CAST(:CARI AS VARCHAR(402)) ESCAPE '\\'");
+        sql << QStringLiteral("and %1").arg(QLatin1String(c.cari));
         q.params.insert(QStringLiteral("CARI"), customerNamePattern(name));
     }
 }
@@ -86,84 +86,79 @@ QHash<int, grid::CodeCaption> kaynakCodes()
     };
 }
 
-QString customerNamePattern(const QString& typed)
-{
-    QString out;
-    out.reserve(typed.size() * 2 + 2);
-    out += u'%';
-    for (QChar ch : typed) {
-        char16_t c = ch.unicode();
-        if (c >= u'a' && c <= u'z')
-            c = char16_t(c - (u'a' - u'A'));
-        if (c == u'%' || c == u'_' || c == u'\\')
-            out += u'\\';
-        out += QChar(c);
-    }
-    out += u'%';
-    return out;
-}
+QString customerNamePattern(const QString& typed) { return ui::likePattern(typed); }
 
 ListQuery orderListQuery(const data::Sorgu_Kasa& record)
 {
     ListQuery q;
-    QStringList sql = lines({
-        "select ",
-        "      siparis. * , ",
-        "      cari.cari_kodu, ",
-        "      cari.cari_adi,  ",
-        "      personel.personel,  ",
-        "      cari.acik_adres, ",
-        "      cari.adres_tarifi, ",
-        "      cari.resim ,",
-        "      cari.notlar AS cari_not ,",
-        "      bolge.bolge  ",
-        "      from siparis ",
-        "      left join cari on(siparis.cari_id = cari.id) ",
-        "      left join personel on (siparis.personel_id = personel.id) ",
-        "      left join bolge on (cari.bolge_id = bolge.id) ",
-        "      where 1=1 ",
-    });
-    addConditions(record, {"tarih", "saat", "durum", "kaynak"}, q, sql);
-    sql << QStringLiteral("      ORDER BY ID DESC ");
-    q.sql = sql.join(u'\n');
+    const Criteria criteria {"siparis.tarih", "siparis.saat", "siparis.durum", "siparis.kaynak", kOrderName};
+    QStringList conditions;
+    addConditions(record, criteria, q, conditions);
+    const QString where = conditions.join(u'\n');
+    // Newest first, a page at a time (the list reads it by its key, ID).
+    q.sql = QStringLiteral(R"(select
+      siparis.*,
+      cari.cari_kodu,
+      cari.cari_adi,
+      personel.personel,
+      cari.acik_adres,
+      cari.adres_tarifi,
+      cari.resim,
+      cari.notlar AS cari_not,
+      bolge.bolge
+      from siparis
+      left join cari on (siparis.cari_id = cari.id)
+      left join personel on (siparis.personel_id = personel.id)
+      left join bolge on (cari.bolge_id = bolge.id)
+      where siparis.id <= :PAGE_FROM
+%1
+      ORDER BY siparis.ID DESC ROWS :PAGE_ROWS)")
+                .arg(where);
+    q.totalsSql = QStringLiteral("select count(*), coalesce(sum(siparis.toplam), 0), coalesce(sum(siparis.tahsilat), 0),\n"
+                                 "  coalesce(sum(siparis.bakiye), 0), max(siparis.id)\n"
+                                 "from siparis\nwhere 1=1\n%1")
+                      .arg(where);
+    q.deleteSql = QStringLiteral("delete from siparis\nwhere siparis.id <= :SON_ID\n%1").arg(where);
     return q;
 }
 
 ListQuery dailyListQuery(const data::Sorgu_Kasa& record)
 {
     ListQuery q;
-    QStringList sql = lines({
-        "    select  ",
-        "     siparis_stok.*, ",
-        "     siparis.saat, ",
-        "     siparis.tarih, ",
-        "     siparis.durum, ",
-        "     siparis.TESLIM_EDILDI, ",
-        "     siparis.kaynak, ",
-        "     cari.cari_kodu, ",
-        "     cari.cari_adi, ",
-        "     cari.notlar as cari_not, ",
-        "     personel.personel, ",
-        "     cari.acik_adres, ",
-        "     cari.adres_tarifi, ",
-        "     cari.resim, ",
-        "     teslim_yeri.teslim_yeri as teslimyeri, ",
-        "     stok.stok_adi, ",
-        "     stok.birim, ",
-        "     stok.stok_kodu,  ",
-        "     bolge.bolge  ",
-        "    from siparis_stok  ",
-        "       left join siparis on (siparis_stok.siparis_id = siparis.id) ",
-        "       left join stok on (siparis_stok.stok_id = stok.id) ",
-        "       left join cari on (siparis_stok.cari_id = cari.id) ",
-        "       left join personel on (siparis.personel_id = personel.id) ",
-        "       left join bolge on (cari.bolge_id = bolge.id) ",
-        "       left join teslim_yeri on (siparis_stok.teslim_yeri = teslim_yeri.id) ",
-        "       where 1=1 and siparis_stok.islem_yeri=1 ",
-    });
-    addConditions(record, {"siparis_stok.tarih", "siparis_stok.saat", "siparis.durum", "siparis.kaynak"}, q, sql);
-    sql << QStringLiteral(" ORDER BY siparis_stok.ID DESC ");
-    q.sql = sql.join(u'\n');
+    const Criteria criteria {"siparis_stok.tarih", "siparis_stok.saat", "siparis.durum", "siparis.kaynak",
+                             kJoinedName};
+    QStringList conditions;
+    addConditions(record, criteria, q, conditions);
+    q.sql = QStringLiteral(R"(    select
+     siparis_stok.*,
+     siparis.saat,
+     siparis.tarih,
+     siparis.durum,
+     siparis.TESLIM_EDILDI,
+     siparis.kaynak,
+     cari.cari_kodu,
+     cari.cari_adi,
+     cari.notlar as cari_not,
+     personel.personel,
+     cari.acik_adres,
+     cari.adres_tarifi,
+     cari.resim,
+     teslim_yeri.teslim_yeri as teslimyeri,
+     stok.stok_adi,
+     stok.birim,
+     stok.stok_kodu,
+     bolge.bolge
+    from siparis_stok
+       left join siparis on (siparis_stok.siparis_id = siparis.id)
+       left join stok on (siparis_stok.stok_id = stok.id)
+       left join cari on (siparis_stok.cari_id = cari.id)
+       left join personel on (siparis.personel_id = personel.id)
+       left join bolge on (cari.bolge_id = bolge.id)
+       left join teslim_yeri on (siparis_stok.teslim_yeri = teslim_yeri.id)
+       where 1=1 and siparis_stok.islem_yeri=1
+%1
+ ORDER BY siparis_stok.ID DESC )")
+                .arg(conditions.join(u'\n'));
     return q;
 }
 
@@ -216,20 +211,11 @@ void CodeCombo::keyPressEvent(QKeyEvent* event)
     QComboBox::keyPressEvent(event);
 }
 
-void ClearableLineEdit::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Delete && !isReadOnly()) {
-        clear();
-        emit textEdited(QString());
-        return;
-    }
-    QLineEdit::keyPressEvent(event);
-}
 
 // ---------------------------------------------------------------- panel
 
 SiparisSorgu::SiparisSorgu(data::Sorgu_Kasa& record, QWidget* parent)
-    : QWidget(parent)
+    : ui::QueryPanel(QStringLiteral("Sorgu_Panel"), parent)
     , ftarih(new ui::DateEdit(this))
     , etarih(new ui::DateEdit(this))
     , fsaat(new ui::TimeEdit(this, false))
@@ -237,10 +223,8 @@ SiparisSorgu::SiparisSorgu(data::Sorgu_Kasa& record, QWidget* parent)
     , durum(new CodeCombo(durumCodes(), this))
     , kaynak(new CodeCombo(kaynakCodes(), this))
     , cari(new ClearableLineEdit(this))
-    , sorgula(new QPushButton(QStringLiteral("Sorgula"), this))
     , record_(record)
 {
-    setObjectName(QStringLiteral("Sorgu_Panel"));
     ftarih->setObjectName(FTARIH);
     etarih->setObjectName(ETARIH);
     fsaat->setObjectName(FSAAT);
@@ -249,26 +233,13 @@ SiparisSorgu::SiparisSorgu(data::Sorgu_Kasa& record, QWidget* parent)
     kaynak->setObjectName(KAYNAK);
     cari->setObjectName(CARI);
     cari->setMaxLength(200);
-    sorgula->setObjectName(QStringLiteral("Sorgula"));
 
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(4, 4, 4, 4);
-    auto row = [&](int r, const QString& caption, QWidget* first, QWidget* second) {
-        grid->addWidget(new QLabel(caption, this), r, 0);
-        if (second) {
-            grid->addWidget(first, r, 1);
-            grid->addWidget(new QLabel(QStringLiteral("/"), this), r, 2);
-            grid->addWidget(second, r, 3);
-        } else {
-            grid->addWidget(first, r, 1, 1, 3);
-        }
-    };
-    row(0, QStringLiteral("Sipariş Tarihi"), ftarih, etarih);
-    row(1, QStringLiteral("Sipariş Saati"), fsaat, esaat);
-    row(2, QStringLiteral("Durum/Kaynak"), durum, kaynak);
-    row(3, QStringLiteral("Cari Adı/Ünvanı"), cari, nullptr);
-    grid->addWidget(sorgula, 4, 3, Qt::AlignRight);
-    grid->setRowStretch(5, 1);
+    addRow(0, 0, QStringLiteral("Sipariş Tarihi"), ftarih, etarih);
+    addRow(1, 0, QStringLiteral("Sipariş Saati"), fsaat, esaat);
+    addRow(2, 0, QStringLiteral("Durum/Kaynak"), durum, kaynak);
+    addRow(3, 0, QStringLiteral("Cari Adı/Ünvanı"), cari);
+    rows()->addWidget(sorgula, 4, 3, Qt::AlignRight);
+    rows()->setRowStretch(5, 1);
 
     connect(ftarih, &ui::DateEdit::valueEdited, this, [this] { store(FTARIH, ftarih->date()); });
     connect(etarih, &ui::DateEdit::valueEdited, this, [this] { store(ETARIH, etarih->date()); });
@@ -277,27 +248,8 @@ SiparisSorgu::SiparisSorgu(data::Sorgu_Kasa& record, QWidget* parent)
     connect(durum, &CodeCombo::valueEdited, this, [this] { store(DURUM, durum->value()); });
     connect(kaynak, &CodeCombo::valueEdited, this, [this] { store(KAYNAK, kaynak->value()); });
     connect(cari, &QLineEdit::textEdited, this, [this](const QString& t) { store(CARI, t); });
-    connect(sorgula, &QPushButton::clicked, this, &SiparisSorgu::sorgulaClicked);
-
     // The panel follows the record, whichever page or window changed it.
-    connect(&record_, &data::Sorgu_Kasa::changed, this, [this](const QString& field) {
-        if (!storing_)
-            showField(field);
-    });
-    for (const QString& f : {FTARIH, ETARIH, FSAAT, ESAAT, DURUM, KAYNAK, CARI})
-        showField(f);
-}
-
-void SiparisSorgu::store(const QString& field, const QVariant& value)
-{
-    // A date or time typed only in part is no value yet.
-    QVariant v = value;
-    if ((v.typeId() == QMetaType::QDate && !v.toDate().isValid())
-        || (v.typeId() == QMetaType::QTime && !v.toTime().isValid()))
-        v = QVariant();
-    storing_ = true;
-    record_.setValue(field, v);
-    storing_ = false;
+    follow(record_, {FTARIH, ETARIH, FSAAT, ESAAT, DURUM, KAYNAK, CARI});
 }
 
 void SiparisSorgu::showField(const QString& field)

@@ -6,14 +6,13 @@
 // typed into the panel reaches the database as a statement parameter.
 
 #include "platform/grid/DataGrid.h"
+#include "platform/ui/QueryPanel.h"
 
 #include <QComboBox>
 #include <QHash>
-#include <QLineEdit>
 #include <QVariantMap>
 #include <QWidget>
 
-class QPushButton;
 
 namespace velora::data {
 class Sorgu_Kasa;
@@ -35,19 +34,22 @@ namespace velora::orders {
 QHash<int, grid::CodeCaption> durumCodes();
 QHash<int, grid::CodeCaption> kaynakCodes();
 
-// The LIKE pattern of a typed part of a customer name: the letters a to z
-// upper-cased (other letters stay as typed, as the database's names are
-// compared upper-cased), every character matching only itself (the
-// wildcards and the escape character are escaped), and "%" on both sides so
-// that the name may stand anywhere. Used with ESCAPE '\'.
+// The LIKE pattern of a typed part of a customer name (ui::likePattern).
 QString customerNamePattern(const QString& typed);
 
 struct ListQuery {
     QString sql;
-    QVariantMap params;
+    QVariantMap params;  // serve every statement of the query
+    // The order list only: the count and the sums of its rows over the whole
+    // period (count, toplam, tahsilat, bakiye) with the highest key among
+    // them, and the statement deleting those rows, given that key as :SON_ID
+    // (orders added since the count have higher keys).
+    QString totalsSql;
+    QString deleteSql;
 };
-// The order list ("Siparis") and the daily order lines ("Gunluk_Siparis")
-// for the criteria of the query record.
+// The order list ("Siparis", read a page at a time by its key, newest
+// first) and the daily order lines ("Gunluk_Siparis") for the criteria of
+// the query record.
 ListQuery orderListQuery(const data::Sorgu_Kasa& record);
 ListQuery dailyListQuery(const data::Sorgu_Kasa& record);
 
@@ -72,17 +74,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-// A text field that Delete empties.
-class ClearableLineEdit : public QLineEdit {
-    Q_OBJECT
-public:
-    using QLineEdit::QLineEdit;
+using ui::ClearableLineEdit;
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-};
-
-class SiparisSorgu : public QWidget {
+class SiparisSorgu : public ui::QueryPanel {
     Q_OBJECT
 public:
     SiparisSorgu(data::Sorgu_Kasa& record, QWidget* parent = nullptr);
@@ -94,18 +88,11 @@ public:
     CodeCombo* durum;
     CodeCombo* kaynak;
     ClearableLineEdit* cari;
-    QPushButton* sorgula;
-
-signals:
-    void sorgulaClicked();
 
 private:
-    // Shows the record's value of a field in its editor.
-    void showField(const QString& field);
-    void store(const QString& field, const QVariant& value);
+    void showField(const QString& field) override;
 
     data::Sorgu_Kasa& record_;
-    bool storing_ = false;
 };
 
 }  // namespace velora::orders

@@ -1,7 +1,8 @@
 // The order list and the daily orders against a fresh company: the queries
 // built from the shared query record (periods, times, status, source and the
 // customer name with its lower case, quotes and wildcards), the columns and
-// footers, the grouping menu, "Tümünü Sil" after filtering, "Kayıt Sil",
+// footers (also of periods longer than a screen), the grouping menu,
+// "Tümünü Sil" after filtering and of a whole period, "Kayıt Sil",
 // "Hesap Bilgisi", the messages of empty lists and the order card openers.
 
 #include "customers/cari_kart.h"
@@ -29,6 +30,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
+
+#include <limits>
 
 using namespace velora;
 using grid::DataGrid;
@@ -141,6 +144,45 @@ void showAndWait(QWidget& w)
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 }
 
+
+// Many orders for the paged list: `perDay` orders on each of `days` days
+// back from today, their status going round 1..4, one line each at a price
+// of 10..70, every fifth paid 15; a customer named "AHMET ..." on every third.
+// Returns the keys made, oldest first.
+QList<qint64> manyOrders(Company& co, int days, int perDay)
+{
+    fb::Attachment att;
+    att.attach(test::TempDataFolder::params(co.c.file()));
+    fb::Transaction tr(att);
+    const qint64 ahmet = co.customer(QStringLiteral("000009"), QStringLiteral("AHMET DEMİR"));
+    fb::Statement order(tr, QStringLiteral("insert into siparis (KAYNAK, DURUM, TARIH, SAAT, CARI_ID) "
+                                           "values (1, :D, :T, '12:00', :C) returning ID"));
+    fb::Statement line(tr, QStringLiteral("insert into siparis_stok (SIPARIS_ID, STOK_ID, MIKTAR, BIRIM_FIYAT, "
+                                          "ISLEM_YERI, CARI_ID, TARIH, SAAT, TESLIM_YERI) "
+                                          "values (:O, :P, 1, :F, 1, :C, :T, '12:00', 1)"));
+    fb::Statement pay(tr, QStringLiteral("insert into kasa (SIPARIS_ID, TUTAR, GELIR_GIDER, ISLEM_YERI, TARIH) "
+                                         "values (:O, 15, 1, 2, current_date)"));
+    QList<qint64> keys;
+    int n = 0;
+    for (int d = days - 1; d >= 0; --d)
+        for (int i = 0; i < perDay; ++i, ++n) {
+            const QDate tarih = Today.addDays(-d);
+            const QVariant cari = n % 3 == 0 ? QVariant(ahmet) : QVariant(QMetaType(QMetaType::LongLong));
+            order.bind({{"D", 1 + n % 4}, {"T", tarih}, {"C", cari}});
+            order.execute();
+            const qint64 id = order.value(0).toLongLong();
+            keys << id;
+            line.bind({{"O", id}, {"P", co.product}, {"F", 10.0 * (1 + n % 7)}, {"C", cari}, {"T", tarih}});
+            line.execute();
+            if (n % 5 == 0) {
+                pay.bind({{"O", id}});
+                pay.execute();
+            }
+        }
+    tr.commit();
+    return keys;
+}
+
 }  // namespace
 
 class TestSiparisListe : public QObject {
@@ -154,6 +196,9 @@ private slots:
     void grouping();
     void tumunuSilDeletesOnlyTheRowsShown();
     void tumunuSilIsAllOrNothing();
+    void footersCountTheWholePeriod_data();
+    void footersCountTheWholePeriod();
+    void tumunuSilDeletesTheCountedRows();
     void kayitSil_data();
     void kayitSil();
     void hesapBilgisi();
@@ -414,6 +459,117 @@ void TestSiparisListe::tumunuSilIsAllOrNothing()
     co.c.dm.Tr_Siparis.commitRetaining();
     QCOMPARE(co.c.count(QStringLiteral("siparis")), 5);
     QCOMPARE(page.grid()->visibleRowCount(), 3);
+}
+
+void TestSiparisListe::footersCountTheWholePeriod_data()
+{
+    QTest::addColumn<int>("fromDaysAgo");
+    QTest::addColumn<QVariant>("durum");
+    QTest::addColumn<QString>("cari");
+    QTest::newRow("a day") << 0 << QVariant() << QString();
+    QTest::newRow("a month") << 29 << QVariant() << QString();
+    QTest::newRow("a month, announced") << 29 << QVariant(2) << QString();
+    QTest::newRow("a month, customer name") << 29 << QVariant() << QStringLiteral("ahmet");
+}
+
+// The footer's count and sums come from the database before the rows; read
+// to the end, the rows give the same figures, newest first without a gap or
+// a repeat across the screens.
+void TestSiparisListe::footersCountTheWholePeriod()
+{
+    QFETCH(int, fromDaysAgo);
+    QFETCH(QVariant, durum);
+    QFETCH(QString, cari);
+    Company co;
+    manyOrders(co, 40, 8);  // 320 orders over forty days besides the five
+    co.record.setValue(QStringLiteral("ftarih"), Today.addDays(-fromDaysAgo));
+    co.record.setValue(QStringLiteral("etarih"), Today);
+    co.record.setValue(QStringLiteral("durum"), durum);
+    co.record.setValue(QStringLiteral("cari"), cari);
+    Siparis_Liste page(co.c.dm, co.record);
+    page.sorgula();
+    DataGrid& g = *page.grid();
+    dataset::Dataset& list = *co.c.dm.Tbl_Siparis_Liste;
+    const QString countText = g.footerText(g.columnIndex(QString()));
+    const QStringList sums {QStringLiteral("TOPLAM"), QStringLiteral("TAHSILAT"), QStringLiteral("BAKIYE")};
+    QStringList sumTexts;
+    for (const QString& f : sums)
+        sumTexts << g.footerText(g.columnIndex(f));
+
+    list.fetchAll();
+    const int rows = list.rowCount();
+    QVERIFY(rows > 0);
+    QCOMPARE(countText, QString::number(rows));
+    QHash<QString, double> total;
+    qint64 previous = std::numeric_limits<qint64>::max();
+    for (int r = 0; r < rows; ++r) {
+        const qint64 id = list.value(r, QStringLiteral("ID")).toLongLong();
+        QVERIFY2(id < previous, "newest first, each order once");
+        previous = id;
+        for (const QString& f : sums)
+            total[f] += list.value(r, f).toDouble();
+    }
+    const ui::NumberFormat& money = co.c.dm.para_ondalik_format;
+    for (int i = 0; i < sums.size(); ++i)
+        QCOMPARE(sumTexts[i], money.format(total[sums[i]]));
+    // And the rows are the query's: counted by the database on its own.
+    QString where = QStringLiteral("TARIH between :F and :E");
+    QVariantMap params {{"F", Today.addDays(-fromDaysAgo)}, {"E", Today}};
+    if (durum.isValid()) {
+        where += QStringLiteral(" and DURUM = :D");
+        params.insert("D", durum);
+    }
+    if (!cari.isEmpty())
+        where += QStringLiteral(" and CARI_ID in (select ID from cari where upper(CARI_ADI) like '%AHMET%')");
+    QCOMPARE(co.c.count(QStringLiteral("siparis"), where, params), qint64(rows));
+}
+
+// Without a filter "Tümünü Sil" deletes the orders the footer counts, far
+// more than the screen read: not an order outside the criteria, nor one
+// added after the query; a row another workstation holds stops it whole.
+void TestSiparisListe::tumunuSilDeletesTheCountedRows()
+{
+    Company co;
+    const QList<qint64> keys = manyOrders(co, 30, 10);
+    co.record.setValue(QStringLiteral("ftarih"), Today.addDays(-29));
+    co.record.setValue(QStringLiteral("etarih"), Today);
+    co.record.setValue(QStringLiteral("durum"), 1);
+    Siparis_Liste page(co.c.dm, co.record);
+    page.sorgula();
+    const qint64 counted = co.c.count(QStringLiteral("siparis"), QStringLiteral("DURUM = 1"));
+    QCOMPARE(page.grid()->footerText(0), QString::number(counted));
+    QVERIFY(co.c.dm.Tbl_Siparis_Liste->rowCount() < counted);
+    const qint64 later = co.c
+                             .seed(QStringLiteral("insert into siparis (KAYNAK, DURUM, TARIH) values "
+                                                  "(1, 1, current_date) returning ID"))
+                             .toLongLong();
+    const qint64 all = co.c.count(QStringLiteral("siparis"));
+
+    // Held elsewhere: the oldest counted order, far past the first screen.
+    {
+        fb::Attachment other;
+        other.attach(test::TempDataFolder::params(co.c.file()));
+        fb::Transaction holder(other);
+        fb::exec(holder, QStringLiteral("update siparis set NOTLAR = 'x' where ID = :I"), {{"I", keys.first()}});
+        Messages::Capture capture;
+        capture.answer(true);
+        click(page, QStringLiteral("Tümünü Sil"));
+        QCOMPARE(capture.last().kind, Messages::Kind::StandardError);
+        holder.rollback();
+        co.c.dm.Tr_Siparis.commitRetaining();
+        QCOMPARE(co.c.count(QStringLiteral("siparis")), all);
+    }
+
+    Messages::Capture capture;
+    capture.answer(true);
+    click(page, QStringLiteral("Tümünü Sil"));
+    QCOMPARE(capture.records().size(), 1);  // the question only
+    QCOMPARE(co.c.count(QStringLiteral("siparis")), all - counted);
+    QCOMPARE(co.c.count(QStringLiteral("siparis"), QStringLiteral("DURUM = 1")), 1);
+    QCOMPARE(co.rowsOf(later), 1);
+    QCOMPARE(co.c.count(QStringLiteral("siparis_stok"), QStringLiteral("SIPARIS_ID = :I"), {{"I", keys.first()}}), 0);
+    // The footer follows the re-read list: only the order added since is left.
+    QCOMPARE(page.grid()->footerText(0), QStringLiteral("1"));
 }
 
 void TestSiparisListe::kayitSil_data()

@@ -138,7 +138,8 @@ void Dataset::bindParams(fb::Statement& st) const
 {
     st.clearBindings();
     if (!pageKey_.isEmpty())
-        st.bind(QVariantMap {{kPageFrom, std::numeric_limits<int>::min()},
+        st.bind(QVariantMap {{kPageFrom, pageDescending_ ? std::numeric_limits<int>::max()
+                                                         : std::numeric_limits<int>::min()},
                              {kPageRows, std::numeric_limits<int>::max()}});
     st.bind(params_);
 }
@@ -155,7 +156,7 @@ std::unique_ptr<fb::Statement> Dataset::runSelect(int rows, const QVariant& afte
         if (!*paged)
             throw datasetError(QStringLiteral("Sayfalı okunan sorgu %1 alanını seçmiyor.").arg(pageKey_));
         if (!after.isNull())
-            st->bind(kPageFrom, after.toLongLong() + 1);
+            st->bind(kPageFrom, after.toLongLong() + (pageDescending_ ? -1 : 1));
         st->bind(kPageRows, std::max(rows, 1));
     }
     st->execute();

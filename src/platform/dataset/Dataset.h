@@ -85,7 +85,13 @@ public:
     // beyond them. Rows added elsewhere meanwhile are not read twice, and
     // rows deleted elsewhere shift nothing. Other statements are read as one
     // cursor; :PAGE_FROM and :PAGE_ROWS then take the lowest key and no limit.
-    void setPageKey(const QString& field) { pageKey_ = field.toUpper(); }
+    // Newest first: a statement "... and ID <= :PAGE_FROM ORDER BY ID DESC
+    // ROWS :PAGE_ROWS" is read with the order descending, from the highest key.
+    void setPageKey(const QString& field, Qt::SortOrder order = Qt::AscendingOrder)
+    {
+        pageKey_ = field.toUpper();
+        pageDescending_ = order == Qt::DescendingOrder;
+    }
 
     // ---- state
     void open();
@@ -227,6 +233,7 @@ private:
 
     std::unique_ptr<fb::Statement> cursor_;
     QString pageKey_;
+    bool pageDescending_ = false;
     bool paged_ = false;      // the cursor reads one page
     bool morePages_ = false;  // the last page read was full: another may follow
     QVariant pageAfter_;      // key of the last row read

@@ -3,10 +3,15 @@
 #include "platform/ui/Messages.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -18,6 +23,44 @@ QPushButton* commandButton(const QString& caption, QWidget* parent, const QStrin
     b->setObjectName(name.isEmpty() ? caption : name);
     b->setAutoDefault(false);
     return b;
+}
+
+QIcon themePicture(const char* name) { return QIcon::fromTheme(QString::fromLatin1(name)); }
+
+QIcon themePicture(const char* name, const QIcon& fallback)
+{
+    return QIcon::fromTheme(QString::fromLatin1(name), fallback);
+}
+
+QAction* ToolBarFiller::action(const QString& text, const QIcon& icon, std::function<void()> command) const
+{
+    QAction* a = bar->addAction(icon, text);
+    a->setObjectName(text);
+    QObject::connect(a, &QAction::triggered, owner, std::move(command));
+    return a;
+}
+
+QMenu* ToolBarFiller::dropDown(const QString& text, const QIcon& icon) const
+{
+    auto* menu = new QMenu(text, owner);
+    menu->setObjectName(text);
+    auto* button = new QToolButton(bar);
+    button->setObjectName(text);
+    button->setText(text);
+    button->setIcon(icon);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setMenu(menu);
+    bar->addWidget(button);
+    return menu;
+}
+
+QAction* ToolBarFiller::item(QMenu* menu, const QString& text, std::function<void()> command) const
+{
+    QAction* a = menu->addAction(text);
+    a->setObjectName(text);
+    QObject::connect(a, &QAction::triggered, owner, std::move(command));
+    return a;
 }
 
 QHBoxLayout* buttonRow(std::initializer_list<QWidget*> left, std::initializer_list<QWidget*> right)

@@ -4,13 +4,18 @@
 
 #include <QString>
 #include <Qt>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
 class QAbstractItemView;
+class QAction;
 class QHBoxLayout;
+class QIcon;
+class QMenu;
 class QModelIndex;
 class QPushButton;
+class QToolBar;
 class QWidget;
 
 namespace velora::ui {
@@ -29,6 +34,23 @@ QHBoxLayout* buttonRow(std::initializer_list<QWidget*> left, std::initializer_li
 // Widgets side by side in one row of a form: editors share the width,
 // buttons keep their own.
 QHBoxLayout* fieldRow(std::initializer_list<QWidget*> widgets);
+
+// A picture of the installed icon theme; without it the fallback (the
+// style's picture of the same meaning, or none rather than a misleading one).
+QIcon themePicture(const char* name);
+QIcon themePicture(const char* name, const QIcon& fallback);
+
+// Fills a tool bar: buttons with text beside the picture, drop-down buttons
+// whose click opens their menu, and the menus' entries, each named by its
+// caption. The owner holds the menus, and the commands end with it.
+struct ToolBarFiller {
+    QToolBar* bar;
+    QWidget* owner;
+
+    QAction* action(const QString& text, const QIcon& icon, std::function<void()> command) const;
+    QMenu* dropDown(const QString& text, const QIcon& icon) const;
+    QAction* item(QMenu* menu, const QString& text, std::function<void()> command) const;
+};
 
 // Shows a window modally and gives its result.
 template <class Window, class... Args>
