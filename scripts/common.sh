@@ -1,7 +1,9 @@
 # Shared by run.sh and test.sh: installs the missing Debian packages and
 # builds (optimised, with debug information) into build/. qt6-translations-l10n
 # carries Qt's Turkish texts (qtbase_tr.qm: file dialogs, standard buttons);
-# lintian checks the Debian package scripts/package.sh makes.
+# lintian checks the Debian package scripts/package.sh makes. The call notice
+# and the templates are laid out in Arial; fonts-liberation2 gives it in the
+# same widths, where another font would cut the notice's lines short.
 set -euo pipefail
 
 VELORA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -13,7 +15,7 @@ VELORA_PACKAGES=(
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   libsodium-dev libxlsxwriter-dev libfreexl-dev libquazip1-qt6-dev
   qtkeychain-qt6-dev libkainjow-mustache-dev libx11-dev
-  oxygen-icon-theme poppler-utils lintian
+  oxygen-icon-theme fonts-liberation2 poppler-utils lintian
   clang libclang-rt-14-dev
 )
 

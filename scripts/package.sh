@@ -49,7 +49,7 @@ Architecture: $ARCH
 Maintainer: ZELNOR Yazılım <destek@example.com>
 Installed-Size: $(du -sk --exclude=DEBIAN "$STAGE" | cut -f1)
 Depends: $SHLIBS, firebird3.0-server-core, qt6-qpa-plugins
-Recommends: oxygen-icon-theme, qt6-translations-l10n
+Recommends: oxygen-icon-theme, qt6-translations-l10n, fonts-liberation2
 Suggests: firebird3.0-utils
 Section: misc
 Priority: optional

@@ -157,8 +157,10 @@ TFrm_Gun_Sonu_Teslim::TFrm_Gun_Sonu_Teslim(data::TFrm_DataModule& dm, const QDat
     label("Tahsilat", QStringLiteral("Alınan para (toplam):"));
     label("Nakit", QStringLiteral("Alınan nakit:"));
     label("TahsilEdilecek", QStringLiteral("Tahsil edilecek (ödenmemiş teslimler):"));
+    label("AnaKasada", QStringLiteral("Ana kasaya girmiş nakit:"));
     label("Aktarilan", QStringLiteral("Kasaya aktarılmış:"));
-    label("Aktarilacak", QStringLiteral("Teslim edilecek nakit:"));
+    label("Aktarilacak", QStringLiteral("Kasaya aktarılacak:"));
+    label("TeslimEdilecek", QStringLiteral("Teslim edilecek nakit:"));
     label("AracYeri", QStringLiteral("Araç / teslimatçı kasası:"));
     sayilan_ = new ui::NumberEdit(&dm_.para_ondalik_format, this);
     sayilan_->setObjectName(QStringLiteral("SayilanNakit"));
@@ -170,6 +172,10 @@ TFrm_Gun_Sonu_Teslim::TFrm_Gun_Sonu_Teslim(data::TFrm_DataModule& dm, const QDat
     figures->addRow(QStringLiteral("Fark (sayılan - teslim edilecek):"), fark_);
 
     odemeler_ = table(QStringLiteral("Odemeler"), {QStringLiteral("Ödeme Tipi"), QStringLiteral("Tutar")}, this);
+    kasalar_ = table(QStringLiteral("Kasalar"),
+                     {QStringLiteral("Kasa"), QStringLiteral("Nakit"), QStringLiteral("Aktarılan"),
+                      QStringLiteral("Aktarılacak")},
+                     this);
     kaplar_ = table(QStringLiteral("Kaplar"),
                     {QStringLiteral("Ürün"), QStringLiteral("Verilen"), QStringLiteral("Alınan Boş"),
                      QStringLiteral("Müşteride Kalan")},
@@ -185,7 +191,10 @@ TFrm_Gun_Sonu_Teslim::TFrm_Gun_Sonu_Teslim(data::TFrm_DataModule& dm, const QDat
 
     auto* top = new QHBoxLayout;
     top->addLayout(figures, 1);
-    top->addWidget(boxed(QStringLiteral("Ödeme tipine göre alınan"), odemeler_), 1);
+    auto* money = new QVBoxLayout;
+    money->addWidget(boxed(QStringLiteral("Ödeme tipine göre alınan"), odemeler_));
+    money->addWidget(boxed(QStringLiteral("Nakdin bulunduğu kasa"), kasalar_));
+    top->addLayout(money, 1);
     auto* lists = new QHBoxLayout;
     lists->addWidget(boxed(QStringLiteral("Kaplar (verilen / geri alınan)"), kaplar_), 3);
     lists->addWidget(boxed(QStringLiteral("Araçta olması gereken stok"), aracStok_), 2);
@@ -254,11 +263,20 @@ void TFrm_Gun_Sonu_Teslim::goster()
     labels_[QStringLiteral("Nakit")]->setText(para(g_.nakit));
     labels_[QStringLiteral("TahsilEdilecek")]->setText(
         QStringLiteral("%1 (%2 sipariş)").arg(para(g_.tahsilEdilecek)).arg(g_.acikAdet));
+    labels_[QStringLiteral("AnaKasada")]->setText(para(g_.anaKasadaki()));
     labels_[QStringLiteral("Aktarilan")]->setText(para(g_.aktarilan));
     labels_[QStringLiteral("Aktarilacak")]->setText(para(g_.aktarilacak()));
+    labels_[QStringLiteral("TeslimEdilecek")]->setText(para(g_.nakit));
     labels_[QStringLiteral("AracYeri")]->setText(g_.aracYeri.isNull() || !g_.aracYeri.isValid()
-                                                     ? QStringLiteral("Yok (nakit ana kasaya girer)")
+                                                     ? QStringLiteral("Yok")
                                                      : g_.aracYeriAdi);
+    kasalar_->setRowCount(int(g_.kasalar.size()));
+    for (int r = 0; r < g_.kasalar.size(); ++r) {
+        const KasadakiNakit& k = g_.kasalar[r];
+        setRow(kasalar_, r,
+               {k.anaKasa ? QStringLiteral("%1 (ana kasa)").arg(k.yerAdi) : k.yerAdi, para(k.nakit),
+                para(k.aktarilan), para(k.aktarilacak())});
+    }
     odemeler_->setRowCount(int(g_.odemeler.size()));
     for (int r = 0; r < g_.odemeler.size(); ++r)
         setRow(odemeler_, r, {g_.odemeler[r].odemeTipi, para(g_.odemeler[r].tutar)});
@@ -278,7 +296,7 @@ std::optional<double> TFrm_Gun_Sonu_Teslim::fark() const
     const std::optional<double> sayilan = sayilan_->number();
     if (!sayilan)
         return std::nullopt;
-    return std::round((*sayilan - g_.aktarilacak()) * 1e6) / 1e6;
+    return std::round((*sayilan - g_.nakit) * 1e6) / 1e6;
 }
 
 void TFrm_Gun_Sonu_Teslim::farkGoster()
@@ -303,11 +321,16 @@ void TFrm_Gun_Sonu_Teslim::kasayaAktar()
     if (!Messages::attempt(this, [this] { getir(); }))
         return;
     if (g_.aktarilacak() <= 0) {
-        Messages::information(this, g_.aktarilan > 0
-                                        ? QStringLiteral("Bu günün nakdi kasaya aktarılmış: %1. Aktarılacak yeni "
-                                                         "tutar yok.")
-                                              .arg(tutar(g_.aktarilan))
-                                        : QStringLiteral("Kasaya aktarılacak nakit yok !"));
+        if (g_.aktarilan > 0)
+            Messages::information(this, QStringLiteral("Bu günün nakdi kasaya aktarılmış: %1. Aktarılacak yeni "
+                                                       "tutar yok.")
+                                            .arg(tutar(g_.aktarilan)));
+        else if (g_.anaKasadaki() > 0)
+            Messages::information(this, QStringLiteral("Bu günün nakdi tahsilatta ana kasaya girmiş: %1. "
+                                                       "Aktarılacak tutar yok.")
+                                            .arg(tutar(g_.anaKasadaki())));
+        else
+            Messages::information(this, QStringLiteral("Kasaya aktarılacak nakit yok !"));
         return;
     }
     if (g_.anaKasa.isNull() || !g_.anaKasa.isValid()) {
@@ -315,7 +338,12 @@ void TFrm_Gun_Sonu_Teslim::kasayaAktar()
                                                "seçiniz !"));
         return;
     }
-    QString soru = QStringLiteral("%1 nakit kasaya aktarılacak.").arg(tutar(g_.aktarilacak()));
+    QStringList kaynaklar;
+    for (const KasadakiNakit& k : std::as_const(g_.kasalar))
+        if (k.aktarilacak() > 0)
+            kaynaklar << QStringLiteral("%1: %2").arg(k.yerAdi, tutar(k.aktarilacak()));
+    QString soru = QStringLiteral("%1 nakit ana kasaya aktarılacak (%2).")
+                       .arg(tutar(g_.aktarilacak()), kaynaklar.join(QStringLiteral(", ")));
     if (g_.aktarilan > 0)
         soru += QStringLiteral("\nDaha önce aktarılan: %1.").arg(tutar(g_.aktarilan));
     soru += QStringLiteral("\nOnaylıyor musunuz?");
@@ -350,15 +378,22 @@ bool TFrm_Gun_Sonu_Teslim::raporHazirla()
                          QStringLiteral("TESLIM_ADET#"), QStringLiteral("TESLIM_TUTAR#"), QStringLiteral("TAHSILAT#"),
                          QStringLiteral("NAKIT#"), QStringLiteral("ACIK_ADET#"), QStringLiteral("TAHSIL_EDILECEK#"),
                          QStringLiteral("AKTARILAN#"), QStringLiteral("AKTARILACAK#"), QStringLiteral("SAYILAN#"),
-                         QStringLiteral("FARK#")},
+                         QStringLiteral("FARK#"), QStringLiteral("ANA_KASADA#"), QStringLiteral("TESLIM_EDILECEK#")},
                         {{g_.gun.toString(QStringLiteral("dd.MM.yyyy")), g_.personel, g_.aracYeriAdi, g_.teslimAdet,
                           g_.teslimTutar, g_.tahsilat, g_.nakit, g_.acikAdet, g_.tahsilEdilecek, g_.aktarilan,
                           g_.aktarilacak(), sayilan ? QVariant(*sayilan) : QVariant(),
-                          f ? QVariant(*f) : QVariant()}}));
+                          f ? QVariant(*f) : QVariant(), g_.anaKasadaki(), g_.nakit}}));
     QVector<QVariantList> rows;
     for (const OdemeToplami& o : std::as_const(g_.odemeler))
         rows.append({o.odemeTipi, o.tutar});
     report_->bind(QStringLiteral("Odeme"), tablo(tr, this, {QStringLiteral("ODEME_TIPI"), QStringLiteral("TUTAR#")}, rows));
+    rows.clear();
+    for (const KasadakiNakit& k : std::as_const(g_.kasalar))
+        rows.append({k.yerAdi, k.nakit, k.aktarilan, k.aktarilacak()});
+    report_->bind(QStringLiteral("Kasa"), tablo(tr, this,
+                                                {QStringLiteral("KASA"), QStringLiteral("NAKIT#"),
+                                                 QStringLiteral("AKTARILAN#"), QStringLiteral("AKTARILACAK#")},
+                                                rows));
     rows.clear();
     for (const KapToplami& k : std::as_const(g_.kaplar))
         rows.append({k.urun, k.verilen, k.alinan, k.verilen - k.alinan});

@@ -4,8 +4,8 @@
 // taken by payment type, what is still to be collected, the containers
 // given and taken back per product, and the stock the person's vehicle
 // place should hold; the user enters the cash counted and sees the
-// difference. "Kasaya Aktar" posts the cash not yet posted into the cash
-// book; the hand-over sheet is previewed, printed and written as PDF through
+// difference. "Kasaya Aktar" moves the cash standing in other boxes into
+// the main box; the hand-over sheet is previewed, printed and written as PDF through
 // the template "Rapor/GunSonuTeslim.fr3".
 
 #include "teslimat/TeslimatVerisi.h"
@@ -74,6 +74,7 @@ private:
     QComboBox* personel_;
     QHash<QString, QLabel*> labels_;
     QTableWidget* odemeler_;
+    QTableWidget* kasalar_;
     QTableWidget* kaplar_;
     QTableWidget* aracStok_;
     ui::NumberEdit* sayilan_;

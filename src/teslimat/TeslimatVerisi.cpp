@@ -115,7 +115,49 @@ QVector<SureSatiri> teslimSureleri(fb::Transaction& tr, const QDate& gun)
 
 // ---------------------------------------------------------------- hand-over
 
-double GunSonu::aktarilacak() const { return std::max(0.0, std::round((nakit - aktarilan) * 1e6) / 1e6); }
+namespace {
+
+double kurus(double value) { return std::round(value * 1e6) / 1e6; }
+
+// The box the rows name, added to the figures when first met.
+KasadakiNakit& kasa(GunSonu& g, const QVariant& yer, const QString& yerAdi)
+{
+    for (KasadakiNakit& k : g.kasalar)
+        if (bos(k.yer) ? bos(yer) : (!bos(yer) && k.yer.toLongLong() == yer.toLongLong()))
+            return k;
+    KasadakiNakit k;
+    k.yer = bos(yer) ? QVariant() : yer;
+    k.yerAdi = bos(yer) ? QStringLiteral("Yeri belirsiz") : yerAdi.trimmed();
+    k.anaKasa = !bos(yer) && !bos(g.anaKasa) && yer.toLongLong() == g.anaKasa.toLongLong();
+    g.kasalar.append(k);
+    return g.kasalar.last();
+}
+
+}  // namespace
+
+double KasadakiNakit::aktarilacak() const
+{
+    if (anaKasa || bos(yer))
+        return 0;
+    return std::max(0.0, kurus(nakit - aktarilan));
+}
+
+double GunSonu::aktarilacak() const
+{
+    double toplam = 0;
+    for (const KasadakiNakit& k : kasalar)
+        toplam += k.aktarilacak();
+    return kurus(toplam);
+}
+
+double GunSonu::anaKasadaki() const
+{
+    double toplam = 0;
+    for (const KasadakiNakit& k : kasalar)
+        if (k.anaKasa)
+            toplam += k.nakit;
+    return kurus(toplam);
+}
 
 bool nakitMi(const QString& odemeTipi)
 {
@@ -140,6 +182,12 @@ GunSonu gunSonuOku(fb::Transaction& tr, const QDate& gun, const QVariant& person
         st.execute();
     };
     {
+        fb::Statement st(tr, QStringLiteral("select first 1 TESLIM_YERI from TANIMLAR order by ID"));
+        st.execute();
+        if (st.next())
+            g.anaKasa = st.value(0);
+    }
+    {
         fb::Statement st(tr, QStringLiteral("select PERSONEL from PERSONEL where ID = :P"));
         st.bind(QStringLiteral("P"), personelId);
         st.execute();
@@ -161,17 +209,21 @@ GunSonu gunSonuOku(fb::Transaction& tr, const QDate& gun, const QVariant& person
         }
     }
     {
-        fb::Statement st(tr, QStringLiteral("select o.ODEME_TIPI, sum(k.TUTAR) from SIPARIS s "
-                                            "join KASA k on k.SIPARIS_ID = s.ID "
+        fb::Statement st(tr, QStringLiteral("select o.ODEME_TIPI, k.TESLIM_YERI, y.TESLIM_YERI, sum(k.TUTAR) "
+                                            "from SIPARIS s join KASA k on k.SIPARIS_ID = s.ID "
                                             "left join ODEME_TIPI o on o.ID = k.ODEME_TIPI "
+                                            "left join TESLIM_YERI y on y.ID = k.TESLIM_YERI "
                                             "where %1 and k.GELIR_GIDER = 1 "
-                                            "group by o.ODEME_TIPI order by o.ODEME_TIPI")
+                                            "group by o.ODEME_TIPI, k.TESLIM_YERI, y.TESLIM_YERI")
                                  .arg(teslimler));
         run(st);
         QMap<QString, double> toplam;
         while (st.next()) {
             const QString tip = st.value(0).toString().trimmed();
-            toplam[tip.isEmpty() ? QStringLiteral("Nakit") : tip] += st.value(1).toDouble();
+            const double tutar = st.value(3).toDouble();
+            toplam[tip.isEmpty() ? QStringLiteral("Nakit") : tip] += tutar;
+            if (nakitMi(tip))
+                kasa(g, st.value(1), st.value(2).toString()).nakit += tutar;
         }
         for (auto it = toplam.cbegin(); it != toplam.cend(); ++it) {
             const bool nakit = nakitMi(it.key());
@@ -226,19 +278,21 @@ GunSonu gunSonuOku(fb::Transaction& tr, const QDate& gun, const QVariant& person
         }
     }
     {
-        fb::Statement st(tr, QStringLiteral("select first 1 TESLIM_YERI from TANIMLAR order by ID"));
-        st.execute();
-        if (st.next())
-            g.anaKasa = st.value(0);
-    }
-    {
-        fb::Statement st(tr, QStringLiteral("select coalesce(sum(TUTAR), 0) from KASA "
-                                            "where EVRAK_NO = :REF and ANA_HESAP_ID is null"));
+        // The master rows of what was moved, by the box it was moved from.
+        fb::Statement st(tr, QStringLiteral("select k.TESLIM_YERI, y.TESLIM_YERI, sum(k.TUTAR) from KASA k "
+                                            "left join TESLIM_YERI y on y.ID = k.TESLIM_YERI "
+                                            "where k.EVRAK_NO = :REF and k.ANA_HESAP_ID is null "
+                                            "group by k.TESLIM_YERI, y.TESLIM_YERI"));
         st.bind(QStringLiteral("REF"), aktarimReferansi(gun, personelId));
         st.execute();
-        if (st.next())
-            g.aktarilan = st.value(0).toDouble();
+        while (st.next()) {
+            kasa(g, st.value(0), st.value(1).toString()).aktarilan += st.value(2).toDouble();
+            g.aktarilan += st.value(2).toDouble();
+        }
     }
+    std::stable_sort(g.kasalar.begin(), g.kasalar.end(), [](const KasadakiNakit& a, const KasadakiNakit& b) {
+        return a.anaKasa && !b.anaKasa;
+    });
     return g;
 }
 
@@ -265,7 +319,8 @@ double aktar(fb::Transaction& tr, const QDate& gun, const QVariant& personelId)
         {QStringLiteral("TARIH"), gun},
         {QStringLiteral("SAAT"), QTime(simdi.hour(), simdi.minute(), simdi.second())},
         {QStringLiteral("PERSONEL_ID"), personelId},
-        {QStringLiteral("TUTAR"), tutar},
+        {QStringLiteral("HAREKET_TIPI"), 8},
+        {QStringLiteral("ISLEM_YERI"), 3},
         {QStringLiteral("EVRAK_NO"), aktarimReferansi(gun, personelId)},
         {QStringLiteral("ACIKLAMA"), QStringLiteral("Gün Sonu Teslim - %1").arg(g.personel).left(250)},
     };
@@ -282,28 +337,21 @@ double aktar(fb::Transaction& tr, const QDate& gun, const QVariant& personelId)
         st.execute();
         return id;
     };
-    const bool emanet = !bos(g.aracYeri) && g.aracYeri.toLongLong() != g.anaKasa.toLongLong();
-    if (emanet) {
-        // "Emanet Ver" from the person's box to the main box, and its mirror.
-        const qint64 ana = yaz({{QStringLiteral("GELIR_GIDER"), 2},
-                                {QStringLiteral("HAREKET_TIPI"), 8},
-                                {QStringLiteral("ISLEM_YERI"), 3},
-                                {QStringLiteral("TESLIM_YERI"), g.aracYeri},
+    // "Emanet Ver" from each box to the main box, and its mirror.
+    for (const KasadakiNakit& k : g.kasalar) {
+        const double kalan = k.aktarilacak();
+        if (kalan <= 0)
+            continue;
+        const qint64 ana = yaz({{QStringLiteral("TUTAR"), kalan},
+                                {QStringLiteral("GELIR_GIDER"), 2},
+                                {QStringLiteral("TESLIM_YERI"), k.yer},
                                 {QStringLiteral("KARSI_HESAP"), g.anaKasa},
                                 {QStringLiteral("ANA_HESAP_ID"), QVariant()}});
-        yaz({{QStringLiteral("GELIR_GIDER"), 1},
-             {QStringLiteral("HAREKET_TIPI"), 8},
-             {QStringLiteral("ISLEM_YERI"), 3},
+        yaz({{QStringLiteral("TUTAR"), kalan},
+             {QStringLiteral("GELIR_GIDER"), 1},
              {QStringLiteral("TESLIM_YERI"), g.anaKasa},
-             {QStringLiteral("KARSI_HESAP"), g.aracYeri},
+             {QStringLiteral("KARSI_HESAP"), k.yer},
              {QStringLiteral("ANA_HESAP_ID"), ana}});
-    } else {
-        yaz({{QStringLiteral("GELIR_GIDER"), 1},
-             {QStringLiteral("HAREKET_TIPI"), 4},
-             {QStringLiteral("ISLEM_YERI"), 1},
-             {QStringLiteral("TESLIM_YERI"), g.anaKasa},
-             {QStringLiteral("KARSI_HESAP"), QVariant()},
-             {QStringLiteral("ANA_HESAP_ID"), QVariant()}});
     }
     return tutar;
 }

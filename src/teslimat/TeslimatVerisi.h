@@ -7,9 +7,10 @@
 // vehicle should hold) with the posting of the cash into the cash book.
 //
 // A delivery person's own place is the place (TESLIM_YERI) bearing the
-// person's name: it is the vehicle's stock place and the person's cash box.
-// The main cash box is the settings' default place ("Varsayılan Teslim
-// Yeri").
+// person's name: it is the vehicle's stock place. The main cash box is the
+// settings' default place ("Varsayılan Teslim Yeri"). The orders' payments
+// are cash rows already: each stands in the box its row names, so the
+// evening's posting only moves what stands outside the main box into it.
 
 #include <QDate>
 #include <QString>
@@ -74,6 +75,21 @@ struct KapToplami {
     double alinan = 0;   // empties taken back
 };
 
+// The day's cash of the delivered orders standing in one box (the place
+// its payment rows name; null: rows naming none), and how much of it was
+// moved to the main box already.
+struct KasadakiNakit {
+    QVariant yer;
+    QString yerAdi;  // "Yeri belirsiz" for rows naming no box
+    bool anaKasa = false;
+    double nakit = 0;
+    double aktarilan = 0;
+
+    // What "Kasaya Aktar" moves from this box: what is left of its cash,
+    // only from a box of its own that is not the main box.
+    double aktarilacak() const;
+};
+
 struct StokToplami {
     QString urun;
     double dolu = 0;
@@ -98,10 +114,12 @@ struct GunSonu {
     QString aracYeriAdi;
     QVector<StokToplami> aracStok;
 
-    QVariant anaKasa;     // the settings' default place
-    double aktarilan = 0;  // cash already posted for this person and day
+    QVariant anaKasa;  // the settings' default place
+    QVector<KasadakiNakit> kasalar;  // where the cash stands, the main box first
+    double aktarilan = 0;  // cash already moved for this person and day
 
-    double aktarilacak() const;  // cash not yet posted (never below 0)
+    double aktarilacak() const;  // cash still to move into the main box
+    double anaKasadaki() const;  // cash whose rows stand in the main box
 };
 
 // Whether a payment type name means cash ("Nakit", any case; no type).
@@ -113,13 +131,14 @@ GunSonu gunSonuOku(fb::Transaction& tr, const QDate& gun, const QVariant& person
 // The reference the posted cash rows carry in EVRAK_NO.
 QString aktarimReferansi(const QDate& gun, const QVariant& personelId);
 
-// "Kasaya Aktar": posts the cash of the day not yet posted, in one step
-// committed in the transaction: an escrow from the person's place to the
-// main box when the person has a place (other than the main box), else a
-// cash voucher "Personelden Kasaya Ödeme" into the main box. The person is
-// locked while the figures are read again, so two workstations never post
-// one day twice. Returns the amount posted (0: nothing was left). Throws
-// std::runtime_error (a Turkish text) when there is no main box.
+// "Kasaya Aktar": moves the day's cash standing in boxes other than the
+// main box into it, in one step committed in the transaction: an escrow
+// from each such box for what is left of its cash. Cash already in the main
+// box (or in rows naming no box) is in the cash book as it is, so nothing
+// is posted for it: no income is counted twice. The person is locked while
+// the figures are read again, so two workstations never move one day twice.
+// Returns the amount moved (0: nothing was left). Throws std::runtime_error
+// (a Turkish text) when there is no main box.
 double kasayaAktar(fb::Transaction& tr, const QDate& gun, const QVariant& personelId);
 
 }  // namespace velora::teslimat

@@ -68,12 +68,15 @@ void line(Installation& inst, qint64 siparis, qint64 cari, qint64 stok, double m
                      {{"O", siparis}, {"S", stok}, {"M", miktar}, {"F", fiyat}, {"B", bos}, {"C", cari}, {"Y", yer}});
 }
 
-void payment(Installation& inst, qint64 siparis, qint64 cari, double tutar, const QVariant& odemeTipi)
+// A payment of the order, standing in the box `yer` as the card's
+// "Tahsilat Yeri" names it.
+void payment(Installation& inst, qint64 siparis, qint64 cari, double tutar, const QVariant& odemeTipi,
+             const QVariant& yer = QVariant())
 {
     inst.execCompany(QStringLiteral("insert into KASA (TARIH, SAAT, CARI_ID, GELIR_GIDER, TUTAR, SIPARIS_ID, ACIKLAMA, "
-                                    "HAREKET_TIPI, ISLEM_YERI, ODEME_TIPI) values (current_date, current_time, :C, 1, "
-                                    ":T, :O, 'Sipariş Tahsilat', 1, 2, :K)"),
-                     {{"C", cari}, {"T", tutar}, {"O", siparis}, {"K", odemeTipi}});
+                                    "HAREKET_TIPI, ISLEM_YERI, ODEME_TIPI, TESLIM_YERI) values (current_date, "
+                                    "current_time, :C, 1, :T, :O, 'Sipariş Tahsilat', 1, 2, :K, :Y)"),
+                     {{"C", cari}, {"T", tutar}, {"O", siparis}, {"K", odemeTipi}, {"Y", yer}});
 }
 
 void deliver(Installation& inst, qint64 siparis, const QDate& gun)
@@ -381,13 +384,16 @@ void TestTeslimat::pageFollowsOtherWorkstations()
 void TestTeslimat::handOver_data()
 {
     QTest::addColumn<bool>("ownBox");
-    QTest::newRow("cash voucher into the main box") << false;
+    QTest::newRow("payments taken into the main box") << false;
     QTest::newRow("escrow from the person's box") << true;
 }
 
 // A small day of ALİ's: three orders delivered, one of them paid in part;
 // figures worked out by hand. VELİ's delivery, ALİ's open order and his
-// delivery of yesterday do not count.
+// delivery of yesterday do not count. The payments are income rows of the
+// cash book already: only the cash standing in ALİ's own box is moved into
+// the main box, and where all of it was taken into the main box nothing is
+// posted.
 void TestTeslimat::handOver()
 {
     QFETCH(bool, ownBox);
@@ -421,25 +427,28 @@ void TestTeslimat::handOver()
     // 1: two cylinders, two empties back, paid 200 in cash.
     const qint64 o1 = order(inst, cari, morning, ali);
     line(inst, o1, cari, tup, 2, 100, 2, arac);
-    payment(inst, o1, cari, 200, nakit);
+    // The cash stands in ALİ's box where he has one, but for 40 without a
+    // type taken into the main box.
+    const QVariant kutu = ownBox ? arac : QVariant(merkez);
+    payment(inst, o1, cari, 200, nakit, kutu);
     // 2: a carboy and a lighter (40), 20 by card, 20 still to collect.
     const qint64 o2 = order(inst, cari, morning, ali);
     line(inst, o2, cari, su, 1, 30, 0);
     line(inst, o2, cari, cakmak, 1, 10, 0);
-    payment(inst, o2, cari, 20, kart);
+    payment(inst, o2, cari, 20, kart, merkez);
     // 3: three carboys (90), two empties back; 50 in cash and 40 without a type.
     const qint64 o3 = order(inst, cari, morning, ali);
     line(inst, o3, cari, su, 3, 30, 2);
-    payment(inst, o3, cari, 50, nakit);
-    payment(inst, o3, cari, 40, QVariant());
+    payment(inst, o3, cari, 50, nakit, kutu);
+    payment(inst, o3, cari, 40, QVariant(), merkez);
     // Not counted.
     const qint64 o4 = order(inst, cari, morning, veli);
     line(inst, o4, cari, tup, 5, 100, 5);
-    payment(inst, o4, cari, 500, nakit);
+    payment(inst, o4, cari, 500, nakit, merkez);
     const qint64 o5 = order(inst, cari, morning, ali);
     line(inst, o5, cari, tup, 1, 100, 1);
     const qint64 o6 = order(inst, cari, morning.addDays(-1), ali);
-    payment(inst, o6, cari, 70, nakit);
+    payment(inst, o6, cari, 70, nakit, kutu);
     for (qint64 o : {o1, o2, o3, o4})
         deliver(inst, o, today);
     deliver(inst, o6, today.addDays(-1));
@@ -512,55 +521,63 @@ void TestTeslimat::handOver()
         QVERIFY(win->pdfYaz(pdf));
 
         const double before = mainBox();
+        const double moved = ownBox ? 250 : 0;
+        QCOMPARE(g.anaKasadaki(), ownBox ? 40.0 : 290.0);
+        QCOMPARE(g.aktarilacak(), moved);
+        QCOMPARE(label("TeslimEdilecek"), QStringLiteral("290,00"));
+        QCOMPARE(rows("Kasalar"), ownBox ? (QStringList {"MERKEZ (ana kasa)|40,00|0,00|0,00", "Ali|250,00|0,00|250,00"})
+                                         : QStringList {"MERKEZ (ana kasa)|290,00|0,00|0,00"});
         {
             Messages::Capture capture;
             capture.answer(true);
             press("Kasaya Aktar");
-            QCOMPARE(capture.last().text, QStringLiteral("290,00 kasaya aktarıldı."));
+            QCOMPARE(capture.last().text,
+                     ownBox ? QStringLiteral("250,00 kasaya aktarıldı.")
+                            : QStringLiteral("Bu günün nakdi tahsilatta ana kasaya girmiş: 290,00. Aktarılacak tutar "
+                                             "yok."));
         }
-        QCOMPARE(posted(), ownBox ? 2 : 1);
-        QCOMPARE(mainBox() - before, 290.0);
+        QCOMPARE(posted(), ownBox ? 2 : 0);
+        QCOMPARE(mainBox() - before, moved);
         if (ownBox) {
+            // ALİ's box holds nothing of the day's cash any more: only the 70
+            // of yesterday's delivery, which waits for that day's hand-over.
             QCOMPARE(inst.companyValue(QStringLiteral("select sum(GELIR - GIDER) from KASA where TESLIM_YERI = :Y"),
                                        {{"Y", arac}})
                          .toDouble(),
-                     -290.0);
-            QCOMPARE(inst.companyValue(QStringLiteral("select HAREKET_TIPI from KASA where EVRAK_NO = :R and "
-                                                      "ANA_HESAP_ID is null"),
-                                       {{"R", teslimat::aktarimReferansi(today, ali)}})
-                         .toInt(),
-                     8);
-        } else {
+                     70.0);
             QCOMPARE(inst.companyValue(QStringLiteral("select HAREKET_TIPI || '/' || PERSONEL_ID from KASA where "
-                                                      "EVRAK_NO = :R"),
+                                                      "EVRAK_NO = :R and ANA_HESAP_ID is null"),
                                        {{"R", teslimat::aktarimReferansi(today, ali)}})
                          .toString(),
-                     QStringLiteral("4/%1").arg(ali));
-        }
-        QCOMPARE(label("Aktarilan"), QStringLiteral("290,00"));
-        QCOMPARE(label("Aktarilacak"), QStringLiteral("0,00"));
+                     QStringLiteral("8/%1").arg(ali));
+            QCOMPARE(label("Aktarilan"), QStringLiteral("250,00"));
+            QCOMPARE(label("Aktarilacak"), QStringLiteral("0,00"));
 
-        // A second hand-over of the same day posts nothing again.
-        {
-            Messages::Capture capture;
-            press("Kasaya Aktar");
-            QCOMPARE(capture.records().size(), 1);
-            QVERIFY(capture.last().text.startsWith(QStringLiteral("Bu günün nakdi kasaya aktarılmış: 290,00")));
+            // A second hand-over of the same day posts nothing again.
+            {
+                Messages::Capture capture;
+                press("Kasaya Aktar");
+                QCOMPARE(capture.records().size(), 1);
+                QVERIFY(capture.last().text.startsWith(QStringLiteral("Bu günün nakdi kasaya aktarılmış: 250,00")));
+            }
+            QCOMPARE(posted(), 2);
         }
-        QCOMPARE(posted(), ownBox ? 2 : 1);
 
-        // 15 more taken in cash for the unpaid order later: only that is posted.
-        payment(inst, o2, cari, 15, nakit);
+        // 15 more taken in cash for the unpaid order later: only that is moved.
+        payment(inst, o2, cari, 15, nakit, kutu);
         {
             Messages::Capture capture;
             capture.answer(true);
             press("Kasaya Aktar");
             QCOMPARE(capture.records().first().text,
-                     QStringLiteral("15,00 nakit kasaya aktarılacak.\nDaha önce aktarılan: 290,00.\nOnaylıyor "
-                                    "musunuz?"));
+                     ownBox ? QStringLiteral("15,00 nakit ana kasaya aktarılacak (Ali: 15,00).\nDaha önce aktarılan: "
+                                             "250,00.\nOnaylıyor musunuz?")
+                            : QStringLiteral("Bu günün nakdi tahsilatta ana kasaya girmiş: 305,00. Aktarılacak tutar "
+                                             "yok."));
         }
-        QCOMPARE(mainBox() - before, 305.0);
-        QCOMPARE(win->figures().aktarilan, 305.0);
+        QCOMPARE(mainBox() - before, ownBox ? 265.0 : 0.0);
+        QCOMPARE(win->figures().aktarilan, ownBox ? 265.0 : 0.0);
+        QCOMPARE(posted(), ownBox ? 4 : 0);
         QCOMPARE(win->figures().tahsilEdilecek, 5.0);
         checked = true;
     };
