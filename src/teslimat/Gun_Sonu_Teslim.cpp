@@ -161,7 +161,7 @@ TFrm_Gun_Sonu_Teslim::TFrm_Gun_Sonu_Teslim(data::TFrm_DataModule& dm, const QDat
     label("Aktarilan", QStringLiteral("Kasaya aktarılmış:"));
     label("Aktarilacak", QStringLiteral("Kasaya aktarılacak:"));
     label("TeslimEdilecek", QStringLiteral("Teslim edilecek nakit:"));
-    label("AracYeri", QStringLiteral("Araç / teslimatçı kasası:"));
+    label("AracYeri", QStringLiteral("Araç yeri:"));
     sayilan_ = new ui::NumberEdit(&dm_.para_ondalik_format, this);
     sayilan_->setObjectName(QStringLiteral("SayilanNakit"));
     connect(sayilan_, &ui::NumberEdit::valueEdited, this, &TFrm_Gun_Sonu_Teslim::farkGoster);
@@ -218,7 +218,7 @@ TFrm_Gun_Sonu_Teslim::TFrm_Gun_Sonu_Teslim(data::TFrm_DataModule& dm, const QDat
     layout->addLayout(top);
     layout->addLayout(lists, 1);
     layout->addLayout(buttons);
-    resize(900, 560);
+    resize(980, 680);
 
     if (personel_->count() > 0)
         this->getir();
@@ -361,10 +361,8 @@ void TFrm_Gun_Sonu_Teslim::kasayaAktar()
 bool TFrm_Gun_Sonu_Teslim::raporHazirla()
 {
     const QString file = templateFile();
-    try {
-        report_->load(file);
-    } catch (const report::TemplateError& e) {
-        Messages::warning(this, QStringLiteral("Çıktı şablonu okunamadı.\n\n%1").arg(e.text()), QStringLiteral("Uyarı"),
+    if (!QFileInfo::exists(file)) {
+        Messages::warning(this, QStringLiteral("Teslim tutanağının çıktı şablonu bulunamadı."), QStringLiteral("Uyarı"),
                           QDir::toNativeSeparators(file));
         return false;
     }
@@ -409,6 +407,14 @@ bool TFrm_Gun_Sonu_Teslim::raporHazirla()
                                                 rows));
     report_->setDocumentName(
         QStringLiteral("GunSonuTeslim_%1_%2").arg(g_.gun.toString(QStringLiteral("yyyyMMdd")), g_.personel));
+    // The template names its sources, so it is read once they are bound.
+    try {
+        report_->load(file);
+    } catch (const report::TemplateError& e) {
+        Messages::warning(this, QStringLiteral("Çıktı şablonu okunamadı.\n\n%1").arg(e.text()), QStringLiteral("Uyarı"),
+                          QDir::toNativeSeparators(file));
+        return false;
+    }
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/grid/GridModel.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/NumberEdit.h"
+#include "report/ReportFixture.h"
 #include "support/Modal.h"
 #include "teslimat/Gun_Sonu_Teslim.h"
 #include "teslimat/Teslimat_Sayfasi.h"
@@ -21,6 +22,7 @@
 #include <QBrush>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -464,6 +466,9 @@ void TestTeslimat::handOver()
 
     QTemporaryDir pdfDir;
     const QString pdf = pdfDir.filePath(QStringLiteral("teslim.pdf"));
+    // The shipped sheet, as the installed program finds it beside itself.
+    TFrm_Gun_Sonu_Teslim::setTemplateFile(QStringLiteral(VELORA_BIN_DIR "/Rapor/GunSonuTeslim.fr3"));
+    const auto shipped = qScopeGuard([] { TFrm_Gun_Sonu_Teslim::setTemplateFile(QString()); });
     bool checked = false;
     auto check = [&](TFrm_Gun_Sonu_Teslim* win) {
         auto label = [&](const char* name) { return win->findChild<QLabel*>(QString::fromLatin1(name))->text(); };
@@ -589,10 +594,16 @@ void TestTeslimat::handOver()
     QTest::keyClick(page->grid()->view(grid::Block::Middle), Qt::Key_F10);
     QVERIFY(*done);
     QVERIFY(checked);
-    QFile f(pdf);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QVERIFY(f.read(5) == "%PDF-");
-    QVERIFY(f.size() > 1000);
+    // The sheet holds the figures the window showed (rows with -layout keep
+    // a caption and its amount on one line).
+    const QString sheet = pdfText(pdf).simplified();
+    for (const QString& want :
+         {QStringLiteral("GÜN SONU TESLİM"), QStringLiteral("Teslimatçı: ALİ"), QStringLiteral("Alınan nakit 290,00"),
+          QStringLiteral("Tahsilatta ana kasaya girmiş nakit %1").arg(ownBox ? "40,00" : "290,00"),
+          QStringLiteral("Kasaya aktarılacak %1").arg(ownBox ? "250,00" : "0,00"),
+          QStringLiteral("Teslim edilecek nakit 290,00"), QStringLiteral("Sayılan nakit 280,00"),
+          QStringLiteral("Fark -10,00"), QStringLiteral("KREDİ KARTI 20,00"), QStringLiteral("TÜP 12 KG 2 2 0")})
+        QVERIFY2(sheet.contains(want), qPrintable(want + QStringLiteral(" not in: ") + sheet));
 }
 
 QTEST_MAIN(TestTeslimat)
