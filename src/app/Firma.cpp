@@ -125,7 +125,7 @@ void TFrm_Firma_Tanimlari::createDatabase()
         // The server makes the file (its folder may not even be visible from
         // here) and refuses one that exists; the schema is the template's own.
         try {
-            data::createDatabaseFromScript({file, db_.user, db_.password}, QStringLiteral("data.sql"));
+            data::createCompanyDatabase({file, db_.user, db_.password});
         } catch (const fb::Error& e) {
             throw fb::Error(QStringLiteral("Şirket veritabanı sunucuda oluşturulamadı: %1\n%2").arg(file, e.message()),
                             e.gdsCode(), e.sqlCode());
