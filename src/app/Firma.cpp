@@ -1,5 +1,6 @@
 #include "app/Firma.h"
 
+#include "data/Kolonlar.h"
 #include "data/Schema.h"
 
 #include "platform/grid/DataGrid.h"
@@ -15,6 +16,7 @@
 namespace velora::app {
 
 using ui::Messages;
+using namespace data::kolon;
 
 namespace {
 
@@ -32,9 +34,6 @@ constexpr Row kRows[] = {
     {"Banka Şube", "OZEL_ALAN_2"},    {"Şube Kodu", "OZEL_ALAN_3"},     {"Hesap No", "OZEL_ALAN_4"},
     {"Notlar", "NOTLAR"},             {"Veri Tabanı Adı", "DATA_YOL"},
 };
-
-const QString FIRMA_KODU = QStringLiteral("FIRMA_KODU");
-const QString DATA_YOL = QStringLiteral("DATA_YOL");
 
 }  // namespace
 

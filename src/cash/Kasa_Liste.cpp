@@ -5,6 +5,7 @@
 #include "cash/Kasa_Sorgu.h"
 #include "data/KasaKodlari.h"
 #include "data/KasaSatiri.h"
+#include "data/Kolonlar.h"
 #include "data/OpenWindows.h"
 #include "data/Sorgu_Kasa.h"
 #include "data/datamodul.h"
@@ -28,12 +29,10 @@ using namespace data;
 using dataset::Dataset;
 using grid::Block;
 using ui::Messages;
+using namespace data::kolon;
 
 namespace {
 
-const QString ID = QStringLiteral("ID");
-const QString ISLEM_YERI = QStringLiteral("ISLEM_YERI");
-const QString ANA_HESAP_ID = QStringLiteral("ANA_HESAP_ID");
 const QString FigurePattern = QStringLiteral(",0.00 ;-,0.00 ");
 
 Dataset* list(fb::Transaction& tr, const QString& sql, const char* name, QObject* parent)

@@ -21,18 +21,9 @@ namespace velora::cash {
 
 // The cash codes and the cash-row writer, shared with the customer accounts.
 using namespace data;
+using namespace data::sorgu;
 
 namespace {
-
-const QString EVRAK_NO = QStringLiteral("evrak_no");
-const QString FTARIH = QStringLiteral("ftarih");
-const QString ETARIH = QStringLiteral("etarih");
-const QString CARI = QStringLiteral("cari");
-const QString GIRIS_CIKIS = QStringLiteral("giris_cikis");
-const QString ACIKLAMA = QStringLiteral("aciklama");
-const QString PERSONEL = QStringLiteral("personel");
-const QString ISLEM_YERI = QStringLiteral("islem_yeri");
-const QString ODEME_TIPI = QStringLiteral("odeme_tipi");
 
 bool isSet(const QVariant& v) { return v.isValid() && !v.isNull(); }
 

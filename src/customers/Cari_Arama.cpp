@@ -1,6 +1,7 @@
 #include "customers/Cari_Arama.h"
 
 #include "customers/cari_kart.h"
+#include "data/Kolonlar.h"
 #include "data/OpenWindows.h"
 #include "data/datamodul.h"
 #include "platform/dataset/DatasetModel.h"
@@ -18,11 +19,9 @@
 namespace velora::customers {
 
 using ui::Messages;
+using namespace data::kolon;
 
 namespace {
-
-const QString ID = QStringLiteral("ID");
-const QString CARI_KODU = QStringLiteral("CARI_KODU");
 
 QPointer<TFrm_Cari_Arama> openSearch;
 

@@ -1,5 +1,6 @@
 #include "customers/Cari_Excel.h"
 
+#include "data/Kolonlar.h"
 #include "data/OpenWindows.h"
 #include "data/datamodul.h"
 #include "platform/dataset/Saving.h"
@@ -9,10 +10,10 @@
 
 namespace velora::customers {
 
+using namespace data::kolon;
+
 namespace {
 
-const QString CARI_KODU = QStringLiteral("CARI_KODU");
-const QString CARI_ADI = QStringLiteral("CARI_ADI");
 // The first name and the surname are no columns of their own: they join
 // the name.
 const QString ADI = QStringLiteral("ADI");

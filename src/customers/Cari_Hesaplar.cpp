@@ -5,6 +5,7 @@
 #include "data/KapDurumu.h"
 #include "data/KasaKodlari.h"
 #include "data/KasaSatiri.h"
+#include "data/Kolonlar.h"
 #include "data/OpenWindows.h"
 #include "data/SiparisDurumu.h"
 #include "data/datamodul.h"
@@ -25,10 +26,10 @@ using dataset::Dataset;
 using grid::GridColumn;
 using grid::makeColumn;
 using ui::Messages;
+using namespace data::kolon;
 
 namespace {
 
-const QString ISLEM_YERI = QStringLiteral("ISLEM_YERI");
 const QString BulunamadiText = QStringLiteral("Kayıt Bulunumadı !");
 const QString SilinecekYokText = QStringLiteral("Silinecek kayıt bulunumadı !");
 const QString SilSoru = QStringLiteral("Seçili kaydı silmek istiyor musunuz ?");

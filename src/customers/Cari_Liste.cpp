@@ -4,6 +4,7 @@
 #include "customers/Notlar.h"
 #include "customers/cari_kart.h"
 #include "data/GroupTree.h"
+#include "data/Kolonlar.h"
 #include "data/datamodul.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/desktop/Desktop.h"
@@ -28,13 +29,10 @@
 namespace velora::customers {
 
 using ui::Messages;
+using namespace data::kolon;
 
 namespace {
 
-const QString ID = QStringLiteral("ID");
-const QString PR_ID = QStringLiteral("PR_ID");
-const QString NOTLAR = QStringLiteral("NOTLAR");
-const QString CARI_ADI = QStringLiteral("CARI_ADI");
 const QString TUMUNU_GOSTER = QStringLiteral("Tümünü Göster");
 const QString GRUPLANDIR = QStringLiteral("Gruplandır");
 const QString NOT_FOUND = QStringLiteral("Kayıt Bulunumadı !");

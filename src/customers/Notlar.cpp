@@ -1,5 +1,6 @@
 #include "customers/Notlar.h"
 
+#include "data/Kolonlar.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/TextEdit.h"
@@ -16,10 +17,9 @@
 namespace velora::customers {
 
 using ui::Messages;
+using namespace data::kolon;
 
 namespace {
-
-const QString NOTLAR = QStringLiteral("NOTLAR");
 
 QWidget* sidePanel(QWidget* parent)
 {

@@ -1,5 +1,6 @@
 #include "data/SheetImport.h"
 
+#include "data/Kolonlar.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/DatasetTree.h"
@@ -30,10 +31,10 @@
 namespace velora::data {
 
 using ui::Messages;
+using namespace kolon;
 
 namespace {
 
-const QString PR_ID = QStringLiteral("PR_ID");
 constexpr int LastColumn = 16384;    // XFD
 constexpr int LastRow = 1048576;
 // From this many rows on the import shows its progress.

@@ -1,5 +1,6 @@
 #include "orders/SiparisSayfasi.h"
 
+#include "data/Kolonlar.h"
 #include "data/Sorgu_Kasa.h"
 #include "data/datamodul.h"
 #include "data/OrderEvents.h"
@@ -19,10 +20,10 @@ namespace velora::orders {
 
 using dataset::Dataset;
 using ui::Messages;
+using namespace data::kolon;
 
 namespace {
 
-const QString TESLIM_EDILDI = QStringLiteral("TESLIM_EDILDI");
 const QString AlreadyDelivered = QStringLiteral("Bu sipariş zaten teslim edilmiş !");
 const QString NoneChosen = QStringLiteral("Teslim edilen siparişi listeden seçiniz !");
 const QString Gone = QStringLiteral("Sipariş bulunamadı; başka bir kullanıcı silmiş olabilir.");

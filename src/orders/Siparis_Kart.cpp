@@ -2,6 +2,7 @@
 
 #include "data/DataPaths.h"
 #include "data/KapDurumu.h"
+#include "data/Kolonlar.h"
 #include "data/datamodul_rapor.h"
 #include "orders/CellGrid.h"
 #include "orders/CustomerLookup.h"
@@ -24,11 +25,9 @@ namespace velora::orders {
 
 using dataset::Dataset;
 using ui::Messages;
+using namespace data::kolon;
 
 namespace {
-
-const QString ID = QStringLiteral("ID");
-const QString CARI_ID = QStringLiteral("CARI_ID");
 
 QString placeholderOverride;
 

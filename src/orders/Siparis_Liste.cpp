@@ -1,5 +1,6 @@
 #include "orders/Siparis_Liste.h"
 
+#include "data/Kolonlar.h"
 #include "data/OpenWindows.h"
 #include "data/Sorgu_Kasa.h"
 #include "data/datamodul.h"
@@ -22,11 +23,11 @@
 namespace velora::orders {
 
 using ui::Messages;
+using namespace data::kolon;
 
 namespace {
 
 const QString NotFound = QStringLiteral("Kayıt Bulunumadı !");
-const QString ID = QStringLiteral("ID");
 
 // The entries of "Çağrı Gruplandır" and the columns they group by.
 const struct {

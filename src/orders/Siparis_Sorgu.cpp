@@ -12,15 +12,9 @@
 
 namespace velora::orders {
 
-namespace {
+using namespace data::sorgu;
 
-const QString FTARIH = QStringLiteral("ftarih");
-const QString ETARIH = QStringLiteral("etarih");
-const QString FSAAT = QStringLiteral("fsaat");
-const QString ESAAT = QStringLiteral("esaat");
-const QString DURUM = QStringLiteral("durum");
-const QString KAYNAK = QStringLiteral("kaynak");
-const QString CARI = QStringLiteral("cari");
+namespace {
 
 // The columns the five criteria apply to in a list's statement; the name
 // condition is whole, with :CARI for the pattern.

@@ -1,5 +1,6 @@
 #include "stock/StokFisi.h"
 
+#include "data/Kolonlar.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/Messages.h"
@@ -14,12 +15,7 @@ namespace velora::stock {
 
 using dataset::Dataset;
 using ui::Messages;
-
-namespace {
-
-const QString ID = QStringLiteral("ID");
-
-}  // namespace
+using namespace data::kolon;
 
 Mevcut productStock(fb::Transaction& tr, const QVariant& productId)
 {

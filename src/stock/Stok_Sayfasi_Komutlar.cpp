@@ -1,6 +1,7 @@
 // The commands of the stock tab.
 
 #include "data/GroupTree.h"
+#include "data/Kolonlar.h"
 #include "data/OpenWindows.h"
 #include "data/datamodul.h"
 #include "platform/dataset/Saving.h"
@@ -23,10 +24,10 @@ namespace velora::stock {
 
 using dataset::Dataset;
 using ui::Messages;
+using namespace data::kolon;
 
 namespace {
 
-const QString ID = QStringLiteral("ID");
 const QString NotFound = QStringLiteral("Kayıt Bulunumadı !");
 
 QString lines(std::initializer_list<const char*> parts)

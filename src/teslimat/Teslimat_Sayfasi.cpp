@@ -1,5 +1,6 @@
 #include "teslimat/Teslimat_Sayfasi.h"
 
+#include "data/Kolonlar.h"
 #include "data/OpenWindows.h"
 #include "data/OrderEvents.h"
 #include "data/SiparisTeslim.h"
@@ -37,10 +38,10 @@
 namespace velora::teslimat {
 
 using ui::Messages;
+using namespace data::kolon;
 
 namespace {
 
-const QString ID = QStringLiteral("ID");
 const QString NoRow = QStringLiteral("Listeden bir sipariş seçiniz !");
 const QString Gone = QStringLiteral("Sipariş bulunamadı; başka bir kullanıcı silmiş olabilir.");
 const QString Closed = QStringLiteral("Bu sipariş tamamlanmış ya da iptal edilmiş !");
