@@ -6,6 +6,7 @@
 #include "data/KasaKodlari.h"
 #include "data/KasaSatiri.h"
 #include "data/Kolonlar.h"
+#include "data/Metinler.h"
 #include "data/OpenWindows.h"
 #include "data/Sorgu_Kasa.h"
 #include "data/datamodul.h"
@@ -315,14 +316,14 @@ void Kasa_Liste::kayitSil()
         return;
     const int row = rowOfCommand();
     if (row < 0) {
-        Messages::information(this, QStringLiteral("Silinecek kayıt bulunumadı !"));
+        Messages::information(this, data::metin::SilinecekKayitYok);
         return;
     }
     if (rows.value(row, ISLEM_YERI).toInt() == SiparisTahsilat) {
         Messages::information(this, QStringLiteral("Sipariş İşlemi Silme Yapılamaz !"));
         return;
     }
-    if (!Messages::confirm(this, QStringLiteral("Seçili kaydı silmek istiyor musunuz ?")))
+    if (!Messages::confirm(this, data::metin::SilinsinMi))
         return;
     Messages::attempt(this, [&] {
         if (rows.value(row, ISLEM_YERI).toInt() == Emanet) {

@@ -2,6 +2,7 @@
 
 #include "customers/cari_kart.h"
 #include "data/Kolonlar.h"
+#include "data/Metinler.h"
 #include "data/OpenWindows.h"
 #include "data/datamodul.h"
 #include "platform/dataset/DatasetModel.h"
@@ -169,7 +170,7 @@ void TFrm_Cari_Arama::hesapBilgisi()
 {
     const int row = currentRow();
     if (row < 0) {
-        Messages::information(this, QStringLiteral("Kayıt Bulunumadı !"));
+        Messages::information(this, data::metin::KayitBulunamadi);
         return;
     }
     TFrm_Cari_Kart::editFromSearch(dm_, this, dm_.Tbl_Cari_Arama->value(row, ID));

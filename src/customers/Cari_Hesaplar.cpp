@@ -6,6 +6,7 @@
 #include "data/KasaKodlari.h"
 #include "data/KasaSatiri.h"
 #include "data/Kolonlar.h"
+#include "data/Metinler.h"
 #include "data/OpenWindows.h"
 #include "data/SiparisDurumu.h"
 #include "data/datamodul.h"
@@ -29,10 +30,6 @@ using ui::Messages;
 using namespace data::kolon;
 
 namespace {
-
-const QString BulunamadiText = QStringLiteral("Kayıt Bulunumadı !");
-const QString SilinecekYokText = QStringLiteral("Silinecek kayıt bulunumadı !");
-const QString SilSoru = QStringLiteral("Seçili kaydı silmek istiyor musunuz ?");
 
 // Where an account movement comes from (its ISLEM_YERI).
 enum { SiparisSatiri = 0 };
@@ -398,14 +395,14 @@ void Cari_Hesaplar::hareketSil()
     if (!dm_.Tbl_Cari_Hareket->isActive())
         return;
     if (grids_[Hareketler]->currentSourceRow() < 0) {
-        Messages::information(this, SilinecekYokText);
+        Messages::information(this, data::metin::SilinecekKayitYok);
         return;
     }
     if (currentValue(Hareketler, ISLEM_YERI).toInt() == SiparisSatiri) {
         Messages::information(this, QStringLiteral("Sipariş İşlemi Silme Yapılamaz !"));
         return;
     }
-    if (!Messages::confirm(this, SilSoru))
+    if (!Messages::confirm(this, data::metin::SilinsinMi))
         return;
     const QVariant id = currentValue(Hareketler, QStringLiteral("KASA_ID"));
     Dataset& fis = *dm_.Tbl_Kasa_Fis;
@@ -429,7 +426,7 @@ void Cari_Hesaplar::siparisDuzenle()
 {
     const Sekme sekme = currentIndex() == Siparisler ? Siparisler : SiparisHareketleri;
     if (grids_[sekme]->currentSourceRow() < 0) {
-        Messages::information(this, BulunamadiText);
+        Messages::information(this, data::metin::KayitBulunamadi);
         return;
     }
     const QString field = sekme == Siparisler ? QStringLiteral("ID") : QStringLiteral("SIPARIS_ID");
@@ -447,7 +444,7 @@ void Cari_Hesaplar::zimmetEkle()
 void Cari_Hesaplar::zimmetDuzenle()
 {
     if (grids_[Zimmet]->currentSourceRow() < 0) {
-        Messages::information(this, BulunamadiText);
+        Messages::information(this, data::metin::KayitBulunamadi);
         return;
     }
     // Rows of other kinds are opened where they were recorded.
@@ -461,12 +458,12 @@ void Cari_Hesaplar::zimmetSil()
     if (!dm_.Tbl_Siparisler->isActive())
         return;
     if (grids_[Zimmet]->currentSourceRow() < 0) {
-        Messages::information(this, SilinecekYokText);
+        Messages::information(this, data::metin::SilinecekKayitYok);
         return;
     }
     if (currentValue(Zimmet, ISLEM_YERI).toInt() != ZimmetIslemi)
         return;
-    if (!Messages::confirm(this, SilSoru))
+    if (!Messages::confirm(this, data::metin::SilinsinMi))
         return;
     const QVariant id = currentValue(Zimmet, QStringLiteral("ID"));
     Dataset& fis = *dm_.Tbl_Stok_Fis;

@@ -5,6 +5,7 @@
 #include "customers/cari_kart.h"
 #include "data/GroupTree.h"
 #include "data/Kolonlar.h"
+#include "data/Metinler.h"
 #include "data/datamodul.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/desktop/Desktop.h"
@@ -33,9 +34,6 @@ using namespace data::kolon;
 
 namespace {
 
-const QString TUMUNU_GOSTER = QStringLiteral("Tümünü Göster");
-const QString GRUPLANDIR = QStringLiteral("Gruplandır");
-const QString NOT_FOUND = QStringLiteral("Kayıt Bulunumadı !");
 // The condition of an order `s` that holds a line or a payment.
 const char* const ORDER_IN_USE = "exists (select 1 from siparis_stok l where l.siparis_id = s.id)"
                                  " or exists (select 1 from kasa k where k.siparis_id = s.id)";
@@ -110,7 +108,7 @@ void Cari_Liste::buildBar()
     excelDenAktar_ = fill.item(islemler_, QStringLiteral("Excel'den Aktar"), [this] { excelDenAktar(); });
     excelDenAktar_->setEnabled(false);
     islemler_->addSeparator();
-    tumunuGoster_ = fill.item(islemler_, TUMUNU_GOSTER, [this] { tumunuGoster(); });
+    tumunuGoster_ = fill.item(islemler_, data::metin::TumunuGoster, [this] { tumunuGoster(); });
     tumunuGoster_->setObjectName(QStringLiteral("TumunuGoster"));  // the caption changes
 
     siparissiz_ = fill.dropDown(QStringLiteral("Sipariş Vermeyenler"), ui::themePicture("view-calendar"));
@@ -271,7 +269,7 @@ void Cari_Liste::tumunuGoster()
     view_.kind = Siparissiz::Tumu;  // a day filter in force is dropped
     view_.grouped = !view_.grouped;
     tree_->setVisible(view_.grouped);
-    tumunuGoster_->setText(view_.grouped ? TUMUNU_GOSTER : GRUPLANDIR);
+    tumunuGoster_->setText(view_.grouped ? data::metin::TumunuGoster : data::metin::Gruplandir);
     Messages::attempt(this, [this] {
         dm_.Tbl_Cari_Liste->close();
         if (!view_.grouped)
@@ -309,7 +307,7 @@ void Cari_Liste::duzenle()
 {
     const int row = commandRow();
     if (row < 0) {
-        Messages::information(this, NOT_FOUND);
+        Messages::information(this, data::metin::KayitBulunamadi);
         return;
     }
     const QVariant id = dm_.Tbl_Cari_Liste->value(row, ID);
@@ -320,7 +318,7 @@ void Cari_Liste::kayitSil()
 {
     const int row = commandRow();
     if (row < 0) {
-        Messages::information(this, NOT_FOUND);
+        Messages::information(this, data::metin::KayitBulunamadi);
         return;
     }
     dataset::Dataset* list = dm_.Tbl_Cari_Liste;

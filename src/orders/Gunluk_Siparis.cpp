@@ -1,5 +1,6 @@
 #include "orders/Gunluk_Siparis.h"
 
+#include "data/Metinler.h"
 #include "data/Sorgu_Kasa.h"
 #include "data/datamodul.h"
 #include "orders/Siparis_Kart.h"
@@ -91,7 +92,7 @@ void Gunluk_Siparis::sorgula()
 
 void Gunluk_Siparis::duzenle()
 {
-    editOrderOfRow(QStringLiteral("SIPARIS_ID"), QStringLiteral("Kayıt Bulunumadı !"));
+    editOrderOfRow(QStringLiteral("SIPARIS_ID"), data::metin::KayitBulunamadi);
 }
 
 void Gunluk_Siparis::teslimEdildi() { markRowDelivered(QStringLiteral("SIPARIS_ID")); }

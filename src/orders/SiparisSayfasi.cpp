@@ -1,6 +1,7 @@
 #include "orders/SiparisSayfasi.h"
 
 #include "data/Kolonlar.h"
+#include "data/Metinler.h"
 #include "data/Sorgu_Kasa.h"
 #include "data/datamodul.h"
 #include "data/OrderEvents.h"
@@ -26,7 +27,6 @@ namespace {
 
 const QString AlreadyDelivered = QStringLiteral("Bu sipariş zaten teslim edilmiş !");
 const QString NoneChosen = QStringLiteral("Teslim edilen siparişi listeden seçiniz !");
-const QString Gone = QStringLiteral("Sipariş bulunamadı; başka bir kullanıcı silmiş olabilir.");
 
 bool isDelivered(const QVariant& v) { return v.toString() == QLatin1String("True"); }
 
@@ -101,7 +101,7 @@ void SiparisSayfasi::markRowDelivered(const QString& orderField)
         emit data::OrderEvents::instance().saved(id.toLongLong());
         break;
     case data::Teslim::Yok:
-        Messages::information(this, Gone);
+        Messages::information(this, data::metin::SiparisSilinmis);
         break;
     case data::Teslim::Zaten:
         Messages::information(this, AlreadyDelivered);

@@ -1,6 +1,7 @@
 #include "orders/Siparis_Liste.h"
 
 #include "data/Kolonlar.h"
+#include "data/Metinler.h"
 #include "data/OpenWindows.h"
 #include "data/Sorgu_Kasa.h"
 #include "data/datamodul.h"
@@ -26,8 +27,6 @@ using ui::Messages;
 using namespace data::kolon;
 
 namespace {
-
-const QString NotFound = QStringLiteral("Kayıt Bulunumadı !");
 
 // The entries of "Çağrı Gruplandır" and the columns they group by.
 const struct {
@@ -213,7 +212,7 @@ void Siparis_Liste::kayitSil()
     dataset::Dataset& list = *dm_.Tbl_Siparis_Liste;
     const int row = rowForCommand(*grid_, list);
     if (row < 0) {
-        Messages::information(this, NotFound);
+        Messages::information(this, data::metin::KayitBulunamadi);
         return;
     }
     if (!Messages::confirm(this, QStringLiteral("Bu kaydı silmek istiyor musunuz ?")))
@@ -232,7 +231,7 @@ void Siparis_Liste::tumunuSil()
     const bool filtered = grid_->isFiltered();
     const int shown = !list.isActive() ? 0 : filtered ? grid_->visibleRowCount() : int(count_);
     if (shown == 0) {
-        Messages::information(this, NotFound);
+        Messages::information(this, data::metin::KayitBulunamadi);
         return;
     }
     if (!Messages::confirm(this, QStringLiteral("Kayıtların tümünü silmek istiyor musunuz ?")))
@@ -274,7 +273,7 @@ void Siparis_Liste::hesapBilgisi()
     dataset::Dataset& list = *dm_.Tbl_Siparis_Liste;
     const int row = rowForCommand(*grid_, list);
     if (row < 0) {
-        Messages::information(this, NotFound);
+        Messages::information(this, data::metin::KayitBulunamadi);
         return;
     }
     // Refuses an order without customer; re-reads the list afterwards.

@@ -2,6 +2,7 @@
 
 #include "data/GroupTree.h"
 #include "data/Kolonlar.h"
+#include "data/Metinler.h"
 #include "data/OpenWindows.h"
 #include "data/datamodul.h"
 #include "platform/dataset/Saving.h"
@@ -27,8 +28,6 @@ using ui::Messages;
 using namespace data::kolon;
 
 namespace {
-
-const QString NotFound = QStringLiteral("Kayıt Bulunumadı !");
 
 QString lines(std::initializer_list<const char*> parts)
 {
@@ -117,7 +116,7 @@ void Stok_Sayfasi::duzenle()
 {
     const int row = commandRow(grdStok_);
     if (row < 0) {
-        Messages::information(this, NotFound);
+        Messages::information(this, data::metin::KayitBulunamadi);
         return;
     }
     TFrm_Stok_Kart::editProduct(dm_, window(), dm_.Tbl_Stok_Liste->value(row, ID));
@@ -139,7 +138,7 @@ void Stok_Sayfasi::kayitSil()
     Dataset& products = *dm_.Tbl_Stok_Liste;
     const int row = commandRow(grdStok_);
     if (row < 0) {
-        Messages::information(this, NotFound);
+        Messages::information(this, data::metin::KayitBulunamadi);
         return;
     }
     if (!Messages::confirm(this, QStringLiteral("Bu kaydı silmek istiyor musunuz ?")))
@@ -189,12 +188,12 @@ void Stok_Sayfasi::tumunuGoster()
     Messages::attempt(this, [&] {
         if (groupsShown_) {
             tree_->hide();
-            tumunuGoster_->setText(QStringLiteral("Gruplandır"));
+            tumunuGoster_->setText(data::metin::Gruplandir);
             dm_.Tbl_Stok_Grup_Liste->close();
             setProductStatement(true);
         } else {
             tree_->show();
-            tumunuGoster_->setText(QStringLiteral("Tümünü Göster"));
+            tumunuGoster_->setText(data::metin::TumunuGoster);
             products.close();
             dm_.Tbl_Stok_Grup_Liste->open();
             setProductStatement(false);
@@ -284,7 +283,7 @@ void Stok_Sayfasi::hareketSil()
         return;
     const int row = commandRow(grdHareket_);
     if (row < 0) {
-        Messages::information(this, QStringLiteral("Silinecek kayıt bulunumadı !"));
+        Messages::information(this, data::metin::SilinecekKayitYok);
         return;
     }
     const int kind = moves.value(row, QStringLiteral("ISLEM_YERI")).toInt();
@@ -292,7 +291,7 @@ void Stok_Sayfasi::hareketSil()
         Messages::information(this, QStringLiteral("Sipariş İşlemi Silme Yapılamaz !"));
         return;
     }
-    if (!Messages::confirm(this, QStringLiteral("Seçili kaydı silmek istiyor musunuz ?")))
+    if (!Messages::confirm(this, data::metin::SilinsinMi))
         return;
     Messages::attempt(this, [&] {
         moves.setCurrentRow(row);
@@ -327,7 +326,7 @@ void Stok_Sayfasi::siparisDuzenle()
     const int row = list.isActive() ? commandRow(grdSiparis_) : -1;
     // A voucher row has no order to open.
     if (row < 0 || list.value(row, QStringLiteral("SIPARIS_ID")).isNull()) {
-        Messages::information(this, NotFound);
+        Messages::information(this, data::metin::KayitBulunamadi);
         return;
     }
     data::OpenWindows::openers().editOrder(dm_, window(), list.value(row, QStringLiteral("SIPARIS_ID")));
