@@ -1,6 +1,7 @@
 #include "data/datamodul.h"
 
 #include "data/CustomerCode.h"
+#include "platform/fb/SqlText.h"
 #include "platform/ui/Application.h"
 
 #include <optional>
@@ -8,20 +9,7 @@
 namespace velora::data {
 
 using dataset::Dataset;
-
-namespace {
-
-QString lines(std::initializer_list<const char*> parts)
-{
-    QString s;
-    for (const char* p : parts) {
-        s += QString::fromUtf8(p);
-        s += QLatin1Char('\n');
-    }
-    return s;
-}
-
-}  // namespace
+using fb::lines;
 
 QString TFrm_DataModule::customerStatement(bool withContainers)
 {

@@ -9,6 +9,7 @@
 #include "data/OrderEvents.h"
 #include "data/SiparisTeslim.h"
 #include "platform/dataset/Saving.h"
+#include "platform/fb/SqlText.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WindowParts.h"
@@ -26,20 +27,11 @@ namespace velora::orders {
 using dataset::Dataset;
 using ui::Messages;
 using namespace data::kolon;
+using fb::lines;
 
 namespace {
 
 QString placeholderOverride;
-
-QString lines(std::initializer_list<const char*> parts)
-{
-    QString s;
-    for (const char* p : parts) {
-        s += QString::fromUtf8(p);
-        s += QLatin1Char('\n');
-    }
-    return s;
-}
 
 // The customer's balance columns of the summary: what a change of the
 // order's lines or payments moves.

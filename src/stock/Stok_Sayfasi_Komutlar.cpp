@@ -6,6 +6,7 @@
 #include "data/OpenWindows.h"
 #include "data/datamodul.h"
 #include "platform/dataset/Saving.h"
+#include "platform/fb/SqlText.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WindowParts.h"
@@ -26,20 +27,7 @@ namespace velora::stock {
 using dataset::Dataset;
 using ui::Messages;
 using namespace data::kolon;
-
-namespace {
-
-QString lines(std::initializer_list<const char*> parts)
-{
-    QString s;
-    for (const char* p : parts) {
-        s += QString::fromUtf8(p);
-        s += QLatin1Char('\n');
-    }
-    return s;
-}
-
-}  // namespace
+using fb::lines;
 
 int Stok_Sayfasi::commandRow(const grid::DataGrid* grid) const
 {
