@@ -9,6 +9,7 @@
 #include "orders/Siparis_Kart.h"
 #include "orders/Siparis_Sorgu.h"
 #include "platform/dataset/Dataset.h"
+#include "platform/dataset/DatasetModel.h"
 #include "platform/dataset/Saving.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Messages.h"
@@ -109,19 +110,47 @@ void SiparisSayfasi::markRowDelivered(const QString& orderField)
     }
 }
 
-SiparisSayfasi::OrderColumns SiparisSayfasi::orderColumns()
+QList<grid::GridColumn> SiparisSayfasi::orderColumns()
 {
-    OrderColumns c;
-    c.number = countColumn(45);
-    c.durum = column("DURUM", QStringLiteral("Durumu"), 110, grid::Block::Left);
-    c.durum.codes = durumCodes();
-    c.tarih = column("TARIH", QStringLiteral("Tarih"), 80);
-    c.tarih.dateFormat = QStringLiteral("dd.MM.yyyy");
-    c.saat = column("SAAT", QStringLiteral("Saat"), 50);
-    c.saat.dateFormat = QStringLiteral("HH:mm");
-    c.kodu = column("CARI_KODU", QStringLiteral("Müşteri Kodu"), 90);
-    c.adi = column("CARI_ADI", QStringLiteral("Adı/Ünvanı"), 180);
-    return c;
+    grid::GridColumn durum = column("DURUM", QStringLiteral("Durumu"), 110, grid::Block::Left);
+    durum.codes = durumCodes();
+    grid::GridColumn tarih = column("TARIH", QStringLiteral("Tarih"), 80);
+    tarih.dateFormat = QStringLiteral("dd.MM.yyyy");
+    grid::GridColumn saat = column("SAAT", QStringLiteral("Saat"), 50);
+    saat.dateFormat = QStringLiteral("HH:mm");
+    return {countColumn(45),
+            durum,
+            tarih,
+            saat,
+            column("CARI_KODU", QStringLiteral("Müşteri Kodu"), 90),
+            column("CARI_ADI", QStringLiteral("Adı/Ünvanı"), 180)};
+}
+
+QList<grid::GridColumn> SiparisSayfasi::addressColumns()
+{
+    return {column("BOLGE", QStringLiteral("Bölge"), 100), column("ACIK_ADRES", QStringLiteral("Açık Adres"), 200),
+            column("ADRES_TARIFI", QStringLiteral("Adres Tarifi"), 150)};
+}
+
+grid::GridColumn SiparisSayfasi::kaynakColumn()
+{
+    grid::GridColumn kaynak = column("KAYNAK", QStringLiteral("Kaynak"), 80);
+    kaynak.codes = kaynakCodes();
+    return kaynak;
+}
+
+grid::GridColumn SiparisSayfasi::deliveredColumn(grid::Block block)
+{
+    grid::GridColumn teslim = column("TESLIM_EDILDI", QStringLiteral("Teslim Edildi"), 80, block);
+    teslim.yesNo = true;
+    return teslim;
+}
+
+void SiparisSayfasi::showList()
+{
+    grid_->setRowHeight(19);  // the status pictures (16 pixels) and a margin
+    grid_->setSortingEnabled(true);
+    grid_->setSourceModel(new dataset::DatasetModel(&list_, grid_));
 }
 
 void SiparisSayfasi::kolonGizle()
