@@ -258,8 +258,7 @@ QWidget* Cari_Hesaplar::page(Sekme sekme, const QString& caption,
         bar->addWidget(b);
     }
     bar->addStretch(1);
-    auto* aktar = ui::commandButton(QStringLiteral("Excel'e Aktar"), w);
-    connect(aktar, &QPushButton::clicked, this, &Cari_Hesaplar::excelAktar);
+    auto* aktar = ui::commandButton(QStringLiteral("Excel'e Aktar"), w, [this] { excelAktar(); });
     bar->addWidget(aktar);
     auto* layout = new QVBoxLayout(w);
     layout->setContentsMargins(0, 0, 0, 0);

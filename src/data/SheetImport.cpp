@@ -204,10 +204,8 @@ SheetImportWindow::SheetImportWindow(const SheetImportSetup& setup, QWidget* par
     lastRow_ = rowEdit(QStringLiteral("BitisSatir"), QStringLiteral("Bitiş Satır No :"));
 
     auto* note = new QLabel(QStringLiteral("Not : Aktarım yapılmayacak kolonları -1 olarak değiştiriniz."), this);
-    import_ = ui::commandButton(QStringLiteral("Excel'den Aktar"), this);
-    close_ = ui::commandButton(QStringLiteral("Kapat"), this);
-    connect(import_, &QPushButton::clicked, this, &SheetImportWindow::excelDenAktar);
-    connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+    import_ = ui::commandButton(QStringLiteral("Excel'den Aktar"), this, [this] { excelDenAktar(); });
+    close_ = ui::commandButton(QStringLiteral("Kapat"), this, [this] { reject(); });
 
     auto* left = new QVBoxLayout;
     left->addWidget(treeHead);

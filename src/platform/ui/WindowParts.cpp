@@ -25,6 +25,13 @@ QPushButton* commandButton(const QString& caption, QWidget* parent, const QStrin
     return b;
 }
 
+QPushButton* commandButton(const QString& caption, QWidget* parent, std::function<void()> command)
+{
+    QPushButton* b = commandButton(caption, parent);
+    QObject::connect(b, &QPushButton::clicked, parent, [command = std::move(command)] { command(); });
+    return b;
+}
+
 QIcon themePicture(const char* name) { return QIcon::fromTheme(QString::fromLatin1(name)); }
 
 QIcon themePicture(const char* name, const QIcon& fallback)

@@ -27,6 +27,8 @@ inline constexpr Qt::WindowFlags CommandWindow = Qt::Dialog | Qt::CustomizeWindo
 // A push button named after its caption (or the name given) that Enter in
 // an editor of the window does not press.
 QPushButton* commandButton(const QString& caption, QWidget* parent, const QString& name = {});
+// The same, running `command` when clicked.
+QPushButton* commandButton(const QString& caption, QWidget* parent, std::function<void()> command);
 
 // Buttons at the left, the free space, then buttons at the right.
 QHBoxLayout* buttonRow(std::initializer_list<QWidget*> left, std::initializer_list<QWidget*> right);
