@@ -4,7 +4,6 @@
 #include "data/OpenWindows.h"
 #include "data/datamodul.h"
 #include "platform/dataset/Saving.h"
-#include "platform/ui/WindowParts.h"
 
 #include <optional>
 
@@ -102,7 +101,5 @@ TFrm_Cari_Excel::TFrm_Cari_Excel(data::TFrm_DataModule& dm, QWidget* parent)
                         parent)
 {
 }
-
-void TFrm_Cari_Excel::execute(data::TFrm_DataModule& dm, QWidget* parent) { ui::execModal<TFrm_Cari_Excel>(dm, parent); }
 
 }  // namespace velora::customers

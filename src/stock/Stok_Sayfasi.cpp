@@ -166,7 +166,7 @@ QWidget* Stok_Sayfasi::buildProducts()
     connect(grup, &QAction::triggered, this, &Stok_Sayfasi::grupDuzenle);
     QAction* import = islemler_->addAction(QStringLiteral("Excel'den Aktar"));
     import->setObjectName(QStringLiteral("Excel'den Aktar"));
-    connect(import, &QAction::triggered, this, [this] { TFrm_Stok_Excel::execute(dm_, window()); });
+    connect(import, &QAction::triggered, this, [this] { ui::execModal<TFrm_Stok_Excel>(dm_, window()); });
     islemler_->addSeparator();
     tumunuGoster_ = islemler_->addAction(data::metin::TumunuGoster);
     tumunuGoster_->setObjectName(data::metin::TumunuGoster);

@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolBar>
@@ -37,6 +39,18 @@ QIcon themePicture(const char* name) { return QIcon::fromTheme(QString::fromLati
 QIcon themePicture(const char* name, const QIcon& fallback)
 {
     return QIcon::fromTheme(QString::fromLatin1(name), fallback);
+}
+
+QIcon paintedPicture(int size, const QColor& colour, int darker, const std::function<void(QPainter&)>& paint)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(colour.darker(darker));
+    p.setBrush(colour);
+    paint(p);
+    return QIcon(pm);
 }
 
 QAction* ToolBarFiller::action(const QString& text, const QIcon& icon, std::function<void()> command) const

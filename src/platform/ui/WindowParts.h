@@ -10,10 +10,12 @@
 
 class QAbstractItemView;
 class QAction;
+class QColor;
 class QHBoxLayout;
 class QIcon;
 class QMenu;
 class QModelIndex;
+class QPainter;
 class QPushButton;
 class QToolBar;
 class QWidget;
@@ -41,6 +43,10 @@ QHBoxLayout* fieldRow(std::initializer_list<QWidget*> widgets);
 // style's picture of the same meaning, or none rather than a misleading one).
 QIcon themePicture(const char* name);
 QIcon themePicture(const char* name, const QIcon& fallback);
+// A small picture painted on a transparent square of `size` pixels: paint
+// gets an antialiased painter with the colour as brush and the colour made
+// darker by `darker` (as QColor::darker) as pen.
+QIcon paintedPicture(int size, const QColor& colour, int darker, const std::function<void(QPainter&)>& paint);
 
 // Fills a tool bar: buttons with text beside the picture, drop-down buttons
 // whose click opens their menu, and the menus' entries, each named by its
