@@ -315,10 +315,8 @@ void Kasa_Liste::kayitSil()
     if (!rows.isActive())
         return;
     const int row = rowOfCommand();
-    if (row < 0) {
-        Messages::information(this, data::metin::SilinecekKayitYok);
+    if (!Messages::rowChosen(this, row, data::metin::SilinecekKayitYok))
         return;
-    }
     if (rows.value(row, ISLEM_YERI).toInt() == SiparisTahsilat) {
         Messages::information(this, QStringLiteral("Sipariş İşlemi Silme Yapılamaz !"));
         return;

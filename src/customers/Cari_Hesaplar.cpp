@@ -393,10 +393,8 @@ void Cari_Hesaplar::hareketSil()
 {
     if (!dm_.Tbl_Cari_Hareket->isActive())
         return;
-    if (grids_[Hareketler]->currentSourceRow() < 0) {
-        Messages::information(this, data::metin::SilinecekKayitYok);
+    if (!Messages::rowChosen(this, grids_[Hareketler]->currentSourceRow(), data::metin::SilinecekKayitYok))
         return;
-    }
     if (currentValue(Hareketler, ISLEM_YERI).toInt() == SiparisSatiri) {
         Messages::information(this, QStringLiteral("Sipariş İşlemi Silme Yapılamaz !"));
         return;
@@ -424,10 +422,8 @@ void Cari_Hesaplar::siparisEkle()
 void Cari_Hesaplar::siparisDuzenle()
 {
     const Sekme sekme = currentIndex() == Siparisler ? Siparisler : SiparisHareketleri;
-    if (grids_[sekme]->currentSourceRow() < 0) {
-        Messages::information(this, data::metin::KayitBulunamadi);
+    if (!Messages::rowChosen(this, grids_[sekme]->currentSourceRow(), data::metin::KayitBulunamadi))
         return;
-    }
     const QString field = sekme == Siparisler ? QStringLiteral("ID") : QStringLiteral("SIPARIS_ID");
     data::OpenWindows::openers().editOrder(dm_, window(), currentValue(sekme, field));
 }
@@ -442,10 +438,8 @@ void Cari_Hesaplar::zimmetEkle()
 
 void Cari_Hesaplar::zimmetDuzenle()
 {
-    if (grids_[Zimmet]->currentSourceRow() < 0) {
-        Messages::information(this, data::metin::KayitBulunamadi);
+    if (!Messages::rowChosen(this, grids_[Zimmet]->currentSourceRow(), data::metin::KayitBulunamadi))
         return;
-    }
     // Rows of other kinds are opened where they were recorded.
     if (currentValue(Zimmet, ISLEM_YERI).toInt() != ZimmetIslemi)
         return;
@@ -456,10 +450,8 @@ void Cari_Hesaplar::zimmetSil()
 {
     if (!dm_.Tbl_Siparisler->isActive())
         return;
-    if (grids_[Zimmet]->currentSourceRow() < 0) {
-        Messages::information(this, data::metin::SilinecekKayitYok);
+    if (!Messages::rowChosen(this, grids_[Zimmet]->currentSourceRow(), data::metin::SilinecekKayitYok))
         return;
-    }
     if (currentValue(Zimmet, ISLEM_YERI).toInt() != ZimmetIslemi)
         return;
     if (!Messages::confirm(this, data::metin::SilinsinMi))

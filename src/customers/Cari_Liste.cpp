@@ -306,10 +306,8 @@ void Cari_Liste::kayitEkle()
 void Cari_Liste::duzenle()
 {
     const int row = commandRow();
-    if (row < 0) {
-        Messages::information(this, data::metin::KayitBulunamadi);
+    if (!Messages::rowChosen(this, row, data::metin::KayitBulunamadi))
         return;
-    }
     const QVariant id = dm_.Tbl_Cari_Liste->value(row, ID);
     Messages::attempt(this, [&] { TFrm_Cari_Kart::editFromList(dm_, window(), id); });
 }
@@ -317,10 +315,8 @@ void Cari_Liste::duzenle()
 void Cari_Liste::kayitSil()
 {
     const int row = commandRow();
-    if (row < 0) {
-        Messages::information(this, data::metin::KayitBulunamadi);
+    if (!Messages::rowChosen(this, row, data::metin::KayitBulunamadi))
         return;
-    }
     dataset::Dataset* list = dm_.Tbl_Cari_Liste;
     fb::Transaction& tr = dm_.IBTransaction;
     const QVariantMap customer {{QStringLiteral("p1"), list->value(row, ID)}};

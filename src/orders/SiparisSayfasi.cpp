@@ -63,10 +63,8 @@ void SiparisSayfasi::runQuery(const ListQuery& q)
 void SiparisSayfasi::editOrderOfRow(const QString& orderField, const QString& notFound)
 {
     const int row = rowForCommand(*grid_, list_);
-    if (row < 0) {
-        Messages::information(this, notFound);
+    if (!Messages::rowChosen(this, row, notFound))
         return;
-    }
     editOrder(dm_, window(), list_.value(row, orderField));
 }
 
@@ -85,10 +83,8 @@ void SiparisSayfasi::addDeliveredCommand(QWidget* commands)
 void SiparisSayfasi::markRowDelivered(const QString& orderField)
 {
     const int row = rowForCommand(*grid_, list_);
-    if (row < 0) {
-        Messages::information(this, NoneChosen);
+    if (!Messages::rowChosen(this, row, NoneChosen))
         return;
-    }
     if (isDelivered(list_.value(row, TESLIM_EDILDI))) {
         Messages::information(this, AlreadyDelivered);
         return;

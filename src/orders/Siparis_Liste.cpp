@@ -197,10 +197,8 @@ void Siparis_Liste::kayitSil()
 {
     dataset::Dataset& list = *dm_.Tbl_Siparis_Liste;
     const int row = rowForCommand(*grid_, list);
-    if (row < 0) {
-        Messages::information(this, data::metin::KayitBulunamadi);
+    if (!Messages::rowChosen(this, row, data::metin::KayitBulunamadi))
         return;
-    }
     if (!Messages::confirm(this, QStringLiteral("Bu kaydı silmek istiyor musunuz ?")))
         return;
     Messages::attempt(this, [&] {
@@ -258,10 +256,8 @@ void Siparis_Liste::hesapBilgisi()
 {
     dataset::Dataset& list = *dm_.Tbl_Siparis_Liste;
     const int row = rowForCommand(*grid_, list);
-    if (row < 0) {
-        Messages::information(this, data::metin::KayitBulunamadi);
+    if (!Messages::rowChosen(this, row, data::metin::KayitBulunamadi))
         return;
-    }
     // Refuses an order without customer; re-reads the list afterwards.
     data::OpenWindows::openers().editCustomerFromOrderList(dm_, window(), list.value(row, QStringLiteral("CARI_ID")));
 }

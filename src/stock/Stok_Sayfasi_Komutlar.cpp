@@ -29,6 +29,23 @@ using ui::Messages;
 using namespace data::kolon;
 using fb::lines;
 
+namespace {
+
+// The voucher window of a movement kind, for a new movement or an existing one.
+StokFisi* voucherWindow(data::TFrm_DataModule& dm, int kind, bool existing, QWidget* parent)
+{
+    switch (kind) {
+    case Arttir: return new TFrm_Stok_Fis(dm, TFrm_Stok_Fis::Mode::Arttir, parent);
+    case Azalt: return new TFrm_Stok_Fis(dm, TFrm_Stok_Fis::Mode::Azalt, parent);
+    case Aktarim:
+        return new TFrm_Stok_Aktar(dm, existing ? TFrm_Stok_Aktar::Mode::Duzenle : TFrm_Stok_Aktar::Mode::Yeni, parent);
+    default:
+        return new TFrm_Stok_Dolum(dm, existing ? TFrm_Stok_Dolum::Mode::Duzenle : TFrm_Stok_Dolum::Mode::Yeni, parent);
+    }
+}
+
+}  // namespace
+
 int Stok_Sayfasi::commandRow(const grid::DataGrid* grid) const
 {
     if (grid->visibleRowCount() == 0)
@@ -103,10 +120,8 @@ void Stok_Sayfasi::kayitEkle()
 void Stok_Sayfasi::duzenle()
 {
     const int row = commandRow(grdStok_);
-    if (row < 0) {
-        Messages::information(this, data::metin::KayitBulunamadi);
+    if (!Messages::rowChosen(this, row, data::metin::KayitBulunamadi))
         return;
-    }
     TFrm_Stok_Kart::editProduct(dm_, window(), dm_.Tbl_Stok_Liste->value(row, ID));
 }
 
@@ -125,10 +140,8 @@ void Stok_Sayfasi::kayitSil()
 {
     Dataset& products = *dm_.Tbl_Stok_Liste;
     const int row = commandRow(grdStok_);
-    if (row < 0) {
-        Messages::information(this, data::metin::KayitBulunamadi);
+    if (!Messages::rowChosen(this, row, data::metin::KayitBulunamadi))
         return;
-    }
     if (!Messages::confirm(this, QStringLiteral("Bu kaydı silmek istiyor musunuz ?")))
         return;
     Dataset& check = *dm_.Tbl_KayitAra;
@@ -212,14 +225,7 @@ void Stok_Sayfasi::startVoucher(int kind)
     const int direction = kind == Arttir ? Giris : Cikis;
     if (!Messages::attempt(this, [&] { StokFisi::begin(dm_, kind, direction); }))
         return;
-    runVoucher([&]() -> StokFisi* {
-        switch (kind) {
-        case Arttir: return new TFrm_Stok_Fis(dm_, TFrm_Stok_Fis::Mode::Arttir, window());
-        case Azalt: return new TFrm_Stok_Fis(dm_, TFrm_Stok_Fis::Mode::Azalt, window());
-        case Aktarim: return new TFrm_Stok_Aktar(dm_, TFrm_Stok_Aktar::Mode::Yeni, window());
-        default: return new TFrm_Stok_Dolum(dm_, TFrm_Stok_Dolum::Mode::Yeni, window());
-        }
-    });
+    runVoucher([&] { return voucherWindow(dm_, kind, false, window()); });
 }
 
 void Stok_Sayfasi::urunArttir() { startVoucher(Arttir); }
@@ -254,14 +260,7 @@ void Stok_Sayfasi::hareketDuzenle()
                               : id;
     if (!Messages::attempt(this, [&] { StokFisi::open(dm_, main); }))
         return;
-    runVoucher([&]() -> StokFisi* {
-        switch (kind) {
-        case Arttir: return new TFrm_Stok_Fis(dm_, TFrm_Stok_Fis::Mode::Arttir, window());
-        case Azalt: return new TFrm_Stok_Fis(dm_, TFrm_Stok_Fis::Mode::Azalt, window());
-        case Aktarim: return new TFrm_Stok_Aktar(dm_, TFrm_Stok_Aktar::Mode::Duzenle, window());
-        default: return new TFrm_Stok_Dolum(dm_, TFrm_Stok_Dolum::Mode::Duzenle, window());
-        }
-    });
+    runVoucher([&] { return voucherWindow(dm_, kind, true, window()); });
 }
 
 void Stok_Sayfasi::hareketSil()
@@ -270,10 +269,8 @@ void Stok_Sayfasi::hareketSil()
     if (!moves.isActive())
         return;
     const int row = commandRow(grdHareket_);
-    if (row < 0) {
-        Messages::information(this, data::metin::SilinecekKayitYok);
+    if (!Messages::rowChosen(this, row, data::metin::SilinecekKayitYok))
         return;
-    }
     const int kind = moves.value(row, QStringLiteral("ISLEM_YERI")).toInt();
     if (kind == Siparis) {
         Messages::information(this, QStringLiteral("Sipariş İşlemi Silme Yapılamaz !"));
