@@ -53,7 +53,7 @@ TFrm_Kasa_Emanet::TFrm_Kasa_Emanet(data::TFrm_DataModule& dm, const dataset::Dat
 {
     Tbl_KSorgu->setObjectName(QStringLiteral("Tbl_KSorgu"));
     Tbl_KSorgu->setUpdateTable(QStringLiteral("KASA"), QStringLiteral("ID"), QStringLiteral("GEN_KASA_ID"));
-    Tbl_KSorgu->setReadOnlyFields({QStringLiteral("GELIR"), QStringLiteral("GIDER")});
+    Tbl_KSorgu->setReadOnlyFields(KASA_TURETILEN);
     Tbl_KSorgu->setRefreshSql(QStringLiteral("select * from kasa where id = :KEY"));
     Tbl_KSorgu->setCachedUpdates(true);
     Tbl_KSorgu->setParam(QStringLiteral("ANA"), record()->key());

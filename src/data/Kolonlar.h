@@ -4,6 +4,7 @@
 // `using namespace data::kolon;`.
 
 #include <QString>
+#include <QStringList>
 
 namespace velora::data::kolon {
 
@@ -38,6 +39,16 @@ inline const QString ALINAN_BOS = QStringLiteral("ALINAN_BOS");
 
 // Orders.
 inline const QString TESLIM_EDILDI = QStringLiteral("TESLIM_EDILDI");
+
+// What the triggers derive from a row, read only to every writer: an order
+// line's amounts and its four in/out quantities, a cash row's income and
+// expense (the order's sums: data::siparisToplamAlanlari).
+inline const QStringList SIPARIS_STOK_TURETILEN {
+    QStringLiteral("TUTAR"),        QStringLiteral("KDV_ORANI"), QStringLiteral("KDV"),
+    QStringLiteral("SATIR_TUTAR"),  QStringLiteral("GIRIS_MIKTAR"), QStringLiteral("GIRIS_BOS"),
+    QStringLiteral("CIKIS_MIKTAR"), QStringLiteral("CIKIS_BOS"),
+};
+inline const QStringList KASA_TURETILEN {QStringLiteral("GELIR"), QStringLiteral("GIDER")};
 
 // The company list (FIRMA.FDB).
 inline const QString FIRMA_KODU = QStringLiteral("FIRMA_KODU");

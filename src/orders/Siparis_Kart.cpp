@@ -255,17 +255,14 @@ TFrm_Siparis_Kart::TFrm_Siparis_Kart(data::TFrm_DataModule& dm, QWidget* parent)
 
     Tbl_Siparis_Satir->setObjectName(QStringLiteral("Tbl_Siparis_Satir"));
     Tbl_Siparis_Satir->setUpdateTable(QStringLiteral("SIPARIS_STOK"), ID, QStringLiteral("GEN_SIPARIS_STOK_ID"));
-    Tbl_Siparis_Satir->setReadOnlyFields({QStringLiteral("TUTAR"), QStringLiteral("KDV_ORANI"), QStringLiteral("KDV"),
-                                          QStringLiteral("SATIR_TUTAR"), QStringLiteral("GIRIS_MIKTAR"),
-                                          QStringLiteral("GIRIS_BOS"), QStringLiteral("CIKIS_MIKTAR"),
-                                          QStringLiteral("CIKIS_BOS")});
+    Tbl_Siparis_Satir->setReadOnlyFields(SIPARIS_STOK_TURETILEN);
     Tbl_Siparis_Satir->setRefreshSql(lines({"select siparis_stok.*, stok.stok_adi, stok.birim", "from siparis_stok",
                                             "   left join stok on (siparis_stok.stok_id = stok.id)",
                                             "where siparis_stok.id = :KEY"}));
 
     Tbl_Siparis_Tahsilat->setObjectName(QStringLiteral("Tbl_Siparis_Tahsilat"));
     Tbl_Siparis_Tahsilat->setUpdateTable(QStringLiteral("KASA"), ID, QStringLiteral("GEN_KASA_ID"));
-    Tbl_Siparis_Tahsilat->setReadOnlyFields({QStringLiteral("GELIR"), QStringLiteral("GIDER")});
+    Tbl_Siparis_Tahsilat->setReadOnlyFields(KASA_TURETILEN);
     Tbl_Siparis_Tahsilat->setRefreshSql(QStringLiteral("select * from kasa where id = :KEY"));
 
     Tbl_Cari_Rapor->setObjectName(QStringLiteral("Tbl_Cari_Rapor"));

@@ -134,10 +134,7 @@ void StokFisi::savesPair(FillPartner fill)
                            this);
     partner_->setObjectName(QStringLiteral("Tbl_KSorgu"));
     partner_->setUpdateTable(QStringLiteral("SIPARIS_STOK"), ID, QStringLiteral("GEN_SIPARIS_STOK_ID"));
-    partner_->setReadOnlyFields({QStringLiteral("TUTAR"), QStringLiteral("KDV_ORANI"), QStringLiteral("KDV"),
-                                 QStringLiteral("SATIR_TUTAR"), QStringLiteral("GIRIS_MIKTAR"),
-                                 QStringLiteral("GIRIS_BOS"), QStringLiteral("CIKIS_MIKTAR"),
-                                 QStringLiteral("CIKIS_BOS")});
+    partner_->setReadOnlyFields(SIPARIS_STOK_TURETILEN);
     partner_->setCachedUpdates(true);
     saving().step([this, fill = std::move(fill)] {
         Dataset* fis = record();
