@@ -177,7 +177,7 @@ QWidget* TFrm_Ana_Form::buildCustomerPage()
     auto* box = new QVBoxLayout(page);
     box->setContentsMargins(0, 0, 0, 0);
     cariListe_ = new customers::Cari_Liste(dm(), page);
-    cariListe_->setImportCommand([this](QWidget* parent) { customers::TFrm_Cari_Excel::execute(dm(), parent); });
+    cariListe_->setImportCommand([this](QWidget* parent) { ui::execModal<customers::TFrm_Cari_Excel>(dm(), parent); });
     box->addWidget(cariListe_);
     return page;
 }

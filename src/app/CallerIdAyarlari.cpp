@@ -97,7 +97,7 @@ TFrm_CallerID_Ayarlari::TFrm_CallerID_Ayarlari(const QString& settingsDir, QWidg
     auto* bildirim = new QGroupBox(QStringLiteral("Test Bildirimi"), this);
     testNumara_ = new QLineEdit(bildirim);
     testNumara_->setObjectName(QStringLiteral("TEST_NUMARA"));
-    test_ = ui::commandButton(QStringLiteral("Test Bildirimi"), bildirim);
+    test_ = ui::commandButton(QStringLiteral("Test Bildirimi"), bildirim, [this] { testBildirimi(); });
     test_->setEnabled(false);
     test_->setToolTip(QStringLiteral("Gelen bir çağrı gibi bildirim gösterir; çağrı kaydına yazılmaz."));
     auto* bildirimNotu = new QLabel(QStringLiteral("Boş bırakılırsa bilinmeyen arayan bildirimi gösterilir. "
@@ -133,7 +133,7 @@ TFrm_CallerID_Ayarlari::TFrm_CallerID_Ayarlari(const QString& settingsDir, QWidg
     satirlar_->setLineWrapMode(QPlainTextEdit::NoWrap);
     satirlar_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     satirlar_->setMinimumWidth(420);
-    QPushButton* temizle = ui::commandButton(QStringLiteral("Temizle"), gelen);
+    QPushButton* temizle = ui::commandButton(QStringLiteral("Temizle"), gelen, [this] { this->temizle(); });
     auto* right = new QVBoxLayout(gelen);
     right->addWidget(kaynakDurumu_);
     right->addWidget(satirlar_, 1);
@@ -148,15 +148,10 @@ TFrm_CallerID_Ayarlari::TFrm_CallerID_Ayarlari(const QString& settingsDir, QWidg
 
     auto* box = new QVBoxLayout(this);
     box->addWidget(splitter, 1);
-    dene_ = ui::commandButton(QStringLiteral("Bağlantıyı Dene"), this);
-    QPushButton* kaydet = ui::commandButton(QStringLiteral("Kaydet"), this);
-    QPushButton* iptal = ui::commandButton(QStringLiteral("İptal"), this);
+    dene_ = ui::commandButton(QStringLiteral("Bağlantıyı Dene"), this, [this] { this->dene(); });
+    QPushButton* kaydet = ui::commandButton(QStringLiteral("Kaydet"), this, [this] { this->kaydet(); });
+    QPushButton* iptal = ui::commandButton(QStringLiteral("İptal"), this, [this] { reject(); });
     box->addLayout(ui::buttonRow({dene_}, {kaydet, iptal}));
-    connect(dene_, &QPushButton::clicked, this, &TFrm_CallerID_Ayarlari::dene);
-    connect(kaydet, &QPushButton::clicked, this, &TFrm_CallerID_Ayarlari::kaydet);
-    connect(iptal, &QPushButton::clicked, this, &QDialog::reject);
-    connect(test_, &QPushButton::clicked, this, &TFrm_CallerID_Ayarlari::testBildirimi);
-    connect(temizle, &QPushButton::clicked, this, &TFrm_CallerID_Ayarlari::temizle);
     connect(kaynak_, &QComboBox::currentIndexChanged, this, &TFrm_CallerID_Ayarlari::showKind);
     resize(960, 480);
     // Blocks the main window only: the call notices (its own test notice as

@@ -1,5 +1,6 @@
 #include "app/Firma.h"
 
+#include "data/Kolonlar.h"
 #include "data/Schema.h"
 
 #include "platform/grid/DataGrid.h"
@@ -15,6 +16,7 @@
 namespace velora::app {
 
 using ui::Messages;
+using namespace data::kolon;
 
 namespace {
 
@@ -32,9 +34,6 @@ constexpr Row kRows[] = {
     {"Banka Şube", "OZEL_ALAN_2"},    {"Şube Kodu", "OZEL_ALAN_3"},     {"Hesap No", "OZEL_ALAN_4"},
     {"Notlar", "NOTLAR"},             {"Veri Tabanı Adı", "DATA_YOL"},
 };
-
-const QString FIRMA_KODU = QStringLiteral("FIRMA_KODU");
-const QString DATA_YOL = QStringLiteral("DATA_YOL");
 
 }  // namespace
 
@@ -125,7 +124,7 @@ void TFrm_Firma_Tanimlari::createDatabase()
         // The server makes the file (its folder may not even be visible from
         // here) and refuses one that exists; the schema is the template's own.
         try {
-            data::createDatabaseFromScript({file, db_.user, db_.password}, QStringLiteral("data.sql"));
+            data::createCompanyDatabase({file, db_.user, db_.password});
         } catch (const fb::Error& e) {
             throw fb::Error(QStringLiteral("Şirket veritabanı sunucuda oluşturulamadı: %1\n%2").arg(file, e.message()),
                             e.gdsCode(), e.sqlCode());

@@ -1,6 +1,7 @@
 #include "app/Hakkinda.h"
 
 #include "app/AppInfo.h"
+#include "platform/ui/WindowParts.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -78,10 +79,7 @@ TFRMHAKKINDA::TFRMHAKKINDA(QWidget* parent)
     auto* kapat = new QPushButton(QStringLiteral("&Kapat"), this);
     kapat->setObjectName(QStringLiteral("Kapat"));
     connect(kapat, &QPushButton::clicked, this, &QDialog::accept);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(kapat);
-    box->addLayout(buttons);
+    box->addLayout(ui::buttonRow({}, {kapat}));
     box->setSizeConstraint(QLayout::SetFixedSize);
     kapat->setFocus();
     // Esc closes the window through QDialog's own handling.

@@ -67,13 +67,10 @@ TFrm_Istasyon_Ayarlari::TFrm_Istasyon_Ayarlari(const QString& settingsDir, QWidg
     box->addLayout(form);
     box->addWidget(canli_);
     box->addWidget(cagrilar_);
-    QPushButton* callerId = ui::commandButton(QStringLiteral("Caller ID Ayarları"), this);
-    QPushButton* kaydet = ui::commandButton(QStringLiteral("Kaydet"), this);
-    QPushButton* iptal = ui::commandButton(QStringLiteral("İptal"), this);
+    QPushButton* callerId = ui::commandButton(QStringLiteral("Caller ID Ayarları"), this, [this] { openCallerId(); });
+    QPushButton* kaydet = ui::commandButton(QStringLiteral("Kaydet"), this, [this] { this->kaydet(); });
+    QPushButton* iptal = ui::commandButton(QStringLiteral("İptal"), this, [this] { reject(); });
     box->addLayout(ui::buttonRow({callerId}, {kaydet, iptal}));
-    connect(callerId, &QPushButton::clicked, this, &TFrm_Istasyon_Ayarlari::openCallerId);
-    connect(kaydet, &QPushButton::clicked, this, &TFrm_Istasyon_Ayarlari::kaydet);
-    connect(iptal, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFrm_Istasyon_Ayarlari::openCallerId()

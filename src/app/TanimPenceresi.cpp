@@ -74,18 +74,15 @@ void TanimPenceresi::addEditorNote(const QString& text) { editorNotes_->addWidge
 void TanimPenceresi::finish(QSize size)
 {
     QWidget* listWidget = grid_->parentWidget();
-    btnKapat_ = ui::commandButton(QStringLiteral("Kapat"), listWidget);
-    connect(btnKapat_, &QPushButton::clicked, this, &TanimPenceresi::kapat);
+    btnKapat_ = ui::commandButton(QStringLiteral("Kapat"), listWidget, [this] { kapat(); });
     QHBoxLayout* listButtons = ui::buttonRow({}, {btnKapat_});
     listButtons->insertLayout(0, listCommands_);
     auto* listBox = new QVBoxLayout(listWidget);
     listBox->addWidget(grid_, 1);
     listBox->addLayout(listButtons);
 
-    auto* kaydet = ui::commandButton(QStringLiteral("Kaydet"), editorPage_);
-    auto* vazgec = ui::commandButton(QStringLiteral("Vazgeç"), editorPage_);
-    connect(kaydet, &QPushButton::clicked, this, &TanimPenceresi::kaydet);
-    connect(vazgec, &QPushButton::clicked, this, &TanimPenceresi::vazgec);
+    auto* kaydet = ui::commandButton(QStringLiteral("Kaydet"), editorPage_, [this] { this->kaydet(); });
+    auto* vazgec = ui::commandButton(QStringLiteral("Vazgeç"), editorPage_, [this] { this->vazgec(); });
     editing_ << kaydet << vazgec;
     QHBoxLayout* buttons = ui::buttonRow({}, {kaydet, vazgec});
     buttons->insertLayout(0, editorNotes_);

@@ -67,7 +67,8 @@ TFrm_Yedek::TFrm_Yedek(Session& session, QWidget* parent)
 
     auto* yedekle = ui::commandButton(QStringLiteral("&Yedekle"), this, QStringLiteral("Yedekle"));
     auto* geriYukle = ui::commandButton(QStringLiteral("&Geri Yükle"), this, QStringLiteral("Geri Yükle"));
-    auto* istatistik = ui::commandButton(QStringLiteral("İndeks İstatistiklerini Güncelle"), this);
+    auto* istatistik =
+        ui::commandButton(QStringLiteral("İndeks İstatistiklerini Güncelle"), this, [this] { refreshStatistics(); });
     auto* denetle = ui::commandButton(QStringLiteral("Veritabanını &Denetle"), this,
                                       QStringLiteral("Veritabanını Denetle"));
     auto* kapat = ui::commandButton(QStringLiteral("&Kapat"), this, QStringLiteral("Kapat"));
@@ -132,7 +133,6 @@ TFrm_Yedek::TFrm_Yedek(Session& session, QWidget* parent)
 
     connect(yedekle, &QPushButton::clicked, this, &TFrm_Yedek::backUp);
     connect(geriYukle, &QPushButton::clicked, this, &TFrm_Yedek::restore);
-    connect(istatistik, &QPushButton::clicked, this, &TFrm_Yedek::refreshStatistics);
     connect(denetle, &QPushButton::clicked, this, &TFrm_Yedek::validate);
     connect(kapat, &QPushButton::clicked, this, &QDialog::accept);
 }

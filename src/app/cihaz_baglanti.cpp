@@ -1,5 +1,7 @@
 #include "app/cihaz_baglanti.h"
 
+#include "platform/ui/WindowParts.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -169,10 +171,7 @@ TFrm_Cihaz_Baglanti::TFrm_Cihaz_Baglanti(QWidget* parent)
     auto* kapat = new QPushButton(QStringLiteral("Kapat"), this);
     kapat->setObjectName(QStringLiteral("Kapat"));
     connect(kapat, &QPushButton::clicked, this, &QDialog::accept);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(kapat);
-    box->addLayout(buttons);
+    box->addLayout(ui::buttonRow({}, {kapat}));
 }
 
 void TFrm_Cihaz_Baglanti::showEvent(QShowEvent* event)

@@ -59,12 +59,9 @@ TFrm_Cagri_Listesi::TFrm_Cagri_Listesi(data::TFrm_DataModule& dm, CagriKaydi& lo
     connect(list_, &dataset::Dataset::reset, this, &TFrm_Cagri_Listesi::countCalls);
     connect(grid_, &grid::DataGrid::openRow, this, [this] { geriAra(); });
 
-    auto* geri = ui::commandButton(QStringLiteral("Geri Ara"), this);
-    auto* yenile = ui::commandButton(QStringLiteral("Yenile"), this);
-    auto* kapat = ui::commandButton(QStringLiteral("Kapat"), this);
-    connect(geri, &QPushButton::clicked, this, &TFrm_Cagri_Listesi::geriAra);
-    connect(yenile, &QPushButton::clicked, this, &TFrm_Cagri_Listesi::yenile);
-    connect(kapat, &QPushButton::clicked, this, &QDialog::close);
+    auto* geri = ui::commandButton(QStringLiteral("Geri Ara"), this, [this] { geriAra(); });
+    auto* yenile = ui::commandButton(QStringLiteral("Yenile"), this, [this] { this->yenile(); });
+    auto* kapat = ui::commandButton(QStringLiteral("Kapat"), this, [this] { close(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(ui::buttonRow({geri, yenile}, {kapat}));

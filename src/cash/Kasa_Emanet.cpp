@@ -1,6 +1,7 @@
 #include "cash/Kasa_Emanet.h"
 
 #include "data/KasaKodlari.h"
+#include "data/Kolonlar.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/LookupCombo.h"
@@ -14,17 +15,7 @@ namespace velora::cash {
 using namespace data;
 
 using dataset::Dataset;
-
-namespace {
-
-const QString TESLIM_YERI = QStringLiteral("TESLIM_YERI");
-const QString KARSI_HESAP = QStringLiteral("KARSI_HESAP");
-const QString HAREKET_TIPI = QStringLiteral("HAREKET_TIPI");
-const QString GELIR_GIDER = QStringLiteral("GELIR_GIDER");
-const QString ISLEM_YERI = QStringLiteral("ISLEM_YERI");
-const QString ANA_HESAP_ID = QStringLiteral("ANA_HESAP_ID");
-
-}  // namespace
+using namespace data::kolon;
 
 bool yeniEmanet(data::TFrm_DataModule& dm, QWidget* parent, int tip, const dataset::DatasetList& lists)
 {
@@ -62,7 +53,7 @@ TFrm_Kasa_Emanet::TFrm_Kasa_Emanet(data::TFrm_DataModule& dm, const dataset::Dat
 {
     Tbl_KSorgu->setObjectName(QStringLiteral("Tbl_KSorgu"));
     Tbl_KSorgu->setUpdateTable(QStringLiteral("KASA"), QStringLiteral("ID"), QStringLiteral("GEN_KASA_ID"));
-    Tbl_KSorgu->setReadOnlyFields({QStringLiteral("GELIR"), QStringLiteral("GIDER")});
+    Tbl_KSorgu->setReadOnlyFields(KASA_TURETILEN);
     Tbl_KSorgu->setRefreshSql(QStringLiteral("select * from kasa where id = :KEY"));
     Tbl_KSorgu->setCachedUpdates(true);
     Tbl_KSorgu->setParam(QStringLiteral("ANA"), record()->key());

@@ -1,6 +1,7 @@
 #include "cash/Kasa_Fis.h"
 
 #include "data/KasaKodlari.h"
+#include "data/Kolonlar.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/LookupCombo.h"
@@ -14,11 +15,9 @@ namespace velora::cash {
 
 // The cash codes, shared with the customer accounts.
 using namespace data;
+using namespace data::kolon;
 
 namespace {
-
-const QString HAREKET_TIPI = QStringLiteral("HAREKET_TIPI");
-const QString ISLEM_YERI = QStringLiteral("ISLEM_YERI");
 
 dataset::DatasetList withCustomerLists(data::TFrm_DataModule& dm, dataset::DatasetList lists)
 {

@@ -5,6 +5,8 @@
 #include "cash/Kasa_Sorgu.h"
 #include "data/KasaKodlari.h"
 #include "data/KasaSatiri.h"
+#include "data/Kolonlar.h"
+#include "data/Metinler.h"
 #include "data/OpenWindows.h"
 #include "data/Sorgu_Kasa.h"
 #include "data/datamodul.h"
@@ -28,12 +30,10 @@ using namespace data;
 using dataset::Dataset;
 using grid::Block;
 using ui::Messages;
+using namespace data::kolon;
 
 namespace {
 
-const QString ID = QStringLiteral("ID");
-const QString ISLEM_YERI = QStringLiteral("ISLEM_YERI");
-const QString ANA_HESAP_ID = QStringLiteral("ANA_HESAP_ID");
 const QString FigurePattern = QStringLiteral(",0.00 ;-,0.00 ");
 
 Dataset* list(fb::Transaction& tr, const QString& sql, const char* name, QObject* parent)
@@ -315,15 +315,13 @@ void Kasa_Liste::kayitSil()
     if (!rows.isActive())
         return;
     const int row = rowOfCommand();
-    if (row < 0) {
-        Messages::information(this, QStringLiteral("Silinecek kayıt bulunumadı !"));
+    if (!Messages::rowChosen(this, row, data::metin::SilinecekKayitYok))
         return;
-    }
     if (rows.value(row, ISLEM_YERI).toInt() == SiparisTahsilat) {
         Messages::information(this, QStringLiteral("Sipariş İşlemi Silme Yapılamaz !"));
         return;
     }
-    if (!Messages::confirm(this, QStringLiteral("Seçili kaydı silmek istiyor musunuz ?")))
+    if (!Messages::confirm(this, data::metin::SilinsinMi))
         return;
     Messages::attempt(this, [&] {
         if (rows.value(row, ISLEM_YERI).toInt() == Emanet) {

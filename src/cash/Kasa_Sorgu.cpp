@@ -21,18 +21,9 @@ namespace velora::cash {
 
 // The cash codes and the cash-row writer, shared with the customer accounts.
 using namespace data;
+using namespace data::sorgu;
 
 namespace {
-
-const QString EVRAK_NO = QStringLiteral("evrak_no");
-const QString FTARIH = QStringLiteral("ftarih");
-const QString ETARIH = QStringLiteral("etarih");
-const QString CARI = QStringLiteral("cari");
-const QString GIRIS_CIKIS = QStringLiteral("giris_cikis");
-const QString ACIKLAMA = QStringLiteral("aciklama");
-const QString PERSONEL = QStringLiteral("personel");
-const QString ISLEM_YERI = QStringLiteral("islem_yeri");
-const QString ODEME_TIPI = QStringLiteral("odeme_tipi");
 
 bool isSet(const QVariant& v) { return v.isValid() && !v.isNull(); }
 
@@ -300,50 +291,22 @@ KasaSorgu::KasaSorgu(data::Sorgu_Kasa& record, dataset::Dataset* yerler, dataset
     rows()->addWidget(sorgula, 3, 3, Qt::AlignRight);
     rows()->setColumnMinimumWidth(5, 180);
 
-    connect(evrakNo, &QLineEdit::textEdited, this, [this](const QString& t) { store(EVRAK_NO, t); });
-    connect(islemYeri, &ui::LookupCombo::chosen, this, [this](const QVariant& k) { store(ISLEM_YERI, k); });
+    bind(EVRAK_NO, evrakNo);
+    bind(ISLEM_YERI, islemYeri);
     connect(girisCikis, &QComboBox::activated, this, [this](int i) {
         store(GIRIS_CIKIS, i < 0 ? QVariant() : girisCikis->itemData(i));
     });
-    connect(ftarih, &ui::DateEdit::valueEdited, this, [this] { store(FTARIH, ftarih->date()); });
-    connect(etarih, &ui::DateEdit::valueEdited, this, [this] { store(ETARIH, etarih->date()); });
-    connect(personel, &ui::LookupCombo::chosen, this, [this](const QVariant& k) { store(PERSONEL, k); });
-    connect(cari, &QLineEdit::textEdited, this, [this](const QString& t) { store(CARI, t); });
-    connect(aciklama, &QLineEdit::textEdited, this, [this](const QString& t) { store(ACIKLAMA, t); });
-    connect(odemeTipi, &ui::LookupCombo::chosen, this, [this](const QVariant& k) { store(ODEME_TIPI, k); });
-    connect(tipler, &TipListesi::closed, this, &KasaSorgu::tiplerClosed);
-    // Look-up rows read later show the record's choice again.
-    connect(islemYeri, &ui::LookupCombo::rebuilt, this, [this] { showField(ISLEM_YERI); });
-    connect(personel, &ui::LookupCombo::rebuilt, this, [this] { showField(PERSONEL); });
-    connect(odemeTipi, &ui::LookupCombo::rebuilt, this, [this] { showField(ODEME_TIPI); });
-    follow(record_, {EVRAK_NO, ISLEM_YERI, GIRIS_CIKIS, FTARIH, ETARIH, PERSONEL, CARI, ACIKLAMA, ODEME_TIPI});
-}
-
-void KasaSorgu::showField(const QString& field)
-{
-    const QVariant v = record_.value(field);
-    auto showText = [&](QLineEdit* edit) {
-        if (edit->text() != v.toString())
-            edit->setText(v.toString());
-    };
-    if (field == EVRAK_NO)
-        showText(evrakNo);
-    else if (field == CARI)
-        showText(cari);
-    else if (field == ACIKLAMA)
-        showText(aciklama);
-    else if (field == FTARIH)
-        ftarih->setDate(v.toDate());
-    else if (field == ETARIH)
-        etarih->setDate(v.toDate());
-    else if (field == ISLEM_YERI)
-        islemYeri->showKey(v);
-    else if (field == PERSONEL)
-        personel->showKey(v);
-    else if (field == ODEME_TIPI)
-        odemeTipi->showKey(v);
-    else if (field == GIRIS_CIKIS)
+    bind(GIRIS_CIKIS, [this](const QVariant& v) {
         girisCikis->setCurrentIndex(isSet(v) ? girisCikis->findData(v.toInt()) : -1);
+    });
+    bind(FTARIH, ftarih);
+    bind(ETARIH, etarih);
+    bind(PERSONEL, personel);
+    bind(CARI, cari);
+    bind(ACIKLAMA, aciklama);
+    bind(ODEME_TIPI, odemeTipi);
+    connect(tipler, &TipListesi::closed, this, &KasaSorgu::tiplerClosed);
+    follow(record_);
 }
 
 }  // namespace velora::cash

@@ -103,8 +103,6 @@ signals:
     void tiplerClosed();
 
 private:
-    void showField(const QString& field) override;
-
     data::Sorgu_Kasa& record_;
 };
 

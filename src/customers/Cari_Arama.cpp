@@ -1,6 +1,8 @@
 #include "customers/Cari_Arama.h"
 
 #include "customers/cari_kart.h"
+#include "data/Kolonlar.h"
+#include "data/Metinler.h"
 #include "data/OpenWindows.h"
 #include "data/datamodul.h"
 #include "platform/dataset/DatasetModel.h"
@@ -18,11 +20,9 @@
 namespace velora::customers {
 
 using ui::Messages;
+using namespace data::kolon;
 
 namespace {
-
-const QString ID = QStringLiteral("ID");
-const QString CARI_KODU = QStringLiteral("CARI_KODU");
 
 QPointer<TFrm_Cari_Arama> openSearch;
 
@@ -170,7 +170,7 @@ void TFrm_Cari_Arama::hesapBilgisi()
 {
     const int row = currentRow();
     if (row < 0) {
-        Messages::information(this, QStringLiteral("Kayıt Bulunumadı !"));
+        Messages::information(this, data::metin::KayitBulunamadi);
         return;
     }
     TFrm_Cari_Kart::editFromSearch(dm_, this, dm_.Tbl_Cari_Arama->value(row, ID));

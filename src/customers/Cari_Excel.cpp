@@ -1,18 +1,18 @@
 #include "customers/Cari_Excel.h"
 
+#include "data/Kolonlar.h"
 #include "data/OpenWindows.h"
 #include "data/datamodul.h"
 #include "platform/dataset/Saving.h"
-#include "platform/ui/WindowParts.h"
 
 #include <optional>
 
 namespace velora::customers {
 
+using namespace data::kolon;
+
 namespace {
 
-const QString CARI_KODU = QStringLiteral("CARI_KODU");
-const QString CARI_ADI = QStringLiteral("CARI_ADI");
 // The first name and the surname are no columns of their own: they join
 // the name.
 const QString ADI = QStringLiteral("ADI");
@@ -101,7 +101,5 @@ TFrm_Cari_Excel::TFrm_Cari_Excel(data::TFrm_DataModule& dm, QWidget* parent)
                         parent)
 {
 }
-
-void TFrm_Cari_Excel::execute(data::TFrm_DataModule& dm, QWidget* parent) { ui::execModal<TFrm_Cari_Excel>(dm, parent); }
 
 }  // namespace velora::customers

@@ -11,19 +11,12 @@
 
 #include "data/SheetImport.h"
 
-namespace velora::data {
-class TFrm_DataModule;
-}
-
 namespace velora::customers {
 
 class TFrm_Cari_Excel : public data::SheetImportWindow {
     Q_OBJECT
 public:
     explicit TFrm_Cari_Excel(data::TFrm_DataModule& dm, QWidget* parent = nullptr);
-
-    // Opens the window modally over the parent.
-    static void execute(data::TFrm_DataModule& dm, QWidget* parent);
 };
 
 }  // namespace velora::customers

@@ -5,6 +5,8 @@
 #include "data/KapDurumu.h"
 #include "data/KasaKodlari.h"
 #include "data/KasaSatiri.h"
+#include "data/Kolonlar.h"
+#include "data/Metinler.h"
 #include "data/OpenWindows.h"
 #include "data/SiparisDurumu.h"
 #include "data/datamodul.h"
@@ -25,13 +27,9 @@ using dataset::Dataset;
 using grid::GridColumn;
 using grid::makeColumn;
 using ui::Messages;
+using namespace data::kolon;
 
 namespace {
-
-const QString ISLEM_YERI = QStringLiteral("ISLEM_YERI");
-const QString BulunamadiText = QStringLiteral("Kayıt Bulunumadı !");
-const QString SilinecekYokText = QStringLiteral("Silinecek kayıt bulunumadı !");
-const QString SilSoru = QStringLiteral("Seçili kaydı silmek istiyor musunuz ?");
 
 // Where an account movement comes from (its ISLEM_YERI).
 enum { SiparisSatiri = 0 };
@@ -260,8 +258,7 @@ QWidget* Cari_Hesaplar::page(Sekme sekme, const QString& caption,
         bar->addWidget(b);
     }
     bar->addStretch(1);
-    auto* aktar = ui::commandButton(QStringLiteral("Excel'e Aktar"), w);
-    connect(aktar, &QPushButton::clicked, this, &Cari_Hesaplar::excelAktar);
+    auto* aktar = ui::commandButton(QStringLiteral("Excel'e Aktar"), w, [this] { excelAktar(); });
     bar->addWidget(aktar);
     auto* layout = new QVBoxLayout(w);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -396,15 +393,13 @@ void Cari_Hesaplar::hareketSil()
 {
     if (!dm_.Tbl_Cari_Hareket->isActive())
         return;
-    if (grids_[Hareketler]->currentSourceRow() < 0) {
-        Messages::information(this, SilinecekYokText);
+    if (!Messages::rowChosen(this, grids_[Hareketler]->currentSourceRow(), data::metin::SilinecekKayitYok))
         return;
-    }
     if (currentValue(Hareketler, ISLEM_YERI).toInt() == SiparisSatiri) {
         Messages::information(this, QStringLiteral("Sipariş İşlemi Silme Yapılamaz !"));
         return;
     }
-    if (!Messages::confirm(this, SilSoru))
+    if (!Messages::confirm(this, data::metin::SilinsinMi))
         return;
     const QVariant id = currentValue(Hareketler, QStringLiteral("KASA_ID"));
     Dataset& fis = *dm_.Tbl_Kasa_Fis;
@@ -427,10 +422,8 @@ void Cari_Hesaplar::siparisEkle()
 void Cari_Hesaplar::siparisDuzenle()
 {
     const Sekme sekme = currentIndex() == Siparisler ? Siparisler : SiparisHareketleri;
-    if (grids_[sekme]->currentSourceRow() < 0) {
-        Messages::information(this, BulunamadiText);
+    if (!Messages::rowChosen(this, grids_[sekme]->currentSourceRow(), data::metin::KayitBulunamadi))
         return;
-    }
     const QString field = sekme == Siparisler ? QStringLiteral("ID") : QStringLiteral("SIPARIS_ID");
     data::OpenWindows::openers().editOrder(dm_, window(), currentValue(sekme, field));
 }
@@ -445,10 +438,8 @@ void Cari_Hesaplar::zimmetEkle()
 
 void Cari_Hesaplar::zimmetDuzenle()
 {
-    if (grids_[Zimmet]->currentSourceRow() < 0) {
-        Messages::information(this, BulunamadiText);
+    if (!Messages::rowChosen(this, grids_[Zimmet]->currentSourceRow(), data::metin::KayitBulunamadi))
         return;
-    }
     // Rows of other kinds are opened where they were recorded.
     if (currentValue(Zimmet, ISLEM_YERI).toInt() != ZimmetIslemi)
         return;
@@ -459,13 +450,11 @@ void Cari_Hesaplar::zimmetSil()
 {
     if (!dm_.Tbl_Siparisler->isActive())
         return;
-    if (grids_[Zimmet]->currentSourceRow() < 0) {
-        Messages::information(this, SilinecekYokText);
+    if (!Messages::rowChosen(this, grids_[Zimmet]->currentSourceRow(), data::metin::SilinecekKayitYok))
         return;
-    }
     if (currentValue(Zimmet, ISLEM_YERI).toInt() != ZimmetIslemi)
         return;
-    if (!Messages::confirm(this, SilSoru))
+    if (!Messages::confirm(this, data::metin::SilinsinMi))
         return;
     const QVariant id = currentValue(Zimmet, QStringLiteral("ID"));
     Dataset& fis = *dm_.Tbl_Stok_Fis;

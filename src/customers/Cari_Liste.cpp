@@ -4,6 +4,8 @@
 #include "customers/Notlar.h"
 #include "customers/cari_kart.h"
 #include "data/GroupTree.h"
+#include "data/Kolonlar.h"
+#include "data/Metinler.h"
 #include "data/datamodul.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/desktop/Desktop.h"
@@ -28,16 +30,10 @@
 namespace velora::customers {
 
 using ui::Messages;
+using namespace data::kolon;
 
 namespace {
 
-const QString ID = QStringLiteral("ID");
-const QString PR_ID = QStringLiteral("PR_ID");
-const QString NOTLAR = QStringLiteral("NOTLAR");
-const QString CARI_ADI = QStringLiteral("CARI_ADI");
-const QString TUMUNU_GOSTER = QStringLiteral("Tümünü Göster");
-const QString GRUPLANDIR = QStringLiteral("Gruplandır");
-const QString NOT_FOUND = QStringLiteral("Kayıt Bulunumadı !");
 // The condition of an order `s` that holds a line or a payment.
 const char* const ORDER_IN_USE = "exists (select 1 from siparis_stok l where l.siparis_id = s.id)"
                                  " or exists (select 1 from kasa k where k.siparis_id = s.id)";
@@ -112,7 +108,7 @@ void Cari_Liste::buildBar()
     excelDenAktar_ = fill.item(islemler_, QStringLiteral("Excel'den Aktar"), [this] { excelDenAktar(); });
     excelDenAktar_->setEnabled(false);
     islemler_->addSeparator();
-    tumunuGoster_ = fill.item(islemler_, TUMUNU_GOSTER, [this] { tumunuGoster(); });
+    tumunuGoster_ = fill.item(islemler_, data::metin::TumunuGoster, [this] { tumunuGoster(); });
     tumunuGoster_->setObjectName(QStringLiteral("TumunuGoster"));  // the caption changes
 
     siparissiz_ = fill.dropDown(QStringLiteral("Sipariş Vermeyenler"), ui::themePicture("view-calendar"));
@@ -273,7 +269,7 @@ void Cari_Liste::tumunuGoster()
     view_.kind = Siparissiz::Tumu;  // a day filter in force is dropped
     view_.grouped = !view_.grouped;
     tree_->setVisible(view_.grouped);
-    tumunuGoster_->setText(view_.grouped ? TUMUNU_GOSTER : GRUPLANDIR);
+    tumunuGoster_->setText(view_.grouped ? data::metin::TumunuGoster : data::metin::Gruplandir);
     Messages::attempt(this, [this] {
         dm_.Tbl_Cari_Liste->close();
         if (!view_.grouped)
@@ -310,10 +306,8 @@ void Cari_Liste::kayitEkle()
 void Cari_Liste::duzenle()
 {
     const int row = commandRow();
-    if (row < 0) {
-        Messages::information(this, NOT_FOUND);
+    if (!Messages::rowChosen(this, row, data::metin::KayitBulunamadi))
         return;
-    }
     const QVariant id = dm_.Tbl_Cari_Liste->value(row, ID);
     Messages::attempt(this, [&] { TFrm_Cari_Kart::editFromList(dm_, window(), id); });
 }
@@ -321,10 +315,8 @@ void Cari_Liste::duzenle()
 void Cari_Liste::kayitSil()
 {
     const int row = commandRow();
-    if (row < 0) {
-        Messages::information(this, NOT_FOUND);
+    if (!Messages::rowChosen(this, row, data::metin::KayitBulunamadi))
         return;
-    }
     dataset::Dataset* list = dm_.Tbl_Cari_Liste;
     fb::Transaction& tr = dm_.IBTransaction;
     const QVariantMap customer {{QStringLiteral("p1"), list->value(row, ID)}};

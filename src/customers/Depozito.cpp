@@ -1,5 +1,6 @@
 #include "customers/Depozito.h"
 
+#include "data/Kolonlar.h"
 #include "data/datamodul.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/fb/Fb.h"
@@ -16,13 +17,7 @@ namespace velora::customers {
 
 using dataset::Dataset;
 using ui::Messages;
-
-namespace {
-
-const QString GIRIS_CIKIS = QStringLiteral("GIRIS_CIKIS");
-const QString ALINAN_BOS = QStringLiteral("ALINAN_BOS");
-
-}  // namespace
+using namespace data::kolon;
 
 bool yeniDepozito(data::TFrm_DataModule& dm, QWidget* parent, const QVariant& cariId)
 {

@@ -1,5 +1,6 @@
 #include "customers/Notlar.h"
 
+#include "data/Kolonlar.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/TextEdit.h"
@@ -16,10 +17,9 @@
 namespace velora::customers {
 
 using ui::Messages;
+using namespace data::kolon;
 
 namespace {
-
-const QString NOTLAR = QStringLiteral("NOTLAR");
 
 QWidget* sidePanel(QWidget* parent)
 {
@@ -68,12 +68,9 @@ TFrm_Notlar::TFrm_Notlar(data::TFrm_DataModule& dm, Mode mode, QWidget* parent)
     memo_->setReadOnly(true);
     link_->bind(memo_, NOTLAR);
 
-    auto* degistir = ui::commandButton(QStringLiteral("&Değiştir"), this);
-    auto* tamam = ui::commandButton(QStringLiteral("&Tamam"), this);
-    iptal_ = ui::commandButton(QStringLiteral("&İptal"), this);
-    connect(degistir, &QPushButton::clicked, this, &TFrm_Notlar::degistir);
-    connect(tamam, &QPushButton::clicked, this, &TFrm_Notlar::tamam);
-    connect(iptal_, &QPushButton::clicked, this, &TFrm_Notlar::iptal);
+    auto* degistir = ui::commandButton(QStringLiteral("&Değiştir"), this, [this] { this->degistir(); });
+    auto* tamam = ui::commandButton(QStringLiteral("&Tamam"), this, [this] { this->tamam(); });
+    iptal_ = ui::commandButton(QStringLiteral("&İptal"), this, [this] { this->iptal(); });
 
     auto* right = new QVBoxLayout;
     right->addWidget(memo_, 1);

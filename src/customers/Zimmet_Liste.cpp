@@ -92,12 +92,9 @@ Zimmet_Liste::Zimmet_Liste(data::TFrm_DataModule& dm, QWidget* parent)
     views_->addTab(grid_, QStringLiteral("Zimmetler"));
     views_->addTab(depozitosuzGrid_, QStringLiteral("Depozitosuz Kaplar"));
 
-    auto* listele = ui::commandButton(QStringLiteral("Zimmetleri Listele"), this);
-    auto* depozitosuz = ui::commandButton(QStringLiteral("Depozitosuz Kaplar"), this);
-    auto* aktar = ui::commandButton(QStringLiteral("Excel'e Aktar"), this);
-    connect(listele, &QPushButton::clicked, this, &Zimmet_Liste::zimmetleriListele);
-    connect(depozitosuz, &QPushButton::clicked, this, &Zimmet_Liste::depozitosuzKaplar);
-    connect(aktar, &QPushButton::clicked, this, &Zimmet_Liste::excelAktar);
+    auto* listele = ui::commandButton(QStringLiteral("Zimmetleri Listele"), this, [this] { zimmetleriListele(); });
+    auto* depozitosuz = ui::commandButton(QStringLiteral("Depozitosuz Kaplar"), this, [this] { depozitosuzKaplar(); });
+    auto* aktar = ui::commandButton(QStringLiteral("Excel'e Aktar"), this, [this] { excelAktar(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

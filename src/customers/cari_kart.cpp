@@ -2,6 +2,7 @@
 
 #include "data/GroupTree.h"
 #include "data/KapDurumu.h"
+#include "data/Kolonlar.h"
 #include "data/ReferenceList.h"
 #include "data/Telefon.h"
 #include "platform/dataset/Saving.h"
@@ -21,12 +22,9 @@ namespace velora::customers {
 
 using dataset::Dataset;
 using ui::Messages;
+using namespace data::kolon;
 
 namespace {
-
-const QString ID = QStringLiteral("ID");
-const QString CARI_GRUP_ID = QStringLiteral("CARI_GRUP_ID");
-const QString CARI_KODU = QStringLiteral("CARI_KODU");
 
 bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 

@@ -1,5 +1,6 @@
 #include "data/GroupTree.h"
 
+#include "data/Kolonlar.h"
 #include "platform/ui/DatasetTree.h"
 #include "platform/ui/Messages.h"
 
@@ -12,12 +13,10 @@
 namespace velora::data {
 
 using ui::Messages;
+using namespace kolon;
 
 namespace {
 
-const QString PR_ID = QStringLiteral("PR_ID");
-const QString PR_PARENT = QStringLiteral("PR_PARENT");
-const QString PR_NAME = QStringLiteral("PR_NAME");
 constexpr int TopLevel = -1;
 
 struct Setup {

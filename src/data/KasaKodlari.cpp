@@ -1,7 +1,8 @@
 #include "data/KasaKodlari.h"
 
+#include "platform/ui/WindowParts.h"
+
 #include <QPainter>
-#include <QPixmap>
 
 namespace velora::data {
 
@@ -11,20 +12,15 @@ namespace {
 // (voucher, order, escrow).
 QIcon originPicture(const QColor& color, QChar letter)
 {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(color.darker(150));
-    p.setBrush(color);
-    p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3, 3);
-    QFont f = p.font();
-    f.setPixelSize(10);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString(letter));
-    return QIcon(pm);
+    return ui::paintedPicture(16, color, 150, [letter](QPainter& p) {
+        p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3, 3);
+        QFont f = p.font();
+        f.setPixelSize(10);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString(letter));
+    });
 }
 
 }  // namespace

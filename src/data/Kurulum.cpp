@@ -62,7 +62,7 @@ void buildFirma(const QString& dir, const DbSettings& db)
 {
     const QString file = firmaDatabaseFile(dir);
     dbStep(QStringLiteral("Şirket listesi oluşturulamadı: %1").arg(file),
-           [&] { createDatabaseFromScript(params(file, db), QStringLiteral("firma.sql")); });
+           [&] { createFirmaDatabase(params(file, db)); });
 }
 
 void buildTemplate(const QString& dir, const DbSettings& db)
@@ -70,7 +70,7 @@ void buildTemplate(const QString& dir, const DbSettings& db)
     const QString file = templateDatabaseFile(dir);
     makeFolder(QFileInfo(file).absolutePath());
     dbStep(QStringLiteral("Boş şirket şablonu oluşturulamadı: %1").arg(file),
-           [&] { createDatabaseFromScript(params(file, db), QStringLiteral("data.sql")); });
+           [&] { createCompanyDatabase(params(file, db)); });
 }
 
 // Files made by this run, removed again unless the run completes, so a
@@ -209,23 +209,23 @@ YeniVeri createServerFolder(const DbSettings& db, const QString& password, const
     MadeDatabases made {db, {}};
     const struct {
         QString file;
-        const char* script;
+        void (*create)(const fb::ConnectParams&);
         QString what;
         QString doing;
     } steps[] = {
-        {firma, "firma.sql", QStringLiteral("Şirket listesi oluşturulamadı: %1"),
+        {firma, createFirmaDatabase, QStringLiteral("Şirket listesi oluşturulamadı: %1"),
          QStringLiteral("Şirket listesi oluşturuluyor...")},
-        {templateDatabaseFile(folder), "data.sql", QStringLiteral("Boş şirket şablonu oluşturulamadı: %1"),
+        {templateDatabaseFile(folder), createCompanyDatabase, QStringLiteral("Boş şirket şablonu oluşturulamadı: %1"),
          QStringLiteral("Boş şirket şablonu oluşturuluyor...")},
-        {companyDatabaseFile(folder, dataYol), "data.sql", QStringLiteral("Şirket veritabanı oluşturulamadı: %1"),
+        {companyDatabaseFile(folder, dataYol), createCompanyDatabase,
+         QStringLiteral("Şirket veritabanı oluşturulamadı: %1"),
          QStringLiteral("İlk şirketin veritabanı oluşturuluyor...")},
     };
     int n = 0;
     for (const auto& s : steps) {
         if (step)
             step(s.doing, n++, 4);
-        dbStep(s.what.arg(s.file) + hint,
-               [&] { createDatabaseFromScript(params(s.file, db), QString::fromLatin1(s.script)); });
+        dbStep(s.what.arg(s.file) + hint, [&] { s.create(params(s.file, db)); });
         made.files << s.file;
     }
     if (step)

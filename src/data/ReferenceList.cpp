@@ -70,14 +70,10 @@ ReferenceListWindow::ReferenceListWindow(TFrm_DataModule& dm, List which, QWidge
     grid_->setFilterRowVisible(false);
     ui::linkCurrentRow(grid_, list_);
 
-    auto* ekle = ui::commandButton(QStringLiteral("Kayıt Ekle"), this);
-    auto* duzenle = ui::commandButton(QStringLiteral("Düzenle"), this);
-    auto* sil = ui::commandButton(QStringLiteral("Kayıt Sil"), this);
-    auto* kapat = ui::commandButton(QStringLiteral("Kapat"), this);
-    connect(ekle, &QPushButton::clicked, this, &ReferenceListWindow::kayitEkle);
-    connect(duzenle, &QPushButton::clicked, this, &ReferenceListWindow::duzenle);
-    connect(sil, &QPushButton::clicked, this, &ReferenceListWindow::kayitSil);
-    connect(kapat, &QPushButton::clicked, this, &QDialog::accept);
+    auto* ekle = ui::commandButton(QStringLiteral("Kayıt Ekle"), this, [this] { kayitEkle(); });
+    auto* duzenle = ui::commandButton(QStringLiteral("Düzenle"), this, [this] { this->duzenle(); });
+    auto* sil = ui::commandButton(QStringLiteral("Kayıt Sil"), this, [this] { kayitSil(); });
+    auto* kapat = ui::commandButton(QStringLiteral("Kapat"), this, [this] { accept(); });
     auto* box = new QVBoxLayout(this);
     box->addWidget(grid_);
     box->addLayout(ui::buttonRow({ekle, duzenle, sil}, {kapat}));

@@ -1,10 +1,36 @@
 #include "data/Schema.h"
 
+#include "data/Upgrade.h"
+
 #include <QFile>
 
 static void initSchemaResource() { Q_INIT_RESOURCE(schema); }
 
 namespace velora::data {
+
+namespace {
+
+void createDatabase(const fb::ConnectParams& params, const QString& firstScript, const QList<UpgradeStep>& steps)
+{
+    const QString script = schemaScript(firstScript);
+    if (QFile::exists(params.database))
+        throw fb::Error(QStringLiteral("Dosya zaten var: %1").arg(params.database));
+    fb::Attachment att;
+    att.create(params);
+    try {
+        att.executeScript(script);
+        applyUpgradeSteps(att, steps);
+        att.detach();
+    } catch (...) {
+        try {
+            att.dropDatabase();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+}  // namespace
 
 QString schemaScript(const QString& name)
 {
@@ -15,23 +41,14 @@ QString schemaScript(const QString& name)
     return QString::fromUtf8(f.readAll());
 }
 
-void createDatabaseFromScript(const fb::ConnectParams& params, const QString& scriptName)
+void createCompanyDatabase(const fb::ConnectParams& params)
 {
-    const QString script = schemaScript(scriptName);
-    if (QFile::exists(params.database))
-        throw fb::Error(QStringLiteral("Dosya zaten var: %1").arg(params.database));
-    fb::Attachment att;
-    att.create(params);
-    try {
-        att.executeScript(script);
-        att.detach();
-    } catch (...) {
-        try {
-            att.dropDatabase();
-        } catch (...) {
-        }
-        throw;
-    }
+    createDatabase(params, QStringLiteral("data.sql"), companyUpgradeSteps());
+}
+
+void createFirmaDatabase(const fb::ConnectParams& params)
+{
+    createDatabase(params, QStringLiteral("firma.sql"), firmaUpgradeSteps());
 }
 
 }  // namespace velora::data

@@ -1,5 +1,6 @@
 #include "data/SheetImport.h"
 
+#include "data/Kolonlar.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/DatasetTree.h"
@@ -30,10 +31,10 @@
 namespace velora::data {
 
 using ui::Messages;
+using namespace kolon;
 
 namespace {
 
-const QString PR_ID = QStringLiteral("PR_ID");
 constexpr int LastColumn = 16384;    // XFD
 constexpr int LastRow = 1048576;
 // From this many rows on the import shows its progress.
@@ -203,10 +204,8 @@ SheetImportWindow::SheetImportWindow(const SheetImportSetup& setup, QWidget* par
     lastRow_ = rowEdit(QStringLiteral("BitisSatir"), QStringLiteral("Bitiş Satır No :"));
 
     auto* note = new QLabel(QStringLiteral("Not : Aktarım yapılmayacak kolonları -1 olarak değiştiriniz."), this);
-    import_ = ui::commandButton(QStringLiteral("Excel'den Aktar"), this);
-    close_ = ui::commandButton(QStringLiteral("Kapat"), this);
-    connect(import_, &QPushButton::clicked, this, &SheetImportWindow::excelDenAktar);
-    connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+    import_ = ui::commandButton(QStringLiteral("Excel'den Aktar"), this, [this] { excelDenAktar(); });
+    close_ = ui::commandButton(QStringLiteral("Kapat"), this, [this] { reject(); });
 
     auto* left = new QVBoxLayout;
     left->addWidget(treeHead);

@@ -42,6 +42,8 @@ class DatasetTreeModel;
 
 namespace velora::data {
 
+class TFrm_DataModule;
+
 // One field an import may fill.
 struct ImportField {
     QString label;      // the setting's label, "Ürün Adı Kolon No :"

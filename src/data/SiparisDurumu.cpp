@@ -1,8 +1,9 @@
 #include "data/SiparisDurumu.h"
 
+#include "platform/ui/WindowParts.h"
+
 #include <QColor>
 #include <QPainter>
-#include <QPixmap>
 
 namespace velora::data {
 
@@ -11,14 +12,7 @@ namespace {
 // A round mark in the status's colour.
 QIcon picture(const QColor& colour)
 {
-    QPixmap pm(14, 14);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(colour.darker(140));
-    p.setBrush(colour);
-    p.drawEllipse(QRectF(1.5, 1.5, 11, 11));
-    return QIcon(pm);
+    return ui::paintedPicture(14, colour, 140, [](QPainter& p) { p.drawEllipse(QRectF(1.5, 1.5, 11, 11)); });
 }
 
 }  // namespace

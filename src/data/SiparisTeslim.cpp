@@ -1,5 +1,6 @@
 #include "data/SiparisTeslim.h"
 
+#include "data/Kolonlar.h"
 #include "data/datamodul.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/Saving.h"
@@ -8,11 +9,7 @@
 
 namespace velora::data {
 
-namespace {
-
-const QString TESLIM_EDILDI = QStringLiteral("TESLIM_EDILDI");
-
-}  // namespace
+using namespace kolon;
 
 const QStringList& siparisToplamAlanlari()
 {

@@ -110,8 +110,8 @@ void Sorgu_Kasa::clear()
 void Sorgu_Kasa::setToday()
 {
     const QDate today = QDate::currentDate();
-    setValue(QStringLiteral("ftarih"), today);
-    setValue(QStringLiteral("etarih"), today);
+    setValue(sorgu::FTARIH, today);
+    setValue(sorgu::ETARIH, today);
 }
 
 }  // namespace velora::data

@@ -5,11 +5,30 @@
 // values converted to the field's type; an empty value is null.
 
 #include <QObject>
+#include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 
 namespace velora::data {
+
+// The names of the record's fields.
+namespace sorgu {
+inline const QString EVRAK_NO = QStringLiteral("evrak_no");
+inline const QString FTARIH = QStringLiteral("ftarih");  // first date
+inline const QString ETARIH = QStringLiteral("etarih");  // last date
+inline const QString CARI = QStringLiteral("cari");
+inline const QString GIRIS_CIKIS = QStringLiteral("giris_cikis");
+inline const QString ACIKLAMA = QStringLiteral("aciklama");
+inline const QString HAREKET_TIPI = QStringLiteral("hareket_tipi");
+inline const QString PERSONEL = QStringLiteral("personel");
+inline const QString ISLEM_YERI = QStringLiteral("islem_yeri");
+inline const QString FSAAT = QStringLiteral("fsaat");  // first time of day
+inline const QString ESAAT = QStringLiteral("esaat");  // last time of day
+inline const QString DURUM = QStringLiteral("durum");
+inline const QString KAYNAK = QStringLiteral("kaynak");
+inline const QString ODEME_TIPI = QStringLiteral("odeme_tipi");
+}  // namespace sorgu
 
 class Sorgu_Kasa : public QObject {
     Q_OBJECT

@@ -9,7 +9,7 @@ namespace velora::data {
 
 namespace {
 
-// As data.sql and firma.sql make it.
+// As firma.sql makes it; a company database gets it with its first step.
 const char* const kVersionTable =
     "CREATE TABLE SURUM (ID INTEGER NOT NULL, SURUM INTEGER NOT NULL, CONSTRAINT PK_SURUM PRIMARY KEY (ID))";
 
@@ -62,6 +62,7 @@ bool holdsObject(fb::Attachment& att, const QString& name)
 QList<UpgradeStep> companyUpgradeSteps()
 {
     // The order the changes were made in; a number once given never changes.
+    // A change of the schema is a new script of schema/ and a line at the end.
     static const struct {
         const char* script;
         const char* title;

@@ -4,9 +4,9 @@
 // table is of version 0, the schema the first version shipped. Every schema
 // change since is a numbered step, an SQL script of schema/, and a database
 // of version n is brought up to date by the steps after n, each committed
-// with its version number. The scripts data.sql and firma.sql give the
-// current schema whole, stamped with the last step's number; the tests prove
-// that the first schema plus every step gives the same database.
+// with its version number. A new database is made the same way: the first
+// schema (data.sql, firma.sql) and then every step (data/Schema), so each
+// change is written once, in its step.
 
 #include "platform/fb/Fb.h"
 

@@ -1,6 +1,9 @@
 #include "data/datamodul.h"
 
 #include "data/CustomerCode.h"
+#include "data/Kolonlar.h"
+#include "data/SiparisTeslim.h"
+#include "platform/fb/SqlText.h"
 #include "platform/ui/Application.h"
 
 #include <optional>
@@ -8,20 +11,7 @@
 namespace velora::data {
 
 using dataset::Dataset;
-
-namespace {
-
-QString lines(std::initializer_list<const char*> parts)
-{
-    QString s;
-    for (const char* p : parts) {
-        s += QString::fromUtf8(p);
-        s += QLatin1Char('\n');
-    }
-    return s;
-}
-
-}  // namespace
+using fb::lines;
 
 QString TFrm_DataModule::customerStatement(bool withContainers)
 {
@@ -100,8 +90,7 @@ TFrm_DataModule::TFrm_DataModule(QObject* parent)
                                     "   left join cari on (siparis.cari_id = cari.id)",
                                     "order by siparis.id desc"}));
     Tbl_Siparis_Liste->setUpdateTable(QStringLiteral("SIPARIS"));
-    Tbl_Siparis_Liste->setReadOnlyFields({QStringLiteral("TOPLAM"), QStringLiteral("TAHSILAT"),
-                                          QStringLiteral("BAKIYE"), QStringLiteral("TESLIM_SURESI")});
+    Tbl_Siparis_Liste->setReadOnlyFields(siparisToplamAlanlari());
     Tbl_Gunluk_Siparis = make("Tbl_Gunluk_Siparis", Tr_Siparis,
                               lines({"select siparis_stok.*,", "    siparis.durum,", "    siparis.kaynak,",
                                      "    siparis.hatno,", "    siparis.telefon,", "    siparis.teslim_edildi,",
@@ -145,17 +134,14 @@ TFrm_DataModule::TFrm_DataModule(QObject* parent)
     Tbl_Stok_Kart->setUpdateTable(QStringLiteral("STOK"), QStringLiteral("ID"), QStringLiteral("GEN_STOK_ID"));
     Tbl_Kasa_Fis = make("Tbl_Kasa_Fis", Tr_Kayit, QStringLiteral("select * from kasa"));
     Tbl_Kasa_Fis->setUpdateTable(QStringLiteral("KASA"), QStringLiteral("ID"), QStringLiteral("GEN_KASA_ID"));
-    Tbl_Kasa_Fis->setReadOnlyFields({QStringLiteral("GELIR"), QStringLiteral("GIDER")});
+    Tbl_Kasa_Fis->setReadOnlyFields(kolon::KASA_TURETILEN);
     Tbl_Kasa_Fis->setCachedUpdates(true);
     Tbl_Stok_Fis = make("Tbl_Stok_Fis", Tr_Kayit,
                         lines({"select ", "    siparis_stok.* ,", "    cari.cari_adi,", "    cari.cari_kodu",
                                "from siparis_stok", "   left join cari on (siparis_stok.cari_id = cari.id)"}));
     Tbl_Stok_Fis->setUpdateTable(QStringLiteral("SIPARIS_STOK"), QStringLiteral("ID"),
                                  QStringLiteral("GEN_SIPARIS_STOK_ID"));
-    Tbl_Stok_Fis->setReadOnlyFields({QStringLiteral("TUTAR"), QStringLiteral("KDV_ORANI"), QStringLiteral("KDV"),
-                                     QStringLiteral("SATIR_TUTAR"), QStringLiteral("GIRIS_MIKTAR"),
-                                     QStringLiteral("GIRIS_BOS"), QStringLiteral("CIKIS_MIKTAR"),
-                                     QStringLiteral("CIKIS_BOS")});
+    Tbl_Stok_Fis->setReadOnlyFields(kolon::SIPARIS_STOK_TURETILEN);
     Tbl_Stok_Fis->setCachedUpdates(true);
     Tbl_Stok_Hareket = make("Tbl_Stok_Hareket", Tr_Kayit,
                             lines({"select siparis_stok.*,", "    teslim_yeri.teslim_yeri as teslim",

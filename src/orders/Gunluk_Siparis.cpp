@@ -1,10 +1,10 @@
 #include "orders/Gunluk_Siparis.h"
 
+#include "data/Metinler.h"
 #include "data/Sorgu_Kasa.h"
 #include "data/datamodul.h"
 #include "orders/Siparis_Kart.h"
 #include "orders/Siparis_Sorgu.h"
-#include "platform/dataset/DatasetModel.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Messages.h"
 
@@ -45,40 +45,28 @@ void Gunluk_Siparis::setupGrid()
         c.numberFormat = format;
         return c;
     };
-    auto [number, durum, tarih, saat, kodu, adi] = orderColumns();
-    grid::GridColumn kaynak = column("KAYNAK", QStringLiteral("Kaynak"), 80);
-    kaynak.codes = kaynakCodes();
     grid::GridColumn miktar = formatted("MIKTAR", QStringLiteral("Miktar"), &dm_.miktar_ondalik_format, Block::Right);
     miktar.footer = grid::Summary::Sum;
-    grid::GridColumn teslim = column("TESLIM_EDILDI", QStringLiteral("Teslim Edildi"), 80, Block::Right);
-    teslim.yesNo = true;
 
     const ui::NumberFormat* money = &dm_.para_ondalik_format;
-    grid_->setColumns({
-        number,
-        durum,
-        tarih,
-        saat,
-        kodu,
-        adi,
-        column("STOK_ADI", QStringLiteral("Ürün Adı"), 150),
-        column("BIRIM", QStringLiteral("Birim"), 60),
-        formatted("BIRIM_FIYAT", QStringLiteral("Birim Fiyat"), money),
-        formatted("KDV", QStringLiteral("KDV"), money),
-        formatted("SATIR_TUTAR", QStringLiteral("Tutar"), money),
-        column("BOLGE", QStringLiteral("Bölge"), 100),
-        column("ACIK_ADRES", QStringLiteral("Açık Adres"), 200),
-        column("ADRES_TARIFI", QStringLiteral("Adres Tarifi"), 150),
-        column("CARI_NOT", QStringLiteral("Müşteri Notları"), 150),
-        column("PERSONEL", QStringLiteral("Teslimatçı"), 110),
-        kaynak,
-        miktar,
-        formatted("ALINAN_BOS", QStringLiteral("Boş"), &dm_.miktar_ondalik_format, Block::Right),
-        teslim,
-    });
-    grid_->setRowHeight(19);  // the status pictures (16 pixels) and a margin
-    grid_->setSortingEnabled(true);
-    grid_->setSourceModel(new dataset::DatasetModel(dm_.Tbl_Gunluk_Siparis, grid_));
+    grid_->setColumns(orderColumns()
+                      + QList<grid::GridColumn> {
+                          column("STOK_ADI", QStringLiteral("Ürün Adı"), 150),
+                          column("BIRIM", QStringLiteral("Birim"), 60),
+                          formatted("BIRIM_FIYAT", QStringLiteral("Birim Fiyat"), money),
+                          formatted("KDV", QStringLiteral("KDV"), money),
+                          formatted("SATIR_TUTAR", QStringLiteral("Tutar"), money),
+                      }
+                      + addressColumns()
+                      + QList<grid::GridColumn> {
+                          column("CARI_NOT", QStringLiteral("Müşteri Notları"), 150),
+                          column("PERSONEL", QStringLiteral("Teslimatçı"), 110),
+                          kaynakColumn(),
+                          miktar,
+                          formatted("ALINAN_BOS", QStringLiteral("Boş"), &dm_.miktar_ondalik_format, Block::Right),
+                          deliveredColumn(Block::Right),
+                      });
+    showList();
 }
 
 void Gunluk_Siparis::sorgula()
@@ -91,7 +79,7 @@ void Gunluk_Siparis::sorgula()
 
 void Gunluk_Siparis::duzenle()
 {
-    editOrderOfRow(QStringLiteral("SIPARIS_ID"), QStringLiteral("Kayıt Bulunumadı !"));
+    editOrderOfRow(QStringLiteral("SIPARIS_ID"), data::metin::KayitBulunamadi);
 }
 
 void Gunluk_Siparis::teslimEdildi() { markRowDelivered(QStringLiteral("SIPARIS_ID")); }

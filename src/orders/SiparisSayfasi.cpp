@@ -1,5 +1,7 @@
 #include "orders/SiparisSayfasi.h"
 
+#include "data/Kolonlar.h"
+#include "data/Metinler.h"
 #include "data/Sorgu_Kasa.h"
 #include "data/datamodul.h"
 #include "data/OrderEvents.h"
@@ -7,6 +9,7 @@
 #include "orders/Siparis_Kart.h"
 #include "orders/Siparis_Sorgu.h"
 #include "platform/dataset/Dataset.h"
+#include "platform/dataset/DatasetModel.h"
 #include "platform/dataset/Saving.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Messages.h"
@@ -19,13 +22,12 @@ namespace velora::orders {
 
 using dataset::Dataset;
 using ui::Messages;
+using namespace data::kolon;
 
 namespace {
 
-const QString TESLIM_EDILDI = QStringLiteral("TESLIM_EDILDI");
 const QString AlreadyDelivered = QStringLiteral("Bu sipariş zaten teslim edilmiş !");
 const QString NoneChosen = QStringLiteral("Teslim edilen siparişi listeden seçiniz !");
-const QString Gone = QStringLiteral("Sipariş bulunamadı; başka bir kullanıcı silmiş olabilir.");
 
 bool isDelivered(const QVariant& v) { return v.toString() == QLatin1String("True"); }
 
@@ -61,10 +63,8 @@ void SiparisSayfasi::runQuery(const ListQuery& q)
 void SiparisSayfasi::editOrderOfRow(const QString& orderField, const QString& notFound)
 {
     const int row = rowForCommand(*grid_, list_);
-    if (row < 0) {
-        Messages::information(this, notFound);
+    if (!Messages::rowChosen(this, row, notFound))
         return;
-    }
     editOrder(dm_, window(), list_.value(row, orderField));
 }
 
@@ -83,10 +83,8 @@ void SiparisSayfasi::addDeliveredCommand(QWidget* commands)
 void SiparisSayfasi::markRowDelivered(const QString& orderField)
 {
     const int row = rowForCommand(*grid_, list_);
-    if (row < 0) {
-        Messages::information(this, NoneChosen);
+    if (!Messages::rowChosen(this, row, NoneChosen))
         return;
-    }
     if (isDelivered(list_.value(row, TESLIM_EDILDI))) {
         Messages::information(this, AlreadyDelivered);
         return;
@@ -100,7 +98,7 @@ void SiparisSayfasi::markRowDelivered(const QString& orderField)
         emit data::OrderEvents::instance().saved(id.toLongLong());
         break;
     case data::Teslim::Yok:
-        Messages::information(this, Gone);
+        Messages::information(this, data::metin::SiparisSilinmis);
         break;
     case data::Teslim::Zaten:
         Messages::information(this, AlreadyDelivered);
@@ -108,19 +106,47 @@ void SiparisSayfasi::markRowDelivered(const QString& orderField)
     }
 }
 
-SiparisSayfasi::OrderColumns SiparisSayfasi::orderColumns()
+QList<grid::GridColumn> SiparisSayfasi::orderColumns()
 {
-    OrderColumns c;
-    c.number = countColumn(45);
-    c.durum = column("DURUM", QStringLiteral("Durumu"), 110, grid::Block::Left);
-    c.durum.codes = durumCodes();
-    c.tarih = column("TARIH", QStringLiteral("Tarih"), 80);
-    c.tarih.dateFormat = QStringLiteral("dd.MM.yyyy");
-    c.saat = column("SAAT", QStringLiteral("Saat"), 50);
-    c.saat.dateFormat = QStringLiteral("HH:mm");
-    c.kodu = column("CARI_KODU", QStringLiteral("Müşteri Kodu"), 90);
-    c.adi = column("CARI_ADI", QStringLiteral("Adı/Ünvanı"), 180);
-    return c;
+    grid::GridColumn durum = column("DURUM", QStringLiteral("Durumu"), 110, grid::Block::Left);
+    durum.codes = durumCodes();
+    grid::GridColumn tarih = column("TARIH", QStringLiteral("Tarih"), 80);
+    tarih.dateFormat = QStringLiteral("dd.MM.yyyy");
+    grid::GridColumn saat = column("SAAT", QStringLiteral("Saat"), 50);
+    saat.dateFormat = QStringLiteral("HH:mm");
+    return {countColumn(45),
+            durum,
+            tarih,
+            saat,
+            column("CARI_KODU", QStringLiteral("Müşteri Kodu"), 90),
+            column("CARI_ADI", QStringLiteral("Adı/Ünvanı"), 180)};
+}
+
+QList<grid::GridColumn> SiparisSayfasi::addressColumns()
+{
+    return {column("BOLGE", QStringLiteral("Bölge"), 100), column("ACIK_ADRES", QStringLiteral("Açık Adres"), 200),
+            column("ADRES_TARIFI", QStringLiteral("Adres Tarifi"), 150)};
+}
+
+grid::GridColumn SiparisSayfasi::kaynakColumn()
+{
+    grid::GridColumn kaynak = column("KAYNAK", QStringLiteral("Kaynak"), 80);
+    kaynak.codes = kaynakCodes();
+    return kaynak;
+}
+
+grid::GridColumn SiparisSayfasi::deliveredColumn(grid::Block block)
+{
+    grid::GridColumn teslim = column("TESLIM_EDILDI", QStringLiteral("Teslim Edildi"), 80, block);
+    teslim.yesNo = true;
+    return teslim;
+}
+
+void SiparisSayfasi::showList()
+{
+    grid_->setRowHeight(19);  // the status pictures (16 pixels) and a margin
+    grid_->setSortingEnabled(true);
+    grid_->setSourceModel(new dataset::DatasetModel(&list_, grid_));
 }
 
 void SiparisSayfasi::kolonGizle()

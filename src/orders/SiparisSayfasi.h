@@ -56,10 +56,15 @@ protected:
     void markRowDelivered(const QString& orderField);
     // The columns both grids begin with: the row number, the status, the
     // order date and time, the customer's code and name.
-    struct OrderColumns {
-        grid::GridColumn number, durum, tarih, saat, kodu, adi;
-    };
-    static OrderColumns orderColumns();
+    static QList<grid::GridColumn> orderColumns();
+    // Columns both grids show: the customer's region and address, the
+    // order's source and its "Teslim Edildi" mark.
+    static QList<grid::GridColumn> addressColumns();
+    static grid::GridColumn kaynakColumn();
+    static grid::GridColumn deliveredColumn(grid::Block block = grid::Block::Middle);
+    // Shows the page's list in the grid, sortable, in rows tall enough for
+    // the status pictures.
+    void showList();
 
     data::TFrm_DataModule& dm_;
     data::Sorgu_Kasa& record_;

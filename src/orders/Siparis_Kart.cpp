@@ -2,12 +2,14 @@
 
 #include "data/DataPaths.h"
 #include "data/KapDurumu.h"
+#include "data/Kolonlar.h"
 #include "data/datamodul_rapor.h"
 #include "orders/CellGrid.h"
 #include "orders/CustomerLookup.h"
 #include "data/OrderEvents.h"
 #include "data/SiparisTeslim.h"
 #include "platform/dataset/Saving.h"
+#include "platform/fb/SqlText.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WindowParts.h"
@@ -24,23 +26,12 @@ namespace velora::orders {
 
 using dataset::Dataset;
 using ui::Messages;
+using namespace data::kolon;
+using fb::lines;
 
 namespace {
 
-const QString ID = QStringLiteral("ID");
-const QString CARI_ID = QStringLiteral("CARI_ID");
-
 QString placeholderOverride;
-
-QString lines(std::initializer_list<const char*> parts)
-{
-    QString s;
-    for (const char* p : parts) {
-        s += QString::fromUtf8(p);
-        s += QLatin1Char('\n');
-    }
-    return s;
-}
 
 // The customer's balance columns of the summary: what a change of the
 // order's lines or payments moves.
@@ -264,17 +255,14 @@ TFrm_Siparis_Kart::TFrm_Siparis_Kart(data::TFrm_DataModule& dm, QWidget* parent)
 
     Tbl_Siparis_Satir->setObjectName(QStringLiteral("Tbl_Siparis_Satir"));
     Tbl_Siparis_Satir->setUpdateTable(QStringLiteral("SIPARIS_STOK"), ID, QStringLiteral("GEN_SIPARIS_STOK_ID"));
-    Tbl_Siparis_Satir->setReadOnlyFields({QStringLiteral("TUTAR"), QStringLiteral("KDV_ORANI"), QStringLiteral("KDV"),
-                                          QStringLiteral("SATIR_TUTAR"), QStringLiteral("GIRIS_MIKTAR"),
-                                          QStringLiteral("GIRIS_BOS"), QStringLiteral("CIKIS_MIKTAR"),
-                                          QStringLiteral("CIKIS_BOS")});
+    Tbl_Siparis_Satir->setReadOnlyFields(SIPARIS_STOK_TURETILEN);
     Tbl_Siparis_Satir->setRefreshSql(lines({"select siparis_stok.*, stok.stok_adi, stok.birim", "from siparis_stok",
                                             "   left join stok on (siparis_stok.stok_id = stok.id)",
                                             "where siparis_stok.id = :KEY"}));
 
     Tbl_Siparis_Tahsilat->setObjectName(QStringLiteral("Tbl_Siparis_Tahsilat"));
     Tbl_Siparis_Tahsilat->setUpdateTable(QStringLiteral("KASA"), ID, QStringLiteral("GEN_KASA_ID"));
-    Tbl_Siparis_Tahsilat->setReadOnlyFields({QStringLiteral("GELIR"), QStringLiteral("GIDER")});
+    Tbl_Siparis_Tahsilat->setReadOnlyFields(KASA_TURETILEN);
     Tbl_Siparis_Tahsilat->setRefreshSql(QStringLiteral("select * from kasa where id = :KEY"));
 
     Tbl_Cari_Rapor->setObjectName(QStringLiteral("Tbl_Cari_Rapor"));

@@ -1,11 +1,12 @@
 #include "orders/Siparis_Liste.h"
 
+#include "data/Kolonlar.h"
+#include "data/Metinler.h"
 #include "data/OpenWindows.h"
 #include "data/Sorgu_Kasa.h"
 #include "data/datamodul.h"
 #include "orders/Siparis_Kart.h"
 #include "orders/Siparis_Sorgu.h"
-#include "platform/dataset/DatasetModel.h"
 #include "platform/dataset/Saving.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Messages.h"
@@ -22,11 +23,9 @@
 namespace velora::orders {
 
 using ui::Messages;
+using namespace data::kolon;
 
 namespace {
-
-const QString NotFound = QStringLiteral("Kayıt Bulunumadı !");
-const QString ID = QStringLiteral("ID");
 
 // The entries of "Çağrı Gruplandır" and the columns they group by.
 const struct {
@@ -129,39 +128,26 @@ QWidget* Siparis_Liste::buildCommands()
 void Siparis_Liste::setupGrid()
 {
     const ui::NumberFormat* money = &dm_.para_ondalik_format;
-    auto [number, durum, tarih, saat, kodu, adi] = orderColumns();
-    grid::GridColumn teslim = column("TESLIM_EDILDI", QStringLiteral("Teslim Edildi"), 80);
-    teslim.yesNo = true;
     grid::GridColumn tahsil = column("TAHSIL_EDILDI", QStringLiteral("Tahsil Edildi"), 80);
     tahsil.yesNo = true;
-    grid::GridColumn kaynak = column("KAYNAK", QStringLiteral("Kaynak"), 80);
-    kaynak.codes = kaynakCodes();
-
-    grid_->setColumns({
-        number,
-        durum,
-        tarih,
-        saat,
-        kodu,
-        adi,
-        column("HATNO", QStringLiteral("Hat No"), 50),
-        column("TELEFON", QStringLiteral("Telefon No"), 100),
-        column("NOTLAR", QStringLiteral("Sipariş Notlar"), 150),
-        column("CARI_NOT", QStringLiteral("Müşteri Notları"), 150),
-        column("BOLGE", QStringLiteral("Bölge"), 100),
-        column("ACIK_ADRES", QStringLiteral("Açık Adres"), 200),
-        column("ADRES_TARIFI", QStringLiteral("Adres Tarifi"), 150),
-        teslim,
-        column("PERSONEL", QStringLiteral("Teslimatçı"), 110),
-        tahsil,
-        kaynak,
-        sumColumn("TOPLAM", QStringLiteral("Sipariş Tutarı"), 95, money),
-        sumColumn("TAHSILAT", QStringLiteral("Tahsilat"), 95, money),
-        sumColumn("BAKIYE", QStringLiteral("Sipariş Bakiye"), 95, money),
-    });
-    grid_->setRowHeight(19);  // the status pictures (16 pixels) and a margin
-    grid_->setSortingEnabled(true);
-    grid_->setSourceModel(new dataset::DatasetModel(dm_.Tbl_Siparis_Liste, grid_));
+    grid_->setColumns(orderColumns()
+                      + QList<grid::GridColumn> {
+                          column("HATNO", QStringLiteral("Hat No"), 50),
+                          column("TELEFON", QStringLiteral("Telefon No"), 100),
+                          column("NOTLAR", QStringLiteral("Sipariş Notlar"), 150),
+                          column("CARI_NOT", QStringLiteral("Müşteri Notları"), 150),
+                      }
+                      + addressColumns()
+                      + QList<grid::GridColumn> {
+                          deliveredColumn(),
+                          column("PERSONEL", QStringLiteral("Teslimatçı"), 110),
+                          tahsil,
+                          kaynakColumn(),
+                          sumColumn("TOPLAM", QStringLiteral("Sipariş Tutarı"), 95, money),
+                          sumColumn("TAHSILAT", QStringLiteral("Tahsilat"), 95, money),
+                          sumColumn("BAKIYE", QStringLiteral("Sipariş Bakiye"), 95, money),
+                      });
+    showList();
 }
 
 void Siparis_Liste::setDeviceStatus(const QString& text)
@@ -211,10 +197,8 @@ void Siparis_Liste::kayitSil()
 {
     dataset::Dataset& list = *dm_.Tbl_Siparis_Liste;
     const int row = rowForCommand(*grid_, list);
-    if (row < 0) {
-        Messages::information(this, NotFound);
+    if (!Messages::rowChosen(this, row, data::metin::KayitBulunamadi))
         return;
-    }
     if (!Messages::confirm(this, QStringLiteral("Bu kaydı silmek istiyor musunuz ?")))
         return;
     Messages::attempt(this, [&] {
@@ -231,7 +215,7 @@ void Siparis_Liste::tumunuSil()
     const bool filtered = grid_->isFiltered();
     const int shown = !list.isActive() ? 0 : filtered ? grid_->visibleRowCount() : int(count_);
     if (shown == 0) {
-        Messages::information(this, NotFound);
+        Messages::information(this, data::metin::KayitBulunamadi);
         return;
     }
     if (!Messages::confirm(this, QStringLiteral("Kayıtların tümünü silmek istiyor musunuz ?")))
@@ -272,10 +256,8 @@ void Siparis_Liste::hesapBilgisi()
 {
     dataset::Dataset& list = *dm_.Tbl_Siparis_Liste;
     const int row = rowForCommand(*grid_, list);
-    if (row < 0) {
-        Messages::information(this, NotFound);
+    if (!Messages::rowChosen(this, row, data::metin::KayitBulunamadi))
         return;
-    }
     // Refuses an order without customer; re-reads the list afterwards.
     data::OpenWindows::openers().editCustomerFromOrderList(dm_, window(), list.value(row, QStringLiteral("CARI_ID")));
 }

@@ -6,6 +6,7 @@
 
 #include "orders/Siparis_Kart.h"
 
+#include "data/Kolonlar.h"
 #include "orders/CellGrid.h"
 #include "platform/dataset/Saving.h"
 #include "platform/ui/Messages.h"
@@ -14,17 +15,11 @@ namespace velora::orders {
 
 using dataset::Dataset;
 using ui::Messages;
+using namespace data::kolon;
 
 namespace {
 
-const QString CARI_ID = QStringLiteral("CARI_ID");
-const QString SIPARIS_ID = QStringLiteral("SIPARIS_ID");
-
 bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
-
-const QString ALINAN_BOS = QStringLiteral("ALINAN_BOS");
-const QString MIKTAR = QStringLiteral("MIKTAR");
-const QString STOK_ID = QStringLiteral("STOK_ID");
 
 // Whether the product is sold in a returnable container (STOK.DEPOZITOLU).
 bool containerProduct(fb::Transaction& tr, const QVariant& productId)

@@ -12,15 +12,9 @@
 
 namespace velora::orders {
 
-namespace {
+using namespace data::sorgu;
 
-const QString FTARIH = QStringLiteral("ftarih");
-const QString ETARIH = QStringLiteral("etarih");
-const QString FSAAT = QStringLiteral("fsaat");
-const QString ESAAT = QStringLiteral("esaat");
-const QString DURUM = QStringLiteral("durum");
-const QString KAYNAK = QStringLiteral("kaynak");
-const QString CARI = QStringLiteral("cari");
+namespace {
 
 // The columns the five criteria apply to in a list's statement; the name
 // condition is whole, with :CARI for the pattern.
@@ -241,34 +235,17 @@ SiparisSorgu::SiparisSorgu(data::Sorgu_Kasa& record, QWidget* parent)
     rows()->addWidget(sorgula, 4, 3, Qt::AlignRight);
     rows()->setRowStretch(5, 1);
 
-    connect(ftarih, &ui::DateEdit::valueEdited, this, [this] { store(FTARIH, ftarih->date()); });
-    connect(etarih, &ui::DateEdit::valueEdited, this, [this] { store(ETARIH, etarih->date()); });
-    connect(fsaat, &ui::TimeEdit::valueEdited, this, [this] { store(FSAAT, fsaat->time()); });
-    connect(esaat, &ui::TimeEdit::valueEdited, this, [this] { store(ESAAT, esaat->time()); });
+    bind(FTARIH, ftarih);
+    bind(ETARIH, etarih);
+    bind(FSAAT, fsaat);
+    bind(ESAAT, esaat);
     connect(durum, &CodeCombo::valueEdited, this, [this] { store(DURUM, durum->value()); });
+    bind(DURUM, [this](const QVariant& v) { durum->setValue(v); });
     connect(kaynak, &CodeCombo::valueEdited, this, [this] { store(KAYNAK, kaynak->value()); });
-    connect(cari, &QLineEdit::textEdited, this, [this](const QString& t) { store(CARI, t); });
+    bind(KAYNAK, [this](const QVariant& v) { kaynak->setValue(v); });
+    bind(CARI, cari);
     // The panel follows the record, whichever page or window changed it.
-    follow(record_, {FTARIH, ETARIH, FSAAT, ESAAT, DURUM, KAYNAK, CARI});
-}
-
-void SiparisSorgu::showField(const QString& field)
-{
-    const QVariant v = record_.value(field);
-    if (field == FTARIH)
-        ftarih->setDate(v.toDate());
-    else if (field == ETARIH)
-        etarih->setDate(v.toDate());
-    else if (field == FSAAT)
-        fsaat->setTime(v.toTime());
-    else if (field == ESAAT)
-        esaat->setTime(v.toTime());
-    else if (field == DURUM)
-        durum->setValue(v);
-    else if (field == KAYNAK)
-        kaynak->setValue(v);
-    else if (field == CARI && cari->text() != v.toString())
-        cari->setText(v.toString());
+    follow(record_);
 }
 
 }  // namespace velora::orders

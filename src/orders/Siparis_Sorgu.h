@@ -90,8 +90,6 @@ public:
     ClearableLineEdit* cari;
 
 private:
-    void showField(const QString& field) override;
-
     data::Sorgu_Kasa& record_;
 };
 

@@ -1,5 +1,6 @@
 #include "stock/StokFisi.h"
 
+#include "data/Kolonlar.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/Messages.h"
@@ -14,12 +15,7 @@ namespace velora::stock {
 
 using dataset::Dataset;
 using ui::Messages;
-
-namespace {
-
-const QString ID = QStringLiteral("ID");
-
-}  // namespace
+using namespace data::kolon;
 
 Mevcut productStock(fb::Transaction& tr, const QVariant& productId)
 {
@@ -138,10 +134,7 @@ void StokFisi::savesPair(FillPartner fill)
                            this);
     partner_->setObjectName(QStringLiteral("Tbl_KSorgu"));
     partner_->setUpdateTable(QStringLiteral("SIPARIS_STOK"), ID, QStringLiteral("GEN_SIPARIS_STOK_ID"));
-    partner_->setReadOnlyFields({QStringLiteral("TUTAR"), QStringLiteral("KDV_ORANI"), QStringLiteral("KDV"),
-                                 QStringLiteral("SATIR_TUTAR"), QStringLiteral("GIRIS_MIKTAR"),
-                                 QStringLiteral("GIRIS_BOS"), QStringLiteral("CIKIS_MIKTAR"),
-                                 QStringLiteral("CIKIS_BOS")});
+    partner_->setReadOnlyFields(SIPARIS_STOK_TURETILEN);
     partner_->setCachedUpdates(true);
     saving().step([this, fill = std::move(fill)] {
         Dataset* fis = record();

@@ -1,5 +1,6 @@
 #include "stock/Stok_Aktar.h"
 
+#include "data/Kolonlar.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/Messages.h"
@@ -7,10 +8,9 @@
 
 namespace velora::stock {
 
-namespace {
+using namespace data::kolon;
 
-const QString TESLIM_YERI = QStringLiteral("TESLIM_YERI");
-const QString KARSI_HESAP = QStringLiteral("KARSI_HESAP");
+namespace {
 
 std::optional<double> number(const QVariant& v)
 {

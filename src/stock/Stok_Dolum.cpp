@@ -1,5 +1,6 @@
 #include "stock/Stok_Dolum.h"
 
+#include "data/Kolonlar.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/Messages.h"
@@ -7,12 +8,7 @@
 
 namespace velora::stock {
 
-namespace {
-
-const QString TESLIM_YERI = QStringLiteral("TESLIM_YERI");
-const QString ALINAN_BOS = QStringLiteral("ALINAN_BOS");
-
-}  // namespace
+using namespace data::kolon;
 
 TFrm_Stok_Dolum::TFrm_Stok_Dolum(data::TFrm_DataModule& dm, Mode mode, QWidget* parent)
     : StokFisi(dm, QStringLiteral("Stok Dolum"), QStringLiteral("Frm_Stok_Dolum"), parent)

@@ -2,7 +2,6 @@
 
 #include "data/datamodul.h"
 #include "platform/dataset/Saving.h"
-#include "platform/ui/WindowParts.h"
 
 namespace velora::stock {
 
@@ -74,7 +73,5 @@ TFrm_Stok_Excel::TFrm_Stok_Excel(data::TFrm_DataModule& dm, QWidget* parent)
                         parent)
 {
 }
-
-void TFrm_Stok_Excel::execute(data::TFrm_DataModule& dm, QWidget* parent) { ui::execModal<TFrm_Stok_Excel>(dm, parent); }
 
 }  // namespace velora::stock

@@ -9,19 +9,12 @@
 
 #include "data/SheetImport.h"
 
-namespace velora::data {
-class TFrm_DataModule;
-}
-
 namespace velora::stock {
 
 class TFrm_Stok_Excel : public data::SheetImportWindow {
     Q_OBJECT
 public:
     explicit TFrm_Stok_Excel(data::TFrm_DataModule& dm, QWidget* parent = nullptr);
-
-    // Opens the window modally over the parent.
-    static void execute(data::TFrm_DataModule& dm, QWidget* parent);
 };
 
 }  // namespace velora::stock

@@ -53,10 +53,8 @@ TFrm_Stok_Fiyat::TFrm_Stok_Fiyat(data::TFrm_DataModule& dm, data::OpenOrderCard&
     bold.setBold(true);
     lblStokAdi->setFont(bold);
 
-    auto* sec = ui::commandButton(QStringLiteral("<<Fiyat Seç"), this);
-    auto* kapat = ui::commandButton(QStringLiteral("Kapat"), this);
-    connect(sec, &QPushButton::clicked, this, &TFrm_Stok_Fiyat::fiyatSec);
-    connect(kapat, &QPushButton::clicked, this, &QDialog::accept);
+    auto* sec = ui::commandButton(QStringLiteral("<<Fiyat Seç"), this, [this] { fiyatSec(); });
+    auto* kapat = ui::commandButton(QStringLiteral("Kapat"), this, [this] { accept(); });
     auto* box = new QVBoxLayout(this);
     box->addWidget(lblStokAdi);
     box->addWidget(grdFiyat);

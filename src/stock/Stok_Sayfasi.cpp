@@ -1,5 +1,6 @@
 #include "stock/Stok_Sayfasi.h"
 
+#include "data/Metinler.h"
 #include "data/datamodul.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/grid/DataGrid.h"
@@ -165,10 +166,10 @@ QWidget* Stok_Sayfasi::buildProducts()
     connect(grup, &QAction::triggered, this, &Stok_Sayfasi::grupDuzenle);
     QAction* import = islemler_->addAction(QStringLiteral("Excel'den Aktar"));
     import->setObjectName(QStringLiteral("Excel'den Aktar"));
-    connect(import, &QAction::triggered, this, [this] { TFrm_Stok_Excel::execute(dm_, window()); });
+    connect(import, &QAction::triggered, this, [this] { ui::execModal<TFrm_Stok_Excel>(dm_, window()); });
     islemler_->addSeparator();
-    tumunuGoster_ = islemler_->addAction(QStringLiteral("Tümünü Göster"));
-    tumunuGoster_->setObjectName(QStringLiteral("Tümünü Göster"));
+    tumunuGoster_ = islemler_->addAction(data::metin::TumunuGoster);
+    tumunuGoster_->setObjectName(data::metin::TumunuGoster);
     connect(tumunuGoster_, &QAction::triggered, this, &Stok_Sayfasi::tumunuGoster);
     auto* menuButton = new QToolButton(bar);
     menuButton->setObjectName(QStringLiteral("İşlemler"));

@@ -1,9 +1,12 @@
 // The commands of the stock tab.
 
 #include "data/GroupTree.h"
+#include "data/Kolonlar.h"
+#include "data/Metinler.h"
 #include "data/OpenWindows.h"
 #include "data/datamodul.h"
 #include "platform/dataset/Saving.h"
+#include "platform/fb/SqlText.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WindowParts.h"
@@ -23,20 +26,22 @@ namespace velora::stock {
 
 using dataset::Dataset;
 using ui::Messages;
+using namespace data::kolon;
+using fb::lines;
 
 namespace {
 
-const QString ID = QStringLiteral("ID");
-const QString NotFound = QStringLiteral("Kayıt Bulunumadı !");
-
-QString lines(std::initializer_list<const char*> parts)
+// The voucher window of a movement kind, for a new movement or an existing one.
+StokFisi* voucherWindow(data::TFrm_DataModule& dm, int kind, bool existing, QWidget* parent)
 {
-    QString s;
-    for (const char* p : parts) {
-        s += QString::fromUtf8(p);
-        s += QLatin1Char('\n');
+    switch (kind) {
+    case Arttir: return new TFrm_Stok_Fis(dm, TFrm_Stok_Fis::Mode::Arttir, parent);
+    case Azalt: return new TFrm_Stok_Fis(dm, TFrm_Stok_Fis::Mode::Azalt, parent);
+    case Aktarim:
+        return new TFrm_Stok_Aktar(dm, existing ? TFrm_Stok_Aktar::Mode::Duzenle : TFrm_Stok_Aktar::Mode::Yeni, parent);
+    default:
+        return new TFrm_Stok_Dolum(dm, existing ? TFrm_Stok_Dolum::Mode::Duzenle : TFrm_Stok_Dolum::Mode::Yeni, parent);
     }
-    return s;
 }
 
 }  // namespace
@@ -115,10 +120,8 @@ void Stok_Sayfasi::kayitEkle()
 void Stok_Sayfasi::duzenle()
 {
     const int row = commandRow(grdStok_);
-    if (row < 0) {
-        Messages::information(this, NotFound);
+    if (!Messages::rowChosen(this, row, data::metin::KayitBulunamadi))
         return;
-    }
     TFrm_Stok_Kart::editProduct(dm_, window(), dm_.Tbl_Stok_Liste->value(row, ID));
 }
 
@@ -137,10 +140,8 @@ void Stok_Sayfasi::kayitSil()
 {
     Dataset& products = *dm_.Tbl_Stok_Liste;
     const int row = commandRow(grdStok_);
-    if (row < 0) {
-        Messages::information(this, NotFound);
+    if (!Messages::rowChosen(this, row, data::metin::KayitBulunamadi))
         return;
-    }
     if (!Messages::confirm(this, QStringLiteral("Bu kaydı silmek istiyor musunuz ?")))
         return;
     Dataset& check = *dm_.Tbl_KayitAra;
@@ -188,12 +189,12 @@ void Stok_Sayfasi::tumunuGoster()
     Messages::attempt(this, [&] {
         if (groupsShown_) {
             tree_->hide();
-            tumunuGoster_->setText(QStringLiteral("Gruplandır"));
+            tumunuGoster_->setText(data::metin::Gruplandir);
             dm_.Tbl_Stok_Grup_Liste->close();
             setProductStatement(true);
         } else {
             tree_->show();
-            tumunuGoster_->setText(QStringLiteral("Tümünü Göster"));
+            tumunuGoster_->setText(data::metin::TumunuGoster);
             products.close();
             dm_.Tbl_Stok_Grup_Liste->open();
             setProductStatement(false);
@@ -224,14 +225,7 @@ void Stok_Sayfasi::startVoucher(int kind)
     const int direction = kind == Arttir ? Giris : Cikis;
     if (!Messages::attempt(this, [&] { StokFisi::begin(dm_, kind, direction); }))
         return;
-    runVoucher([&]() -> StokFisi* {
-        switch (kind) {
-        case Arttir: return new TFrm_Stok_Fis(dm_, TFrm_Stok_Fis::Mode::Arttir, window());
-        case Azalt: return new TFrm_Stok_Fis(dm_, TFrm_Stok_Fis::Mode::Azalt, window());
-        case Aktarim: return new TFrm_Stok_Aktar(dm_, TFrm_Stok_Aktar::Mode::Yeni, window());
-        default: return new TFrm_Stok_Dolum(dm_, TFrm_Stok_Dolum::Mode::Yeni, window());
-        }
-    });
+    runVoucher([&] { return voucherWindow(dm_, kind, false, window()); });
 }
 
 void Stok_Sayfasi::urunArttir() { startVoucher(Arttir); }
@@ -266,14 +260,7 @@ void Stok_Sayfasi::hareketDuzenle()
                               : id;
     if (!Messages::attempt(this, [&] { StokFisi::open(dm_, main); }))
         return;
-    runVoucher([&]() -> StokFisi* {
-        switch (kind) {
-        case Arttir: return new TFrm_Stok_Fis(dm_, TFrm_Stok_Fis::Mode::Arttir, window());
-        case Azalt: return new TFrm_Stok_Fis(dm_, TFrm_Stok_Fis::Mode::Azalt, window());
-        case Aktarim: return new TFrm_Stok_Aktar(dm_, TFrm_Stok_Aktar::Mode::Duzenle, window());
-        default: return new TFrm_Stok_Dolum(dm_, TFrm_Stok_Dolum::Mode::Duzenle, window());
-        }
-    });
+    runVoucher([&] { return voucherWindow(dm_, kind, true, window()); });
 }
 
 void Stok_Sayfasi::hareketSil()
@@ -282,16 +269,14 @@ void Stok_Sayfasi::hareketSil()
     if (!moves.isActive())
         return;
     const int row = commandRow(grdHareket_);
-    if (row < 0) {
-        Messages::information(this, QStringLiteral("Silinecek kayıt bulunumadı !"));
+    if (!Messages::rowChosen(this, row, data::metin::SilinecekKayitYok))
         return;
-    }
     const int kind = moves.value(row, QStringLiteral("ISLEM_YERI")).toInt();
     if (kind == Siparis) {
         Messages::information(this, QStringLiteral("Sipariş İşlemi Silme Yapılamaz !"));
         return;
     }
-    if (!Messages::confirm(this, QStringLiteral("Seçili kaydı silmek istiyor musunuz ?")))
+    if (!Messages::confirm(this, data::metin::SilinsinMi))
         return;
     Messages::attempt(this, [&] {
         moves.setCurrentRow(row);
@@ -326,7 +311,7 @@ void Stok_Sayfasi::siparisDuzenle()
     const int row = list.isActive() ? commandRow(grdSiparis_) : -1;
     // A voucher row has no order to open.
     if (row < 0 || list.value(row, QStringLiteral("SIPARIS_ID")).isNull()) {
-        Messages::information(this, NotFound);
+        Messages::information(this, data::metin::KayitBulunamadi);
         return;
     }
     data::OpenWindows::openers().editOrder(dm_, window(), list.value(row, QStringLiteral("SIPARIS_ID")));

@@ -1,6 +1,7 @@
 #include "stock/stok_kart.h"
 
 #include "data/GroupTree.h"
+#include "data/Kolonlar.h"
 #include "data/ReferenceGrid.h"
 #include "platform/dataset/Saving.h"
 #include "platform/ui/FieldLink.h"
@@ -21,13 +22,7 @@
 namespace velora::stock {
 
 using ui::Messages;
-
-namespace {
-
-const QString ID = QStringLiteral("ID");
-const QString STOK_GRUP_ID = QStringLiteral("STOK_GRUP_ID");
-
-}  // namespace
+using namespace data::kolon;
 
 TFrm_Stok_Kart::TFrm_Stok_Kart(data::TFrm_DataModule& dm, QWidget* parent)
     : CardWindow(parent)

@@ -1,5 +1,7 @@
 #include "teslimat/Teslimat_Sayfasi.h"
 
+#include "data/Kolonlar.h"
+#include "data/Metinler.h"
 #include "data/OpenWindows.h"
 #include "data/OrderEvents.h"
 #include "data/SiparisTeslim.h"
@@ -37,12 +39,11 @@
 namespace velora::teslimat {
 
 using ui::Messages;
+using namespace data::kolon;
 
 namespace {
 
-const QString ID = QStringLiteral("ID");
 const QString NoRow = QStringLiteral("Listeden bir sipariş seçiniz !");
-const QString Gone = QStringLiteral("Sipariş bulunamadı; başka bir kullanıcı silmiş olabilir.");
 const QString Closed = QStringLiteral("Bu sipariş tamamlanmış ya da iptal edilmiş !");
 constexpr int VarsayilanGecikme = 30;
 
@@ -431,7 +432,7 @@ bool Teslimat_Sayfasi::siparisYaz(const QVariant& id, const QVariantMap& values,
     if (!done)
         return false;
     if (missing) {
-        Messages::information(this, Gone);
+        Messages::information(this, data::metin::SiparisSilinmis);
         Messages::attempt(this, [this] { yenile(); });
         return false;
     }
@@ -524,7 +525,7 @@ void Teslimat_Sayfasi::teslimEdildi()
         written(id);
         break;
     case data::Teslim::Yok:
-        Messages::information(this, Gone);
+        Messages::information(this, data::metin::SiparisSilinmis);
         Messages::attempt(this, [this] { yenile(); });
         break;
     case data::Teslim::Zaten:

@@ -45,7 +45,7 @@ fb::ConnectParams company()
     static int made = 0;
     const fb::ConnectParams p {server().dataFolder() + QStringLiteral("/BAGLANTI_%1.FDB").arg(++made),
                                QStringLiteral("SYSDBA"), server().adminPassword()};
-    data::createDatabaseFromScript(p, QStringLiteral("data.sql"));
+    data::createCompanyDatabase(p);
     return p;
 }
 

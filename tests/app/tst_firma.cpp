@@ -273,7 +273,7 @@ void TestFirma::addThroughServer()
     server.createUser(QStringLiteral("VELORA"), QStringLiteral("Rastgele-1"));
     const QString folder = server.dataFolder();
     const fb::ConnectParams firmaParams = server.params(data::firmaDatabaseFile(folder), "VELORA", "Rastgele-1");
-    data::createDatabaseFromScript(firmaParams, QStringLiteral("firma.sql"));
+    data::createFirmaDatabase(firmaParams);
     QTemporaryDir settings;
     QVERIFY(data::writeDbSettings(settings.path(), {folder, QStringLiteral("VELORA"), QStringLiteral("Rastgele-1")}));
 

@@ -57,7 +57,7 @@ struct SharedCompany {
             return;
         static int made = 0;
         params = server().params(server().dataFolder() + QStringLiteral("/FIRMA_%1.FDB").arg(++made), User, Password);
-        data::createDatabaseFromScript(params, QStringLiteral("data.sql"));
+        data::createCompanyDatabase(params);
     }
     QVariant seed(const QString& sql, const QVariantMap& values = {})
     {

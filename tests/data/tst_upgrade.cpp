@@ -1,7 +1,8 @@
 // Upgrade steps: a company database made from the first schema the program
 // shipped (tests/data/schema_ilk/data.sql, kept as it was), with rows in it,
-// brought up by every step equals a new one made from data.sql, keeps its
-// rows and passes the crash trial's checks.
+// brought up by every step equals a new one (data.sql and every step), keeps
+// its rows and passes the crash trial's checks; data.sql still makes the
+// schema that was shipped.
 
 #include "data/Schema.h"
 #include "data/Upgrade.h"
@@ -69,9 +70,9 @@ private slots:
         QCOMPARE(seen.size(), steps.size());
         QCOMPARE(data::schemaVersion(old), data::latestVersion(steps));
 
-        // The new database: data.sql as the data-folder tool runs it.
+        // The new database, as the data-folder tool makes it.
         const QString newFile = folder.path() + QStringLiteral("/YENI.FDB");
-        data::createDatabaseFromScript(test::TempDataFolder::params(newFile), QStringLiteral("data.sql"));
+        data::createCompanyDatabase(test::TempDataFolder::params(newFile));
         fb::Attachment fresh;
         fresh.attach(test::TempDataFolder::params(newFile));
         QCOMPARE(data::schemaVersion(fresh), data::latestVersion(steps));
@@ -147,11 +148,28 @@ private slots:
         QCOMPARE(data::schemaVersion(old), data::latestVersion(steps));
 
         const QString newFile = folder.path() + QStringLiteral("/YENI.FDB");
-        data::createDatabaseFromScript(test::TempDataFolder::params(newFile), QStringLiteral("data.sql"));
+        data::createCompanyDatabase(test::TempDataFolder::params(newFile));
         fb::Attachment fresh;
         fresh.attach(test::TempDataFolder::params(newFile));
         const QStringList a = test::schemaSnapshot(old);
         const QStringList b = test::schemaSnapshot(fresh);
+        QVERIFY2(a == b, qPrintable(test::snapshotDifference(a, b)));
+    }
+
+    // New databases start from data.sql: it must make what the first version
+    // shipped, or an upgraded company would not equal a new one.
+    void firstScriptIsTheShippedSchema()
+    {
+        test::TempDataFolder folder;
+        fb::Attachment shipped;
+        shipped.create(test::TempDataFolder::params(folder.path() + QStringLiteral("/ILK.FDB")));
+        shipped.executeScript(firstSchema());
+        fb::Attachment first;
+        first.create(test::TempDataFolder::params(folder.path() + QStringLiteral("/DATA_SQL.FDB")));
+        first.executeScript(data::schemaScript(QStringLiteral("data.sql")));
+        QCOMPARE(data::schemaVersion(first), 0);
+        const QStringList a = test::schemaSnapshot(shipped);
+        const QStringList b = test::schemaSnapshot(first);
         QVERIFY2(a == b, qPrintable(test::snapshotDifference(a, b)));
     }
 

@@ -52,7 +52,7 @@ fb::ConnectParams paramsOf(const QString& file)
 // The company database with what the writer picks from.
 void makeDatabase(const QString& file)
 {
-    velora::data::createDatabaseFromScript(paramsOf(file), QStringLiteral("data.sql"));
+    velora::data::createCompanyDatabase(paramsOf(file));
     fb::Attachment att;
     att.attach(paramsOf(file));
     fb::Transaction tr(att);

@@ -1,11 +1,12 @@
 /*
   Company-list database (FIRMA.FDB): the companies of the installation and
   its users. The data-folder tool creates the file (UTF8, dialect 3) and runs
-  this script in it.
+  this script in it, then the list's upgrade steps in order (data/Schema).
 
   - The one-row table SURUM (ID 1) holds the schema version, as in the
     company databases (data/Upgrade); a file without it is of version 0.
-    This script has had no upgrade step yet, so its version is 0.
+    This script is the first schema and stays as it is, of version 0: a
+    change of the schema is an upgrade step of its own.
 
   - Companies and users draw their keys from one generator,
     GEN_FIRMA_TANIM_ID, so a key never names a company and a user at once.

@@ -45,7 +45,13 @@ ISC_QUAD writeBlob(Transaction& tr, const QByteArray& bytes)
         }
         pos += chunk;
     }
-    closeBlob(blob);
+    // Closing writes what the engine still holds of the blob: a failure
+    // there (a full disk) leaves no blob to refer to.
+    blob->close(&st);
+    if (st.failed()) {
+        blob->release();
+        st.raise();
+    }
     return id;
 }
 

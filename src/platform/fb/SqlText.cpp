@@ -71,4 +71,14 @@ QString translateNamedParameters(const QString& sql, QStringList* names)
     return out;
 }
 
+QString lines(std::initializer_list<const char*> parts)
+{
+    QString s;
+    for (const char* p : parts) {
+        s += QString::fromUtf8(p);
+        s += QLatin1Char('\n');
+    }
+    return s;
+}
+
 }  // namespace velora::fb

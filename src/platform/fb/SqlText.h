@@ -1,10 +1,12 @@
 #pragma once
 // Reading SQL text piece by piece: quoted strings and names and comments
 // hold no statement end and no parameter, so scripts are split and :name
-// parameters found only outside them.
+// parameters found only outside them; statement text written as lines.
 
 #include <QString>
 #include <QStringList>
+
+#include <initializer_list>
 
 namespace velora::fb {
 
@@ -19,5 +21,9 @@ SqlPiece sqlPieceAt(const QString& sql, int at, int* end);
 // Replaces :name parameters outside strings, quoted names and comments by '?'
 // and returns the names in order (a name may repeat). Exposed for tests.
 QString translateNamedParameters(const QString& sql, QStringList* names);
+
+// Statement text written as a list of lines (UTF-8): each part followed by
+// a line break.
+QString lines(std::initializer_list<const char*> parts);
 
 }  // namespace velora::fb

@@ -94,10 +94,8 @@ Designer::Designer(Report& report, const QString& text, QWidget* parent)
     split->setStretchFactor(1, 3);
     split->setStretchFactor(2, 3);
 
-    auto* save = ui::commandButton(QStringLiteral("Kaydet"), this);
-    auto* close = ui::commandButton(QStringLiteral("Kapat"), this);
-    connect(save, &QPushButton::clicked, this, &Designer::kaydet);
-    connect(close, &QPushButton::clicked, this, &Designer::kapat);
+    auto* save = ui::commandButton(QStringLiteral("Kaydet"), this, [this] { kaydet(); });
+    auto* close = ui::commandButton(QStringLiteral("Kapat"), this, [this] { kapat(); });
 
     auto* box = new QVBoxLayout(this);
     box->addWidget(split, 1);

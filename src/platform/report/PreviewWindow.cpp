@@ -78,13 +78,10 @@ PreviewWindow::PreviewWindow(const Report& report, QWidget* parent)
         cmbKagit_->addItem(name.endsWith(QLatin1String("mm")) ? name + QStringLiteral(" rulo") : name, name);
     connect(cmbKagit_, &QComboBox::activated, this,
             [this](int index) { setPaper(cmbKagit_->itemData(index).toString()); });
-    auto* setup = ui::commandButton(QStringLiteral("Sayfa Yapısı"), this);
-    connect(setup, &QPushButton::clicked, this, &PreviewWindow::pageSetup);
+    auto* setup = ui::commandButton(QStringLiteral("Sayfa Yapısı"), this, [this] { pageSetup(); });
 
-    auto* print = ui::commandButton(QStringLiteral("Yazdır"), this);
-    auto* choose = ui::commandButton(QStringLiteral("Yazıcı Seç"), this);
-    connect(print, &QPushButton::clicked, this, &PreviewWindow::printDefault);
-    connect(choose, &QPushButton::clicked, this, &PreviewWindow::printChosen);
+    auto* print = ui::commandButton(QStringLiteral("Yazdır"), this, [this] { printDefault(); });
+    auto* choose = ui::commandButton(QStringLiteral("Yazıcı Seç"), this, [this] { printChosen(); });
 
     auto* tools = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*> {zoomIn, zoomOut, fitWidth, fitPage})
@@ -106,8 +103,7 @@ PreviewWindow::PreviewWindow(const Report& report, QWidget* parent)
         exports->addWidget(b);
     }
     exports->addStretch(1);
-    auto* close = ui::commandButton(QStringLiteral("Kapat"), this);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    auto* close = ui::commandButton(QStringLiteral("Kapat"), this, [this] { accept(); });
     exports->addWidget(close);
 
     auto* box = new QVBoxLayout(this);

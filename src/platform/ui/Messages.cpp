@@ -87,6 +87,14 @@ void Messages::plain(QWidget* parent, const QString& text)
     show(parent, {Kind::Plain, programTitle(), text, QMessageBox::NoIcon});
 }
 
+bool Messages::rowChosen(QWidget* parent, int row, const QString& text)
+{
+    if (row >= 0)
+        return true;
+    information(parent, text);
+    return false;
+}
+
 bool Messages::confirm(QWidget* parent, const QString& text, const QString& title)
 {
     return show(parent, {Kind::Confirm, title, text, QMessageBox::Warning}, false);

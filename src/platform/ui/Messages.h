@@ -54,6 +54,10 @@ public:
     // A message without icon under the program's name.
     static void plain(QWidget* parent, const QString& text);
 
+    // For the row a command acts on: true when there is one (row >= 0);
+    // otherwise shows `text` as an information and gives false.
+    static bool rowChosen(QWidget* parent, int row, const QString& text);
+
     // Yes/No with a warning icon and No as the default button; true for Yes.
     static bool confirm(QWidget* parent, const QString& text,
                         const QString& title = QStringLiteral("Dikkat"));

@@ -1,5 +1,9 @@
 #include "platform/ui/QueryPanel.h"
 
+#include "platform/dataset/Dataset.h"
+#include "platform/ui/DateTimeEdit.h"
+#include "platform/ui/LookupCombo.h"
+
 #include <QDate>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -45,6 +49,48 @@ QueryPanel::QueryPanel(const QString& name, QWidget* parent)
     sorgula->setObjectName(QStringLiteral("Sorgula"));
     rows_->setContentsMargins(4, 4, 4, 4);
     connect(sorgula, &QPushButton::clicked, this, &QueryPanel::sorgulaClicked);
+}
+
+void QueryPanel::bind(const QString& field, QLineEdit* edit)
+{
+    connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& t) { store(field, t); });
+    bind(field, [edit](const QVariant& v) {
+        if (edit->text() != v.toString())
+            edit->setText(v.toString());
+    });
+}
+
+void QueryPanel::bind(const QString& field, DateEdit* edit)
+{
+    connect(edit, &DateEdit::valueEdited, this, [this, field, edit] { store(field, edit->date()); });
+    bind(field, [edit](const QVariant& v) { edit->setDate(v.toDate()); });
+}
+
+void QueryPanel::bind(const QString& field, TimeEdit* edit)
+{
+    connect(edit, &TimeEdit::valueEdited, this, [this, field, edit] { store(field, edit->time()); });
+    bind(field, [edit](const QVariant& v) { edit->setTime(v.toTime()); });
+}
+
+void QueryPanel::bind(const QString& field, LookupCombo* combo)
+{
+    connect(combo, &LookupCombo::chosen, this, [this, field](const QVariant& k) { store(field, k); });
+    connect(combo, &LookupCombo::rebuilt, this, [this, field] { showField(field); });
+    bind(field, [combo](const QVariant& v) { combo->showKey(v); });
+}
+
+void QueryPanel::bind(const QString& field, std::function<void(const QVariant&)> show)
+{
+    shows_.append({field, std::move(show)});
+}
+
+void QueryPanel::showField(const QString& field)
+{
+    for (const auto& [name, show] : shows_)
+        if (name == field) {
+            show(read_(field));
+            return;
+        }
 }
 
 void QueryPanel::store(const QString& field, const QVariant& value)

@@ -6,6 +6,8 @@
 // window changed it.
 
 #include <QLineEdit>
+#include <QList>
+#include <QPair>
 #include <QVariant>
 #include <QWidget>
 #include <functional>
@@ -14,6 +16,10 @@ class QGridLayout;
 class QPushButton;
 
 namespace velora::ui {
+
+class DateEdit;
+class LookupCombo;
+class TimeEdit;
 
 // The LIKE pattern of a typed text: the letters a to z upper-cased (other
 // letters stay as typed, as the database compares names upper-cased), every
@@ -43,21 +49,33 @@ signals:
 protected:
     QueryPanel(const QString& name, QWidget* parent);
 
-    // Ties the panel to its record (anything with setValue(field, value) and
-    // a changed(field) signal) and shows the fields' values.
+    // Ties an editor to a field of the record: what the user edits goes into
+    // the record, and the record's value is shown in the editor. A look-up
+    // shows the choice again when its rows are read anew.
+    void bind(const QString& field, QLineEdit* edit);
+    void bind(const QString& field, DateEdit* edit);
+    void bind(const QString& field, TimeEdit* edit);
+    void bind(const QString& field, LookupCombo* combo);
+    // Any other editor: how it shows a value; the panel stores its edits.
+    void bind(const QString& field, std::function<void(const QVariant&)> show);
+
+    // Ties the panel to its record (anything with value(field),
+    // setValue(field, value) and a changed(field) signal) and shows the
+    // bound fields' values.
     template <class Record>
-    void follow(Record& record, const QStringList& fields)
+    void follow(Record& record)
     {
+        read_ = [&record](const QString& field) { return record.value(field); };
         write_ = [&record](const QString& field, const QVariant& value) { record.setValue(field, value); };
         connect(&record, &Record::changed, this, [this](const QString& field) {
             if (!storing_)
                 showField(field);
         });
-        for (const QString& f : fields)
-            showField(f);
+        for (const auto& [field, show] : shows_)
+            show(read_(field));
     }
     // Shows the record's value of a field in its editor.
-    virtual void showField(const QString& field) = 0;
+    void showField(const QString& field);
     // Writes an edited value into the record; a date or time typed only in
     // part is no value yet.
     void store(const QString& field, const QVariant& value);
@@ -70,6 +88,8 @@ protected:
 
 private:
     QGridLayout* rows_;
+    QList<QPair<QString, std::function<void(const QVariant&)>>> shows_;
+    std::function<QVariant(const QString&)> read_;
     std::function<void(const QString&, const QVariant&)> write_;
     bool storing_ = false;
 };

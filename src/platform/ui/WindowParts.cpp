@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolBar>
@@ -25,11 +27,30 @@ QPushButton* commandButton(const QString& caption, QWidget* parent, const QStrin
     return b;
 }
 
+QPushButton* commandButton(const QString& caption, QWidget* parent, std::function<void()> command)
+{
+    QPushButton* b = commandButton(caption, parent);
+    QObject::connect(b, &QPushButton::clicked, parent, [command = std::move(command)] { command(); });
+    return b;
+}
+
 QIcon themePicture(const char* name) { return QIcon::fromTheme(QString::fromLatin1(name)); }
 
 QIcon themePicture(const char* name, const QIcon& fallback)
 {
     return QIcon::fromTheme(QString::fromLatin1(name), fallback);
+}
+
+QIcon paintedPicture(int size, const QColor& colour, int darker, const std::function<void(QPainter&)>& paint)
+{
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(colour.darker(darker));
+    p.setBrush(colour);
+    paint(p);
+    return QIcon(pm);
 }
 
 QAction* ToolBarFiller::action(const QString& text, const QIcon& icon, std::function<void()> command) const

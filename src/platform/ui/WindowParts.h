@@ -10,10 +10,12 @@
 
 class QAbstractItemView;
 class QAction;
+class QColor;
 class QHBoxLayout;
 class QIcon;
 class QMenu;
 class QModelIndex;
+class QPainter;
 class QPushButton;
 class QToolBar;
 class QWidget;
@@ -27,6 +29,8 @@ inline constexpr Qt::WindowFlags CommandWindow = Qt::Dialog | Qt::CustomizeWindo
 // A push button named after its caption (or the name given) that Enter in
 // an editor of the window does not press.
 QPushButton* commandButton(const QString& caption, QWidget* parent, const QString& name = {});
+// The same, running `command` when clicked.
+QPushButton* commandButton(const QString& caption, QWidget* parent, std::function<void()> command);
 
 // Buttons at the left, the free space, then buttons at the right.
 QHBoxLayout* buttonRow(std::initializer_list<QWidget*> left, std::initializer_list<QWidget*> right);
@@ -39,6 +43,10 @@ QHBoxLayout* fieldRow(std::initializer_list<QWidget*> widgets);
 // style's picture of the same meaning, or none rather than a misleading one).
 QIcon themePicture(const char* name);
 QIcon themePicture(const char* name, const QIcon& fallback);
+// A small picture painted on a transparent square of `size` pixels: paint
+// gets an antialiased painter with the colour as brush and the colour made
+// darker by `darker` (as QColor::darker) as pen.
+QIcon paintedPicture(int size, const QColor& colour, int darker, const std::function<void(QPainter&)>& paint);
 
 // Fills a tool bar: buttons with text beside the picture, drop-down buttons
 // whose click opens their menu, and the menus' entries, each named by its
