@@ -411,15 +411,17 @@ CREATE INDEX STOK_DEPOZITOLU ON STOK (DEPOZITOLU);
 
 CREATE INDEX BOLGE_PERSONEL_ID ON BOLGE (PERSONEL_ID);
 
-/* A customer's orders and last order date; the order lists by date. (No
-   descending key index: the engine would walk it for "newest first" instead
-   of narrowing by date, which is slower for every dated list.) */
+/* A customer's orders and last order date; the order lists by date. */
 CREATE INDEX SIPARIS_CARI_ID_TARIH ON SIPARIS (CARI_ID, TARIH);
 /* A customer's latest order date, read in one step down the index (the
    engine takes MAX from the first key of a descending index). */
 CREATE DESCENDING INDEX SIPARIS_CARI_ID_TARIH_SON ON SIPARIS (CARI_ID, TARIH);
 CREATE INDEX SIPARIS_TARIH ON SIPARIS (TARIH);
 CREATE INDEX SIPARIS_PERSONEL_ID ON SIPARIS (PERSONEL_ID);
+/* Newest first: the order list reads "ID <= :PAGE_FROM ORDER BY ID DESC"
+   down this index. No other statement over SIPARIS sorts by its key alone,
+   so nothing else is drawn onto it. */
+CREATE DESCENDING INDEX SIPARIS_ID_SON ON SIPARIS (ID);
 
 /* Order lines and movements: by order, product (and place), customer,
    kind, deposit mark, place, pair and date. */
@@ -1257,13 +1259,109 @@ SET TERM ; ^
 
 COMMIT;
 
+/* ------------------------------------------------------ daily order totals */
+
+/* The orders per day, status and source: ADET how many, TOPLAM, TAHSILAT
+   and BAKIYE their sums, SON_ID the highest key among them (at least as
+   high; a row moved away or deleted may still lend its key until a merge).
+   Rows are only ever added (by SIPARIS_OZET_AIUD: a change of an order
+   adds its new figures, and its old ones negated) and merged (by
+   SIPARIS_OZET_TOPLA), never updated in place, so writers at several
+   workstations never wait on each other. */
+CREATE TABLE SIPARIS_OZET (
+    TARIH           DATE,
+    DURUM           INTEGER,
+    KAYNAK          INTEGER,
+    ADET            INTEGER,
+    TOPLAM          DOUBLE PRECISION,
+    TAHSILAT        DOUBLE PRECISION,
+    BAKIYE          DOUBLE PRECISION,
+    SON_ID          INTEGER,
+    TOPLAMA         BIGINT
+);
+
+COMMIT;
+
+CREATE INDEX SIPARIS_OZET_TARIH ON SIPARIS_OZET (TARIH);
+CREATE INDEX SIPARIS_OZET_TOPLAMA ON SIPARIS_OZET (TOPLAMA);
+
+COMMIT;
+
+SET TERM ^ ;
+
+/* Daily order totals: what an order adds, and what it took away before. An
+   order whose day, status and source stay adds one row of the differences. */
+CREATE TRIGGER SIPARIS_OZET_AIUD FOR SIPARIS
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10
+AS
+BEGIN
+    IF (UPDATING) THEN
+    BEGIN
+        IF (NEW.TARIH IS NOT DISTINCT FROM OLD.TARIH
+            AND NEW.DURUM IS NOT DISTINCT FROM OLD.DURUM
+            AND NEW.KAYNAK IS NOT DISTINCT FROM OLD.KAYNAK) THEN
+        BEGIN
+            IF (NEW.TOPLAM IS NOT DISTINCT FROM OLD.TOPLAM
+                AND NEW.TAHSILAT IS NOT DISTINCT FROM OLD.TAHSILAT
+                AND NEW.BAKIYE IS NOT DISTINCT FROM OLD.BAKIYE) THEN
+                EXIT;
+            INSERT INTO SIPARIS_OZET (TARIH, DURUM, KAYNAK, ADET, TOPLAM, TAHSILAT, BAKIYE, SON_ID)
+            VALUES (NEW.TARIH, NEW.DURUM, NEW.KAYNAK, 0,
+                    COALESCE(NEW.TOPLAM, 0) - COALESCE(OLD.TOPLAM, 0),
+                    COALESCE(NEW.TAHSILAT, 0) - COALESCE(OLD.TAHSILAT, 0),
+                    COALESCE(NEW.BAKIYE, 0) - COALESCE(OLD.BAKIYE, 0), NEW.ID);
+            EXIT;
+        END
+    END
+    IF (UPDATING OR DELETING) THEN
+        INSERT INTO SIPARIS_OZET (TARIH, DURUM, KAYNAK, ADET, TOPLAM, TAHSILAT, BAKIYE)
+        VALUES (OLD.TARIH, OLD.DURUM, OLD.KAYNAK, -1, -COALESCE(OLD.TOPLAM, 0), -COALESCE(OLD.TAHSILAT, 0),
+                -COALESCE(OLD.BAKIYE, 0));
+    IF (INSERTING OR UPDATING) THEN
+        INSERT INTO SIPARIS_OZET (TARIH, DURUM, KAYNAK, ADET, TOPLAM, TAHSILAT, BAKIYE, SON_ID)
+        VALUES (NEW.TARIH, NEW.DURUM, NEW.KAYNAK, 1, COALESCE(NEW.TOPLAM, 0), COALESCE(NEW.TAHSILAT, 0),
+                COALESCE(NEW.BAKIYE, 0), NEW.ID);
+END^
+
+/* Merges the daily order totals into one row per day, status and source; a
+   combination left without orders leaves no row. The rows merged are
+   marked first with the transaction's number, so rows another transaction
+   commits meanwhile are neither summed nor removed. */
+CREATE PROCEDURE SIPARIS_OZET_TOPLA
+AS
+DECLARE VARIABLE T DATE;
+DECLARE VARIABLE D INTEGER;
+DECLARE VARIABLE K INTEGER;
+BEGIN
+    FOR SELECT TARIH, DURUM, KAYNAK
+        FROM SIPARIS_OZET
+        GROUP BY 1, 2, 3
+        HAVING COUNT(*) > 1 OR SUM(ADET) = 0
+        INTO :T, :D, :K
+    DO
+        UPDATE SIPARIS_OZET SET TOPLAMA = CURRENT_TRANSACTION
+        WHERE TARIH IS NOT DISTINCT FROM :T AND DURUM IS NOT DISTINCT FROM :D
+          AND KAYNAK IS NOT DISTINCT FROM :K;
+    INSERT INTO SIPARIS_OZET (TARIH, DURUM, KAYNAK, ADET, TOPLAM, TAHSILAT, BAKIYE, SON_ID)
+    SELECT TARIH, DURUM, KAYNAK, SUM(ADET), SUM(TOPLAM), SUM(TAHSILAT), SUM(BAKIYE), MAX(SON_ID)
+    FROM SIPARIS_OZET
+    WHERE TOPLAMA = CURRENT_TRANSACTION
+    GROUP BY 1, 2, 3
+    HAVING SUM(ADET) <> 0;
+    DELETE FROM SIPARIS_OZET WHERE TOPLAMA = CURRENT_TRANSACTION;
+END^
+
+SET TERM ; ^
+
+COMMIT;
+
 /* --------------------------------------------------------- schema version */
 
 CREATE TABLE SURUM (ID INTEGER NOT NULL, SURUM INTEGER NOT NULL, CONSTRAINT PK_SURUM PRIMARY KEY (ID));
 
 COMMIT;
 
-INSERT INTO SURUM (ID, SURUM) VALUES (1, 7);
+INSERT INTO SURUM (ID, SURUM) VALUES (1, 8);
 
 /* ---------------------------------------------------------- starter rows */
 
