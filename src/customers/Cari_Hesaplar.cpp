@@ -308,6 +308,20 @@ void Cari_Hesaplar::showTab(int index)
     });
 }
 
+void Cari_Hesaplar::showMovements()
+{
+    if (currentIndex() != Hareketler) {
+        setCurrentIndex(Hareketler);
+        return;
+    }
+    const Dataset* hareket = dm_.Tbl_Cari_Hareket;
+    if (shown_ == Hareketler && hareket->master() == dm_.Tbl_Cari_Liste && hareket->isActive()) {
+        grids_[Hareketler]->clearFilter();
+        return;
+    }
+    showTab(Hareketler);
+}
+
 QVariant Cari_Hesaplar::bakiyeSonrasi(int row) const
 {
     const Dataset* d = dm_.Tbl_Cari_Hareket;
