@@ -277,7 +277,7 @@ void orderListPeriods(Context& c)
     for (const auto& p : periods) {
         record.setValue("ftarih", p.from);
         record.setValue("etarih", today);
-        const orders::ListQuery q = orders::orderListQuery(record, orders::keepsOrderTotals(tr));
+        const orders::ListQuery q = orders::orderListQuery(record, c.dm.keepsOrderTotals());
         QVariantMap pageParams = q.params;
         pageParams.insert(QStringLiteral("PAGE_FROM"), INT_MAX);
         pageParams.insert(QStringLiteral("PAGE_ROWS"), screen);

@@ -302,7 +302,7 @@ void Cari_Hesaplar::showTab(int index)
         siparisler->close();
         siparisler->setMaster(dm_.Tbl_Cari_Liste, QStringLiteral("ID"), QStringLiteral("ID"));
         siparisler->setSelectSql(statement(Sekme(index), index != ZimmetDurum
-                                                             || data::keepsContainerTotals(dm_.IBTransaction)));
+                                                             || dm_.keepsContainerTotals()));
         if (dm_.Tbl_Cari_Liste->isActive())
             siparisler->open();
     });

@@ -149,7 +149,7 @@ void Zimmet_Liste::depozitosuzKaplar()
     depozitosuzGrid_->clearFilter();
     Messages::attempt(this, [this] {
         depozitosuz_->close();
-        const bool totals = data::keepsContainerTotals(dm_.IBTransaction);
+        const bool totals = dm_.keepsContainerTotals();
         if (totals)
             data::mergeContainerTotals(dm_.Database);
         depozitosuz_->setSelectSql(data::withoutDepositListSql(totals));

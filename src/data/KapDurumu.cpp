@@ -50,13 +50,20 @@ QString containerPairsSql(bool totals, const QString& customerParam)
 
 QVector<KapDurumu> containersAtCustomer(fb::Transaction& tr, const QVariant& cariId)
 {
+    if (!cariId.isValid() || cariId.isNull())
+        return {};
+    return containersAtCustomer(tr, cariId, keepsContainerTotals(tr));
+}
+
+QVector<KapDurumu> containersAtCustomer(fb::Transaction& tr, const QVariant& cariId, bool totals)
+{
     QVector<KapDurumu> result;
     if (!cariId.isValid() || cariId.isNull())
         return result;
     const QString sql = QStringLiteral("select p.stok_id, stok.stok_adi, p.zimmet, p.musteride, p.depozitosuz "
                                        "from (%1) p left join stok on stok.id = p.stok_id "
                                        "order by stok.stok_adi, p.stok_id")
-                            .arg(containerPairsSql(keepsContainerTotals(tr), QStringLiteral("CARI_ID")));
+                            .arg(containerPairsSql(totals, QStringLiteral("CARI_ID")));
     for (const auto& row : fb::selectRows(tr, sql, {{QStringLiteral("CARI_ID"), cariId}})) {
         KapDurumu k;
         k.stokId = row[0];

@@ -176,9 +176,7 @@ void Siparis_Liste::sorgula()
 {
     const bool querying = std::exchange(querying_, true);
     Messages::attempt(this, [this] {
-        if (dailyTotals_ < 0)
-            dailyTotals_ = keepsOrderTotals(dm_.Tr_Siparis) ? 1 : 0;
-        query_ = orderListQuery(record_, dailyTotals_ > 0);
+        query_ = orderListQuery(record_, dm_.keepsOrderTotals());
         if (query_.fromTotals)
             mergeOrderTotals(dm_.Database);
         // The footer has its figures before the rows come, so the grid

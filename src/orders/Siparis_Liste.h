@@ -51,7 +51,6 @@ private:
     double count_ = 0;
     QVariant lastKey_;  // the highest key among the counted rows
     bool querying_ = false;
-    int dailyTotals_ = -1;  // whether the database keeps SIPARIS_OZET; -1 not asked yet
 };
 
 }  // namespace velora::orders

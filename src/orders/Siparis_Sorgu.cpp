@@ -172,13 +172,6 @@ ListQuery dailyListQuery(const data::Sorgu_Kasa& record)
     return q;
 }
 
-bool keepsOrderTotals(fb::Transaction& tr)
-{
-    return fb::selectValue(tr, QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'SIPARIS_OZET'"))
-               .toInt()
-        > 0;
-}
-
 void mergeOrderTotals(fb::Attachment& att)
 {
     try {

@@ -58,11 +58,9 @@ struct ListQuery {
 ListQuery orderListQuery(const data::Sorgu_Kasa& record, bool dailyTotals = false);
 ListQuery dailyListQuery(const data::Sorgu_Kasa& record);
 
-// Whether the company database keeps the daily order totals (SIPARIS_OZET).
-bool keepsOrderTotals(fb::Transaction& tr);
-// Merges them into one row per day, status and source, in a short
-// transaction of its own. Another workstation merging at the same moment
-// refuses it: the totals stay right unmerged, only longer.
+// Merges the daily order totals into one row per day, status and source,
+// in a short transaction of its own. Another workstation merging at the
+// same moment refuses it: the totals stay right unmerged, only longer.
 void mergeOrderTotals(fb::Attachment& att);
 
 // The row a list command acts on: the grid's current data row, or, while a
