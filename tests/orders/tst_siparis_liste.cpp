@@ -673,10 +673,10 @@ void TestSiparisListe::footersFollowOtherWorkstations()
     }
     page.sorgula();
     check();
-    // Merged by the query that read them: one row per day, status and source.
+    // Merged after the query that read them: one row per day, status and source.
     if (fromTotals)
-        QCOMPARE(co.c.count(QStringLiteral("siparis_ozet")),
-                 co.c.count(QStringLiteral("(select distinct TARIH, DURUM, KAYNAK from siparis)")));
+        QTRY_COMPARE(co.c.count(QStringLiteral("siparis_ozet")),
+                     co.c.count(QStringLiteral("(select distinct TARIH, DURUM, KAYNAK from siparis)")));
 }
 
 void TestSiparisListe::kayitSil_data()
