@@ -277,7 +277,7 @@ void orderListPeriods(Context& c)
     for (const auto& p : periods) {
         record.setValue("ftarih", p.from);
         record.setValue("etarih", today);
-        const orders::ListQuery q = orders::orderListQuery(record);
+        const orders::ListQuery q = orders::orderListQuery(record, c.dm.keepsOrderTotals());
         QVariantMap pageParams = q.params;
         pageParams.insert(QStringLiteral("PAGE_FROM"), INT_MAX);
         pageParams.insert(QStringLiteral("PAGE_ROWS"), screen);
@@ -311,7 +311,9 @@ int main(int argc, char** argv)
     c.dm.connectTo(c.file, "SYSDBA", "masterkey");
 
     openExistingOrder(c);
-    addLine(c);
+    // The scenario checks afterwards that its lines were written: only when it ran.
+    if (bench::wanted(QStringLiteral("add a line")))
+        addLine(c);
     sorgulaOneDay(c);
     orderListPeriods(c);
     return 0;

@@ -139,6 +139,11 @@ void generate(const QString& file, const CompanySize& n)
         "insert into KASA_OZET (TARIH, TESLIM_YERI, HAREKET_TIPI, GELIR_GIDER, ISLEM_YERI, PERSONEL_ID, ODEME_TIPI, "
         "GELIR, GIDER) select TARIH, TESLIM_YERI, HAREKET_TIPI, GELIR_GIDER, ISLEM_YERI, PERSONEL_ID, ODEME_TIPI, "
         "sum(GELIR), sum(GIDER) from KASA group by 1, 2, 3, 4, 5, 6, 7"));
+    // The daily order totals the SIPARIS trigger keeps.
+    att.executeDdl(QStringLiteral(
+        "insert into SIPARIS_OZET (TARIH, DURUM, KAYNAK, ADET, TOPLAM, TAHSILAT, BAKIYE, SON_ID) "
+        "select TARIH, DURUM, KAYNAK, count(*), sum(coalesce(TOPLAM, 0)), sum(coalesce(TAHSILAT, 0)), "
+        "sum(coalesce(BAKIYE, 0)), max(ID) from SIPARIS group by 1, 2, 3"));
     // The keys of the customers' telephone numbers the CARI trigger keeps.
     att.executeDdl(QStringLiteral(
         "insert into CARI_TELEFON (CARI_ID, SIRA, ANAHTAR) select ID, SIRA, ANAHTAR from ("

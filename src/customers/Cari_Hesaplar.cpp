@@ -299,10 +299,24 @@ void Cari_Hesaplar::showTab(int index)
         siparisler->close();
         siparisler->setMaster(dm_.Tbl_Cari_Liste, QStringLiteral("ID"), QStringLiteral("ID"));
         siparisler->setSelectSql(statement(Sekme(index), index != ZimmetDurum
-                                                             || data::keepsContainerTotals(dm_.IBTransaction)));
+                                                             || dm_.keepsContainerTotals()));
         if (dm_.Tbl_Cari_Liste->isActive())
             siparisler->open();
     });
+}
+
+void Cari_Hesaplar::showMovements()
+{
+    if (currentIndex() != Hareketler) {
+        setCurrentIndex(Hareketler);
+        return;
+    }
+    const Dataset* hareket = dm_.Tbl_Cari_Hareket;
+    if (shown_ == Hareketler && hareket->master() == dm_.Tbl_Cari_Liste && hareket->isActive()) {
+        grids_[Hareketler]->clearFilter();
+        return;
+    }
+    showTab(Hareketler);
 }
 
 QVariant Cari_Hesaplar::bakiyeSonrasi(int row) const

@@ -56,6 +56,10 @@ public:
 
     // Reads the shown tab again from the database.
     void showTab(int index);
+    // Makes "Cari Hareketler" the shown tab, read for the customer list's
+    // current row. Following the list, it has been read again as the list
+    // was: then only its filter is cleared.
+    void showMovements();
 
 private:
     QWidget* page(Sekme sekme, const QString& caption, const QList<QPair<QString, void (Cari_Hesaplar::*)()>>& commands);

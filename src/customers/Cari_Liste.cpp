@@ -223,10 +223,7 @@ void Cari_Liste::showPage()
         reopenList();
     });
     // The account opens on its movements, read for the current customer.
-    if (hesapSekmeleri_->currentIndex() != Cari_Hesaplar::Hareketler)
-        hesapSekmeleri_->setCurrentIndex(Cari_Hesaplar::Hareketler);
-    else
-        hesapSekmeleri_->showTab(Cari_Hesaplar::Hareketler);
+    hesapSekmeleri_->showMovements();
 }
 
 void Cari_Liste::setStartGroup(const QVariant& prId) { group_ = prId; }

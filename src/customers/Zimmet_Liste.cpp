@@ -21,11 +21,14 @@ QString Zimmet_Liste::statement()
     // Deposit rows only, netted per customer and product by their keys; a
     // line is listed when its net count is not zero, more taken back than
     // given included. Customers (or products) that share a name keep lines
-    // of their own, so each debt can be chased where it is. The names are
-    // joined to the netted lines, so the engine sorts narrow keys only.
+    // of their own, so each debt can be chased where it is. The names of
+    // the customers are joined to the netted lines, so the engine sorts
+    // narrow keys only; the product's name comes from the page's list of
+    // products (a look-up per line costs the engine as much as the rest of
+    // the statement).
     return QStringLiteral("select"
                           "    cari.CARI_ADI, "
-                          "    stok.stok_adi, "
+                          "    z.stok_id, "
                           "    z.zimmet "
                           "from (select cari_id, stok_id, "
                           "  coalesce(sum(cikis_bos)-sum(giris_bos),0) as zimmet "
@@ -33,8 +36,23 @@ QString Zimmet_Liste::statement()
                           "  where siparis_stok.DEPOZITOLU=2 "
                           "  group by cari_id, stok_id "
                           "  having coalesce(sum(cikis_bos)-sum(giris_bos),0) <>0) z "
-                          "   left join cari on (z.cari_id = cari.id)"
-                          "   left join stok on (z.stok_id = stok.id)");
+                          "   left join cari on (z.cari_id = cari.id)");
+}
+
+void Zimmet_Liste::readProducts()
+{
+    products_.clear();
+    for (const auto& row : fb::selectRows(dm_.IBTransaction, QStringLiteral("select id, stok_adi from stok")))
+        products_.insert(row.value(0).toLongLong(), row.value(1));
+}
+
+QVariant Zimmet_Liste::productName(int row) const
+{
+    const dataset::Dataset* list = dm_.Tbl_Siparisler;
+    const int field = list->fieldIndex(QStringLiteral("STOK_ID"));
+    const QVariant id = field < 0 ? QVariant() : list->value(row, field);
+    // A product deleted since (or none) shows no name, as a join would.
+    return id.isNull() ? QVariant() : products_.value(id.toLongLong(), QVariant(QMetaType(QMetaType::QString)));
 }
 
 Zimmet_Liste::Zimmet_Liste(data::TFrm_DataModule& dm, QWidget* parent)
@@ -52,6 +70,7 @@ Zimmet_Liste::Zimmet_Liste(data::TFrm_DataModule& dm, QWidget* parent)
     adi.footer = grid::Summary::Count;
     adi.footerPattern = QStringLiteral("Kayıt Sayısı : ,0");
     grid::GridColumn urun = grid::makeColumn(QStringLiteral("STOK_ADI"), QStringLiteral("Ürün Adı"), 220);
+    urun.compute = [this](int row) { return productName(row); };
     grid::GridColumn zimmet = grid::makeColumn(QStringLiteral("ZIMMET"), QStringLiteral("Zimmet"), 100);
     zimmet.numberFormat = &dm_.miktar_ondalik_format;
     zimmet.footer = grid::Summary::Sum;
@@ -60,6 +79,11 @@ Zimmet_Liste::Zimmet_Liste(data::TFrm_DataModule& dm, QWidget* parent)
     grid_->setSortingEnabled(true);
     grid_->setUserGrouping(true);
     grid_->setSourceModel(new dataset::DatasetModel(dm_.Tbl_Siparisler, grid_));
+    // A save elsewhere re-reads the lines: the names of the products with them.
+    connect(dm_.Tbl_Siparisler, &dataset::Dataset::aboutToReset, this, [this] {
+        if (dm_.Tbl_Siparisler->selectSql() == statement())
+            Messages::attempt(this, [this] { readProducts(); });
+    });
     // Every line is read for the totals anyway; the grid puts them in order of name.
     grid_->setSortColumn(QStringLiteral("CARI_ADI"));
 
@@ -111,6 +135,7 @@ void Zimmet_Liste::zimmetleriListele()
         list->close();
         list->setMaster(nullptr, {}, {});
         list->setSelectSql(statement());
+        readProducts();
         list->open();
     });
 }
@@ -121,7 +146,7 @@ void Zimmet_Liste::depozitosuzKaplar()
     depozitosuzGrid_->clearFilter();
     Messages::attempt(this, [this] {
         depozitosuz_->close();
-        const bool totals = data::keepsContainerTotals(dm_.IBTransaction);
+        const bool totals = dm_.keepsContainerTotals();
         if (totals)
             data::mergeContainerTotals(dm_.Database);
         depozitosuz_->setSelectSql(data::withoutDepositListSql(totals));

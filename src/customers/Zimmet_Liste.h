@@ -10,6 +10,8 @@
 // most first, with the date of the oldest such delivery. The button of the
 // same name lists it; "Excel'e Aktar" exports the view shown.
 
+#include <QHash>
+#include <QVariant>
 #include <QWidget>
 
 namespace velora::data {
@@ -35,7 +37,8 @@ public:
     grid::DataGrid* grid() const { return grid_; }
     grid::DataGrid* depozitosuzGrid() const { return depozitosuzGrid_; }
     QTabWidget* views() const { return views_; }
-    // The statement of the list (one line per customer and product).
+    // The statement of the list (one line per customer and product: the
+    // customer's name, STOK_ID and ZIMMET; the page shows the product's name).
     static QString statement();
 
     void zimmetleriListele();
@@ -43,7 +46,12 @@ public:
     void excelAktar();
 
 private:
+    // The names of the products, by key, for the lines' product column.
+    void readProducts();
+    QVariant productName(int row) const;
+
     data::TFrm_DataModule& dm_;
+    QHash<qint64, QVariant> products_;
     grid::DataGrid* grid_;
     grid::DataGrid* depozitosuzGrid_;
     dataset::Dataset* depozitosuz_;

@@ -50,13 +50,20 @@ QString containerPairsSql(bool totals, const QString& customerParam)
 
 QVector<KapDurumu> containersAtCustomer(fb::Transaction& tr, const QVariant& cariId)
 {
+    if (!cariId.isValid() || cariId.isNull())
+        return {};
+    return containersAtCustomer(tr, cariId, keepsContainerTotals(tr));
+}
+
+QVector<KapDurumu> containersAtCustomer(fb::Transaction& tr, const QVariant& cariId, bool totals)
+{
     QVector<KapDurumu> result;
     if (!cariId.isValid() || cariId.isNull())
         return result;
     const QString sql = QStringLiteral("select p.stok_id, stok.stok_adi, p.zimmet, p.musteride, p.depozitosuz "
                                        "from (%1) p left join stok on stok.id = p.stok_id "
                                        "order by stok.stok_adi, p.stok_id")
-                            .arg(containerPairsSql(keepsContainerTotals(tr), QStringLiteral("CARI_ID")));
+                            .arg(containerPairsSql(totals, QStringLiteral("CARI_ID")));
     for (const auto& row : fb::selectRows(tr, sql, {{QStringLiteral("CARI_ID"), cariId}})) {
         KapDurumu k;
         k.stokId = row[0];
@@ -86,19 +93,18 @@ QString containersText(const QVector<KapDurumu>& kaplar, const ui::NumberFormat&
 QString withoutDepositListSql(bool totals)
 {
     // The oldest delivery is kept with the figures (CARI_KAP.ILK_TESLIM):
-    // no movement row is read. The customer's total comes from a grouped
-    // copy of the pairs joined by the customer (a hash join; a window sum
-    // over the customer costs the engine several times more).
+    // no movement row is read. The pairs are read once, the customer's total
+    // summed beside each line over the customer's lines (a grouped second
+    // copy of the pairs, joined by the customer, reads them twice). Lines
+    // without customer have no total and are not listed.
     const QString pairs = containerPairsSql(totals);
     return QStringLiteral("select p.cari_id, cari.cari_kodu, cari.cari_adi, stok.stok_adi, p.musteride, p.depozitosuz, "
-                          "t.cari_toplam, p.ilk_teslim "
-                          "from (%1) p "
-                          "join (select q.cari_id, sum(q.depozitosuz) as cari_toplam from (%1) q "
-                          "      where q.depozitosuz > 0 group by q.cari_id) t on t.cari_id = p.cari_id "
+                          "p.cari_toplam, p.ilk_teslim "
+                          "from (select q.*, sum(q.depozitosuz) over (partition by q.cari_id) as cari_toplam "
+                          "      from (%1) q where q.depozitosuz > 0 and q.cari_id is not null) p "
                           "left join cari on cari.id = p.cari_id "
                           "left join stok on stok.id = p.stok_id "
-                          "where p.depozitosuz > 0 "
-                          "order by t.cari_toplam desc, p.cari_id, p.depozitosuz desc, stok.stok_adi")
+                          "order by p.cari_toplam desc, p.cari_id, p.depozitosuz desc, stok.stok_adi")
         .arg(pairs);
 }
 

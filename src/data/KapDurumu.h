@@ -48,6 +48,8 @@ QString containerPairsSql(bool totals, const QString& customerParam = {});
 // 0, in order of product name. Read in the caller's transaction, so an
 // order card sees the lines it holds uncommitted.
 QVector<KapDurumu> containersAtCustomer(fb::Transaction& tr, const QVariant& cariId);
+// The same where the caller knows whether the database keeps CARI_KAP.
+QVector<KapDurumu> containersAtCustomer(fb::Transaction& tr, const QVariant& cariId, bool totals);
 
 // "Tüp 12 kg: 2 (1 depozitosuz)", one product after the other, for the
 // products the customer holds containers of.

@@ -185,15 +185,20 @@ void TFrm_DataModule::connectTo(const QString& file, const QString& user, const 
     Database.attach(fb::ConnectParams {file, user, password});
     // A company database made before the stock totals sums the movement
     // rows themselves: right, only slower.
-    // One made before the call log works on without it.
+    // One made before the call log works on without it. The same for the
+    // containers at customers and the daily order totals.
     fb::Transaction probe(Database, fb::Transaction::Mode::ReadOnly);
     const auto tables = fb::selectRows(probe, QStringLiteral("select trim(rdb$relation_name) from rdb$relations "
-                                                             "where rdb$relation_name in ('STOK_OZET', 'CAGRI')"));
+                                                             "where rdb$relation_name in ('STOK_OZET', 'CAGRI', "
+                                                             "'CARI_KAP', 'SIPARIS_OZET')"));
     probe.commit();
-    stockTotals_ = callLog_ = false;
+    stockTotals_ = callLog_ = containerTotals_ = orderTotals_ = false;
     for (const auto& row : tables) {
-        stockTotals_ = stockTotals_ || row.value(0).toString() == QLatin1String("STOK_OZET");
-        callLog_ = callLog_ || row.value(0).toString() == QLatin1String("CAGRI");
+        const QString name = row.value(0).toString();
+        stockTotals_ = stockTotals_ || name == QLatin1String("STOK_OZET");
+        callLog_ = callLog_ || name == QLatin1String("CAGRI");
+        containerTotals_ = containerTotals_ || name == QLatin1String("CARI_KAP");
+        orderTotals_ = orderTotals_ || name == QLatin1String("SIPARIS_OZET");
     }
     Tbl_Stok_Liste->setSelectSql(stockListHead() + lines({"WHERE stok_GRUP_ID=:PR_ID", "ORDER BY ID "}));
     Tbl_StokToplam->setSelectSql(stockPlacesSql());

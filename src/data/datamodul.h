@@ -31,6 +31,10 @@ public:
     // Whether the company database keeps the call log (CAGRI); one made
     // before it works on without logging calls.
     bool hasCallLog() const { return callLog_; }
+    // Whether it keeps the containers at customers (CARI_KAP) and the daily
+    // order totals (SIPARIS_OZET); one made before them sums the rows.
+    bool keepsContainerTotals() const { return containerTotals_; }
+    bool keepsOrderTotals() const { return orderTotals_; }
 
     // Applies TANIMLAR.PARA_ONDALIK / MIKTAR_ONDALIK of the current settings
     // row to the money / quantity format (null reads as 0; a value out of
@@ -107,6 +111,8 @@ private:
     QString pendingCode_;
     bool stockTotals_ = false;  // the company database keeps STOK_OZET
     bool callLog_ = false;      // and CAGRI
+    bool containerTotals_ = false;  // CARI_KAP
+    bool orderTotals_ = false;      // SIPARIS_OZET
 };
 
 }  // namespace velora::data

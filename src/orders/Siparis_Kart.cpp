@@ -431,12 +431,14 @@ void TFrm_Siparis_Kart::showContainers()
 {
     const Dataset& summary = *Tbl_Cari_Rapor;
     QString text;
+    containersOf_ = QVariant();
     if (summary.isActive() && summary.currentRow() >= 0) {
+        containersOf_ = summary.value(QStringLiteral("ID"));
         // Read in the card's transaction: the lines it holds count already.
         // A figure that cannot be read leaves the strip empty; the card
         // works on.
         try {
-            text = data::containersText(data::containersAtCustomer(Tr1, summary.value(QStringLiteral("ID"))),
+            text = data::containersText(data::containersAtCustomer(Tr1, containersOf_, dm_.keepsContainerTotals()),
                                         dm_.miktar_ondalik_format);
         } catch (const fb::Error&) {
         }

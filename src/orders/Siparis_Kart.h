@@ -258,6 +258,7 @@ private:
 
     data::TFrm_DataModule& dm_;
     std::optional<data::OpenWindows::OrderCardReference> reference_;
+    QVariant containersOf_;  // the customer whose containers the strip shows
     std::optional<data::OpenWindows::UnfinishedReference> unfinished_;
     ui::FieldLink* orderLink_ = nullptr;
     ui::FieldLink* summaryLink_ = nullptr;

@@ -200,9 +200,16 @@ void TFrm_Siparis_Kart::buildWindow()
     for (auto signal : {&Dataset::currentRowChanged, &Dataset::rowChanged})
         connect(Tbl_Siparis, signal, this, [this] { showCustomer(); });
     connect(Tbl_Siparis, &Dataset::reset, this, [this] { showCustomer(); });
-    // The containers follow the balances, read back after every change.
-    for (auto signal : {&Dataset::currentRowChanged, &Dataset::rowChanged})
-        connect(Tbl_Cari_Rapor, signal, this, [this] { showContainers(); });
+    // The containers follow the balances, read back after every change (a
+    // read of the balances moves onto their row too: that is no other customer).
+    connect(Tbl_Cari_Rapor, &Dataset::currentRowChanged, this, [this] {
+        const Dataset& summary = *Tbl_Cari_Rapor;
+        const QVariant shown = summary.isActive() && summary.currentRow() >= 0 ? summary.value(QStringLiteral("ID"))
+                                                                               : QVariant();
+        if (shown != containersOf_)
+            showContainers();
+    });
+    connect(Tbl_Cari_Rapor, &Dataset::rowChanged, this, [this] { showContainers(); });
     connect(Tbl_Cari_Rapor, &Dataset::reset, this, [this] { showContainers(); });
 }
 

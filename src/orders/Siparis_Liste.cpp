@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -162,13 +163,20 @@ void Siparis_Liste::sorgula()
 {
     const bool querying = std::exchange(querying_, true);
     Messages::attempt(this, [this] {
-        query_ = orderListQuery(record_);
+        query_ = orderListQuery(record_, dm_.keepsOrderTotals());
         // The footer has its figures before the rows come, so the grid
         // reads only the first screen of them.
         readTotals();
         runQuery(query_);
     });
     querying_ = querying;
+    // The daily totals sum right unmerged; merged once the screen shows,
+    // the next query reads fewer of them.
+    if (query_.fromTotals && !std::exchange(mergePending_, true))
+        QTimer::singleShot(0, this, [this] {
+            mergePending_ = false;
+            mergeOrderTotals(dm_.Database);
+        });
 }
 
 void Siparis_Liste::readTotals()

@@ -5,8 +5,9 @@
 // order list, read through the order-list transaction.
 //
 // The grid reads the orders a screen at a time, newest first; the footer's
-// count and sums come from one aggregate statement over the same criteria,
-// so a long period is not read to its end before it shows.
+// count and sums come from one aggregate statement over the same criteria
+// (over the daily order totals where the criteria allow), so a long period
+// is not read to its end before it shows.
 
 #include "orders/SiparisSayfasi.h"
 #include "orders/Siparis_Sorgu.h"
@@ -50,6 +51,7 @@ private:
     double count_ = 0;
     QVariant lastKey_;  // the highest key among the counted rows
     bool querying_ = false;
+    bool mergePending_ = false;  // the daily totals' merge waits for the event loop
 };
 
 }  // namespace velora::orders

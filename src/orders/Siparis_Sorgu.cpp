@@ -82,13 +82,16 @@ QHash<int, grid::CodeCaption> kaynakCodes()
 
 QString customerNamePattern(const QString& typed) { return ui::likePattern(typed); }
 
-ListQuery orderListQuery(const data::Sorgu_Kasa& record)
+ListQuery orderListQuery(const data::Sorgu_Kasa& record, bool dailyTotals)
 {
     ListQuery q;
     const Criteria criteria {"siparis.tarih", "siparis.saat", "siparis.durum", "siparis.kaynak", kOrderName};
     QStringList conditions;
     addConditions(record, criteria, q, conditions);
     const QString where = conditions.join(u'\n');
+    // The daily totals hold the day, status and source of the orders; a
+    // time or a name asks the orders themselves.
+    q.fromTotals = dailyTotals && !q.params.contains(QStringLiteral("FSAAT")) && !q.params.contains(QStringLiteral("CARI"));
     // Newest first, a page at a time (the list reads it by its key, ID).
     q.sql = QStringLiteral(R"(select
       siparis.*,
@@ -108,10 +111,17 @@ ListQuery orderListQuery(const data::Sorgu_Kasa& record)
 %1
       ORDER BY siparis.ID DESC ROWS :PAGE_ROWS)")
                 .arg(where);
-    q.totalsSql = QStringLiteral("select count(*), coalesce(sum(siparis.toplam), 0), coalesce(sum(siparis.tahsilat), 0),\n"
-                                 "  coalesce(sum(siparis.bakiye), 0), max(siparis.id)\n"
-                                 "from siparis\nwhere 1=1\n%1")
-                      .arg(where);
+    if (q.fromTotals)
+        q.totalsSql = QStringLiteral("select coalesce(sum(siparis.adet), 0), coalesce(sum(siparis.toplam), 0),\n"
+                                     "  coalesce(sum(siparis.tahsilat), 0), coalesce(sum(siparis.bakiye), 0),\n"
+                                     "  max(siparis.son_id)\n"
+                                     "from siparis_ozet siparis\nwhere 1=1\n%1")
+                          .arg(where);
+    else
+        q.totalsSql = QStringLiteral("select count(*), coalesce(sum(siparis.toplam), 0), coalesce(sum(siparis.tahsilat), 0),\n"
+                                     "  coalesce(sum(siparis.bakiye), 0), max(siparis.id)\n"
+                                     "from siparis\nwhere 1=1\n%1")
+                          .arg(where);
     q.deleteSql = QStringLiteral("delete from siparis\nwhere siparis.id <= :SON_ID\n%1").arg(where);
     return q;
 }
@@ -154,6 +164,16 @@ ListQuery dailyListQuery(const data::Sorgu_Kasa& record)
  ORDER BY siparis_stok.ID DESC )")
                 .arg(conditions.join(u'\n'));
     return q;
+}
+
+void mergeOrderTotals(fb::Attachment& att)
+{
+    try {
+        fb::Transaction merge(att);
+        fb::exec(merge, QStringLiteral("execute procedure SIPARIS_OZET_TOPLA"));
+        merge.commit();
+    } catch (const fb::Error&) {
+    }
 }
 
 int rowForCommand(const grid::DataGrid& grid, const dataset::Dataset& list)

@@ -5,6 +5,7 @@
 // empty field sets no condition; a range needs both of its ends. Every value
 // typed into the panel reaches the database as a statement parameter.
 
+#include "platform/fb/Fb.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/QueryPanel.h"
 
@@ -46,12 +47,21 @@ struct ListQuery {
     // (orders added since the count have higher keys).
     QString totalsSql;
     QString deleteSql;
+    // totalsSql reads the daily order totals (SIPARIS_OZET), merged first
+    // (mergeOrderTotals); else the orders.
+    bool fromTotals = false;
 };
 // The order list ("Siparis", read a page at a time by its key, newest
 // first) and the daily order lines ("Gunluk_Siparis") for the criteria of
-// the query record.
-ListQuery orderListQuery(const data::Sorgu_Kasa& record);
+// the query record. `dailyTotals`: the company database keeps SIPARIS_OZET,
+// which then gives the footer for criteria of day, status and source.
+ListQuery orderListQuery(const data::Sorgu_Kasa& record, bool dailyTotals = false);
 ListQuery dailyListQuery(const data::Sorgu_Kasa& record);
+
+// Merges the daily order totals into one row per day, status and source,
+// in a short transaction of its own. Another workstation merging at the
+// same moment refuses it: the totals stay right unmerged, only longer.
+void mergeOrderTotals(fb::Attachment& att);
 
 // The row a list command acts on: the grid's current data row, or, while a
 // group row is current, the dataset's current row when the list shows it;

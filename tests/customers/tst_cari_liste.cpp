@@ -518,6 +518,22 @@ void TestCariListe::accountTabsOnShowingAndAfterNotes()
     QVERIFY(movements->isActive());
     QCOMPARE(movements->rowCount(), 1);
 
+    // Shown again on the movements: read once, with what another
+    // workstation wrote since.
+    s.cash(ali, 1, 7);
+    {
+        int reads = 0;
+        const auto counting = QObject::connect(movements, &dataset::Dataset::reset, movements, [&] {
+            if (movements->isActive())
+                ++reads;
+        });
+        page.showPage();
+        QObject::disconnect(counting);
+        QCOMPARE(reads, 1);
+    }
+    QCOMPARE(movements->rowCount(), 2);
+    s.c.seed(QStringLiteral("delete from kasa where TUTAR = 7"));
+
     // Another workstation records a payment while the notes are open;
     // closing them reads the movements again.
     auto ran = test::whenModal<TFrm_Notlar>([&](TFrm_Notlar* w) {

@@ -191,6 +191,8 @@ private slots:
     void upgradeScript();
     void customerWindows();
     void withoutDepositView();
+    void withoutDepositLinesAsBefore_data();
+    void withoutDepositLinesAsBefore();
 };
 
 void TestKapDurumu::keptFigures_data()
@@ -435,6 +437,72 @@ void TestKapDurumu::withoutDepositView()
     page.findChild<QPushButton*>(QStringLiteral("Zimmetleri Listele"))->click();
     QCOMPARE(page.views()->currentIndex(), int(customers::Zimmet_Liste::Zimmetler));
     QCOMPARE(page.grid()->visibleRowCount(), 2);
+}
+
+void TestKapDurumu::withoutDepositLinesAsBefore_data()
+{
+    QTest::addColumn<bool>("totals");  // from CARI_KAP, else from the movement rows
+    QTest::addColumn<bool>("merged");
+    QTest::newRow("kept figures, unmerged") << true << false;
+    QTest::newRow("kept figures, merged") << true << true;
+    QTest::newRow("movement rows") << false << false;
+}
+
+// The customer's total beside each line is a sum over the customer's lines
+// read once: the lines and their order are those of the statement that
+// joined a grouped second copy of the figures, with totals that tie, a
+// customer of several products, lines without customer and a customer
+// deleted.
+void TestKapDurumu::withoutDepositLinesAsBefore()
+{
+    QFETCH(bool, totals);
+    QFETCH(bool, merged);
+    Shop s;
+    const qint64 tup = s.ids[QStringLiteral("TÜP")], su = s.ids[QStringLiteral("SU")];
+    QList<qint64> customers;
+    for (int i = 0; i < 8; ++i)
+        customers << s.c.seed(QStringLiteral("insert into cari (CARI_GRUP_ID, CARI_ADI) values (1, :N) returning ID"),
+                              {{"N", QStringLiteral("MÜŞTERİ %1").arg(i % 3)}})
+                         .toLongLong();
+    customers << -1;  // a line without customer
+    const QString line = QStringLiteral(
+        "insert into siparis_stok (CARI_ID, STOK_ID, MIKTAR, ALINAN_BOS, ISLEM_YERI, GIRIS_CIKIS, TESLIM_YERI, TARIH) "
+        "values (:C, :P, :M, :B, 1, 2, 1, :T)");
+    for (int i = 0; i < customers.size(); ++i) {
+        const QVariant cari = customers[i] < 0 ? QVariant(QMetaType(QMetaType::LongLong)) : QVariant(customers[i]);
+        // Totals 1..3 going round, so that customers tie; every other one
+        // holds carboys too, some on deposit.
+        s.c.seed(line, {{"C", cari}, {"P", tup}, {"M", 1 + i % 3}, {"B", 0}, {"T", QDate(2026, 1, 1 + i)}});
+        if (i % 2 == 0)
+            s.c.seed(line, {{"C", cari}, {"P", su}, {"M", 2}, {"B", i % 4 == 0 ? 1 : 0}, {"T", QDate(2026, 2, 1 + i)}});
+        if (i == 3)
+            s.c.seed(QStringLiteral("insert into siparis_stok (CARI_ID, STOK_ID, ALINAN_BOS, GIRIS_CIKIS, ISLEM_YERI, "
+                                    "DEPOZITOLU) values (:C, :P, 1, 2, 6, 2)"),
+                     {{"C", cari}, {"P", tup}});
+    }
+    s.c.seed(QStringLiteral("delete from cari where ID = :C"), {{"C", customers[5]}});
+    if (merged) {
+        fb::Attachment att;
+        att.attach(test::TempDataFolder::params(s.c.file()));
+        data::mergeContainerTotals(att);
+    }
+
+    const QString pairs = data::containerPairsSql(totals);
+    const QString before = QStringLiteral(
+        "select p.cari_id, cari.cari_kodu, cari.cari_adi, stok.stok_adi, p.musteride, p.depozitosuz, "
+        "t.cari_toplam, p.ilk_teslim from (%1) p "
+        "join (select q.cari_id, sum(q.depozitosuz) as cari_toplam from (%1) q "
+        "      where q.depozitosuz > 0 group by q.cari_id) t on t.cari_id = p.cari_id "
+        "left join cari on cari.id = p.cari_id left join stok on stok.id = p.stok_id "
+        "where p.depozitosuz > 0 "
+        "order by t.cari_toplam desc, p.cari_id, p.depozitosuz desc, stok.stok_adi")
+                               .arg(pairs);
+    fb::Attachment other;
+    other.attach(test::TempDataFolder::params(s.c.file()));
+    fb::Transaction tr(other, fb::Transaction::Mode::ReadOnly);
+    const auto expected = fb::selectRows(tr, before);
+    QVERIFY(expected.size() >= 10);
+    QCOMPARE(fb::selectRows(tr, data::withoutDepositListSql(totals)), expected);
 }
 
 QTEST_MAIN(TestKapDurumu)

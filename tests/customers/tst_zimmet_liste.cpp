@@ -5,6 +5,7 @@
 
 #include "customers/Cari_Liste.h"
 #include "customers/Zimmet_Liste.h"
+#include "platform/dataset/Saving.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/Messages.h"
 #include "support/CompanyModule.h"
@@ -61,6 +62,8 @@ class TestZimmetListe : public QObject {
     Q_OBJECT
 private slots:
     void containerDebts();
+    void linesAsTheJoinedStatement_data();
+    void linesAsTheJoinedStatement();
     void pagesFromTheBar();
 };
 
@@ -107,6 +110,79 @@ void TestZimmetListe::containerDebts()
     page.grid()->setGroupedBy({QStringLiteral("STOK_ADI")});
     QCOMPARE(page.grid()->visibleRowCount(), 4);
     QCOMPARE(page.grid()->footerText(2).trimmed(), QStringLiteral("8"));
+}
+
+void TestZimmetListe::linesAsTheJoinedStatement_data()
+{
+    QTest::addColumn<QStringList>("changes");  // after the deposits, before the list
+    QTest::addColumn<QStringList>("later");    // after the list, then re-read as a save elsewhere does
+    QTest::newRow("as given") << QStringList() << QStringList();
+    QTest::newRow("a product deleted")
+        << QStringList {QStringLiteral("delete from stok where STOK_ADI = 'SU'")} << QStringList();
+    QTest::newRow("a customer deleted")
+        << QStringList {QStringLiteral("delete from cari where CARI_ADI = 'FAZLA'")} << QStringList();
+    QTest::newRow("a deposit row without product or customer")
+        << QStringList {QStringLiteral("insert into siparis_stok (CARI_ID, STOK_ID, ALINAN_BOS, GIRIS_CIKIS, "
+                                       "ISLEM_YERI, DEPOZITOLU) values (null, null, 3, 2, 6, 2)"),
+                        QStringLiteral("insert into siparis_stok (CARI_ID, STOK_ID, ALINAN_BOS, GIRIS_CIKIS, "
+                                       "ISLEM_YERI, DEPOZITOLU) values ((select min(ID) from cari), null, 1, 2, 6, 2)")}
+        << QStringList();
+    QTest::newRow("two products of one name")
+        << QStringList {QStringLiteral("update stok set STOK_ADI = 'TÜP' where STOK_ADI = 'SU'")} << QStringList();
+    QTest::newRow("a product renamed after the list")
+        << QStringList() << QStringList {QStringLiteral("update stok set STOK_ADI = 'DAMACANA' where STOK_ADI = 'SU'")};
+    QTest::newRow("a product deleted after the list")
+        << QStringList() << QStringList {QStringLiteral("delete from stok where STOK_ADI = 'TÜP'")};
+}
+
+// The product's name comes from the page's list of products, not from the
+// statement: the lines, their names and their order are those of the
+// statement joining the products, whatever became of the products.
+void TestZimmetListe::linesAsTheJoinedStatement()
+{
+    QFETCH(QStringList, changes);
+    QFETCH(QStringList, later);
+    Deposits s;
+    s.c.dm.miktar_ondalik_format.setDecimals(0);
+    const qint64 tup = s.product(QStringLiteral("TÜP")), su = s.product(QStringLiteral("SU"));
+    const qint64 fazla = s.customer(QStringLiteral("FAZLA")), ayni1 = s.customer(QStringLiteral("AYNI")),
+                 ayni2 = s.customer(QStringLiteral("AYNI")), bos = s.customer(QString());
+    s.deposit(fazla, tup, 2, 5);
+    s.deposit(fazla, tup, 1, 6);
+    s.deposit(fazla, su, 2, 4);
+    s.deposit(ayni2, su, 2, 3);
+    s.deposit(ayni1, su, 2, 2);
+    s.deposit(ayni1, tup, 2, 1);
+    s.deposit(bos, tup, 2, 7);
+    for (const QString& sql : changes)
+        s.c.seed(sql);
+
+    Zimmet_Liste page(s.c.dm);
+    page.show();
+    page.zimmetleriListele();
+    for (const QString& sql : later)
+        s.c.seed(sql);
+    if (!later.isEmpty())
+        dataset::reread({s.c.dm.Tbl_Siparisler});
+
+    // The statement with the products joined, its lines in order of name
+    // (then by customer and product, as the netted lines come), read alone.
+    const QString joined = QStringLiteral(
+        "select coalesce(cari.CARI_ADI, '') || '/' || coalesce(stok.stok_adi, '') || '/' || cast(z.zimmet as integer) "
+        "from (select cari_id, stok_id, coalesce(sum(cikis_bos)-sum(giris_bos),0) as zimmet from siparis_stok "
+        "  where siparis_stok.DEPOZITOLU=2 group by cari_id, stok_id "
+        "  having coalesce(sum(cikis_bos)-sum(giris_bos),0) <>0) z "
+        "left join cari on (z.cari_id = cari.id) left join stok on (z.stok_id = stok.id) "
+        "order by cari.CARI_ADI nulls first, z.cari_id nulls first, z.stok_id nulls first");
+    QStringList expected;
+    fb::Attachment other;
+    other.attach(test::TempDataFolder::params(s.c.file()));
+    fb::Transaction tr(other, fb::Transaction::Mode::ReadOnly);
+    for (const auto& row : fb::selectRows(tr, joined))
+        expected << row.value(0).toString();
+    QVERIFY(expected.size() >= 5);
+    QCOMPARE(lines(*page.grid()), expected);
+    QCOMPARE(page.grid()->footerText(0).trimmed(), QStringLiteral("Kayıt Sayısı : %1").arg(expected.size()));
 }
 
 void TestZimmetListe::pagesFromTheBar()

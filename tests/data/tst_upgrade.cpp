@@ -101,6 +101,9 @@ private slots:
                                                         "where cari_id = 200 and stok_id = 101"))
                          .toDouble(),
                      2.0);
+            QCOMPARE(fb::selectRows(tr, QStringLiteral("select sum(o.adet), sum(o.toplam), sum(o.tahsilat), max(o.son_id), "
+                                                       "(select sum(toplam) from siparis) from siparis_ozet o")),
+                     (QVector<QVector<QVariant>> {{qint64(1), 729.6, 50.0, 300, 729.6}}));
         }
         // Nothing more to do once up to date.
         data::applyUpgradeSteps(old, steps, [&](const data::UpgradeStep&) { QFAIL("a step ran twice"); });

@@ -199,6 +199,8 @@ private slots:
     void footersCountTheWholePeriod_data();
     void footersCountTheWholePeriod();
     void tumunuSilDeletesTheCountedRows();
+    void footersFollowOtherWorkstations_data();
+    void footersFollowOtherWorkstations();
     void kayitSil_data();
     void kayitSil();
     void hesapBilgisi();
@@ -570,6 +572,111 @@ void TestSiparisListe::tumunuSilDeletesTheCountedRows()
     QCOMPARE(co.c.count(QStringLiteral("siparis_stok"), QStringLiteral("SIPARIS_ID = :I"), {{"I", keys.first()}}), 0);
     // The footer follows the re-read list: only the order added since is left.
     QCOMPARE(page.grid()->footerText(0), QStringLiteral("1"));
+}
+
+void TestSiparisListe::footersFollowOtherWorkstations_data()
+{
+    QTest::addColumn<QVariantMap>("criteria");
+    QTest::addColumn<QStringList>("changes");  // run and committed on a second connection
+    QTest::addColumn<bool>("fromTotals");       // the footer read from the daily order totals
+
+    const QString addLine = QStringLiteral(
+        "insert into siparis_stok (SIPARIS_ID, STOK_ID, MIKTAR, BIRIM_FIYAT, ISLEM_YERI, CARI_ID, TARIH, TESLIM_YERI) "
+        "select ID, (select min(ID) from stok), 2, 12.35, 1, CARI_ID, TARIH, 1 from siparis where ID = %1");
+    const QString pay = QStringLiteral(
+        "insert into kasa (SIPARIS_ID, TUTAR, GELIR_GIDER, ISLEM_YERI, TARIH) values (%1, 7.5, 1, 2, current_date)");
+    const QVariantMap month {{"ftarih", Today.addDays(-29)}, {"etarih", Today}};
+    auto with = [&](const char* key, const QVariant& v) {
+        QVariantMap m = month;
+        m.insert(QString::fromLatin1(key), v);
+        return m;
+    };
+    QVariantMap times = with("fsaat", QTime(11, 0));
+    times.insert(QStringLiteral("esaat"), QTime(12, 0));
+    const struct {
+        const char* name;
+        QVariantMap criteria;
+        QStringList changes;
+        bool fromTotals;
+    } cases[] = {
+        {"a line added", month, {addLine.arg(QStringLiteral("(select max(ID) from siparis)"))}, true},
+        {"a payment taken, then its line", month,
+         {pay.arg(QStringLiteral("(select min(ID) from siparis where TARIH = current_date)")),
+          QStringLiteral("delete from siparis_stok where SIPARIS_ID = (select min(ID) from siparis "
+                         "where TARIH = current_date)")},
+         true},
+        {"moved out of the period and back in", month,
+         {QStringLiteral("update siparis set TARIH = TARIH - 40 where mod(ID, 3) = 0"),
+          QStringLiteral("update siparis set TARIH = TARIH + 35 where mod(ID, 9) = 0")},
+         true},
+        {"status changed, counted by status", with("durum", 1),
+         {QStringLiteral("update siparis set DURUM = 2 where DURUM = 1 and mod(ID, 2) = 0"),
+          QStringLiteral("update siparis set DURUM = 1 where DURUM = 3 and mod(ID, 5) = 0")},
+         true},
+        {"source changed, counted by source", with("kaynak", 2),
+         {QStringLiteral("update siparis set KAYNAK = 2 where mod(ID, 4) = 1")}, true},
+        {"orders deleted, a whole day too", month,
+         {QStringLiteral("delete from siparis where mod(ID, 7) = 0"),
+          QStringLiteral("delete from siparis where TARIH = current_date - 3")},
+         true},
+        {"new orders, no date condition", {},
+         {QStringLiteral("insert into siparis (KAYNAK, DURUM, TARIH) values (1, 1, current_date)"),
+          QStringLiteral("insert into siparis (KAYNAK, DURUM, TARIH) values (2, 4, current_date - 400)")},
+         true},
+        {"times: the orders counted", times,
+         {addLine.arg(QStringLiteral("(select max(ID) from siparis)"))}, false},
+        {"a name: the orders counted", with("cari", QStringLiteral("ahmet")),
+         {QStringLiteral("delete from siparis where mod(ID, 7) = 0")}, false},
+    };
+    for (const auto& c : cases)
+        QTest::newRow(c.name) << c.criteria << c.changes << c.fromTotals;
+}
+
+// The footer over the daily order totals, as other workstations change,
+// move and delete orders, counts and sums what the orders themselves give.
+void TestSiparisListe::footersFollowOtherWorkstations()
+{
+    QFETCH(QVariantMap, criteria);
+    QFETCH(QStringList, changes);
+    QFETCH(bool, fromTotals);
+    Company co;
+    manyOrders(co, 40, 6);
+    for (auto it = criteria.cbegin(); it != criteria.cend(); ++it)
+        co.record.setValue(it.key(), it.value());
+    QCOMPARE(orders::orderListQuery(co.record, true).fromTotals, fromTotals);
+    QVERIFY(!orders::orderListQuery(co.record, false).fromTotals);
+    Siparis_Liste page(co.c.dm, co.record);
+    DataGrid& g = *page.grid();
+    const ui::NumberFormat& money = co.c.dm.para_ondalik_format;
+    // The figures of the orders themselves, for the same criteria.
+    auto check = [&] {
+        const orders::ListQuery q = orders::orderListQuery(co.record, false);
+        fb::Attachment other;
+        other.attach(test::TempDataFolder::params(co.c.file()));
+        fb::Transaction tr(other, fb::Transaction::Mode::ReadOnly);
+        const QVector<QVariant> r = fb::selectRows(tr, q.totalsSql, q.params).value(0);
+        QCOMPARE(g.footerText(g.columnIndex(QString())), QString::number(r.value(0).toLongLong()));
+        QCOMPARE(g.footerText(g.columnIndex(QStringLiteral("TOPLAM"))), money.format(r.value(1).toDouble()));
+        QCOMPARE(g.footerText(g.columnIndex(QStringLiteral("TAHSILAT"))), money.format(r.value(2).toDouble()));
+        QCOMPARE(g.footerText(g.columnIndex(QStringLiteral("BAKIYE"))), money.format(r.value(3).toDouble()));
+    };
+    page.sorgula();
+    check();
+    {
+        fb::Attachment other;
+        other.attach(test::TempDataFolder::params(co.c.file()));
+        for (const QString& sql : changes) {
+            fb::Transaction tr(other);
+            fb::exec(tr, sql);
+            tr.commit();
+        }
+    }
+    page.sorgula();
+    check();
+    // Merged after the query that read them: one row per day, status and source.
+    if (fromTotals)
+        QTRY_COMPARE(co.c.count(QStringLiteral("siparis_ozet")),
+                     co.c.count(QStringLiteral("(select distinct TARIH, DURUM, KAYNAK from siparis)")));
 }
 
 void TestSiparisListe::kayitSil_data()

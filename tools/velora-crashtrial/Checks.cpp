@@ -115,8 +115,32 @@ QString containerTotals(const char* column)
         .arg(QLatin1String(column));
 }
 
+// The daily order totals against the orders, per day, status and source.
+QString orderTotals(const char* column)
+{
+    const QString value = QLatin1String(column) == QLatin1String("adet") ? QStringLiteral("count(*)")
+                                                                         : QStringLiteral("sum(coalesce(%1, 0))").arg(QLatin1String(column));
+    return QStringLiteral(
+        "with o as (select tarih, durum, kaynak, sum(%1) v from siparis_ozet group by 1, 2, 3), "
+        "h as (select tarih, durum, kaynak, %2 v from siparis group by 1, 2, 3), "
+        "k as (select tarih, durum, kaynak from o union select tarih, durum, kaynak from h) "
+        "select k.tarih, k.durum, k.kaynak, '%1', coalesce(o.v, 0), coalesce(h.v, 0) from k "
+        "left join o on o.tarih is not distinct from k.tarih and o.durum is not distinct from k.durum "
+        "and o.kaynak is not distinct from k.kaynak "
+        "left join h on h.tarih is not distinct from k.tarih and h.durum is not distinct from k.durum "
+        "and h.kaynak is not distinct from k.kaynak")
+        .arg(QLatin1String(column), value);
+}
+
 void checkTotals(Checker& c)
 {
+    for (const char* q : {"adet", "toplam", "tahsilat", "bakiye"})
+        c.equal(QStringLiteral("günlük sipariş toplamı siparişlerinden farklı"), orderTotals(q));
+    // "Tümünü Sil" deletes up to the highest key the totals give.
+    c.none(QStringLiteral("günlük sipariş toplamının son anahtarı siparişinden küçük"),
+           QStringLiteral("select s.id, s.tarih, s.durum, s.kaynak from siparis s where s.id > coalesce(("
+                          "select max(o.son_id) from siparis_ozet o where o.tarih is not distinct from s.tarih "
+                          "and o.durum is not distinct from s.durum and o.kaynak is not distinct from s.kaynak), 0)"));
     for (const char* q : {"giris_miktar", "giris_bos", "cikis_miktar", "cikis_bos"})
         c.equal(QStringLiteral("stok toplamı satırlarından farklı"), stockTotals().arg(QLatin1String(q)));
     for (const char* q : {"gelir", "gider"})
@@ -238,6 +262,7 @@ QStringList checkDatabase(const fb::ConnectParams& params, const Journal& journa
     fb::exec(merge, QStringLiteral("execute procedure STOK_OZET_TOPLA"));
     fb::exec(merge, QStringLiteral("execute procedure KASA_OZET_TOPLA(current_date + 1)"));
     fb::exec(merge, QStringLiteral("execute procedure CARI_KAP_TOPLA"));
+    fb::exec(merge, QStringLiteral("execute procedure SIPARIS_OZET_TOPLA"));
     merge.commit();
     fb::Transaction after(att);
     Checker merged(after, faults);

@@ -402,12 +402,13 @@ private:
         note(QStringLiteral("deposit %1").arg(id.toLongLong()));
     }
 
-    // The merges of the stock and daily cash totals the program runs.
+    // The merges of the stock, daily cash and daily order totals the program runs.
     void merge()
     {
         dm_.mergeStockTotals();
         fb::Transaction tr(dm_.Database);
         fb::exec(tr, QStringLiteral("execute procedure KASA_OZET_TOPLA(current_date + 1)"));
+        fb::exec(tr, QStringLiteral("execute procedure SIPARIS_OZET_TOPLA"));
         tr.commit();
     }
 

@@ -1,0 +1,119 @@
+/* Brings an existing company database up to the order list of this
+   version: a descending index of the orders by key, which the engine walks
+   for the list's newest-first screens (narrowed by the date index, the list
+   reads a screen of rows where it sorted the whole period before), and the
+   daily order totals (table SIPARIS_OZET, kept by the SIPARIS trigger),
+   from which the list's footer counts and sums a period without reading its
+   orders. Applied by the program at login as upgrade step 8
+   (data/Upgrade), after a backup, while no other workstation has the
+   company open. New companies get all of it from the template. */
+
+/* Newest first: the order list reads "ID <= :PAGE_FROM ORDER BY ID DESC"
+   down this index. No other statement over SIPARIS sorts by its key alone,
+   so nothing else is drawn onto it. */
+CREATE DESCENDING INDEX SIPARIS_ID_SON ON SIPARIS (ID);
+
+COMMIT;
+
+/* The orders per day, status and source: ADET how many, TOPLAM, TAHSILAT
+   and BAKIYE their sums, SON_ID the highest key among them (at least as
+   high; a row moved away or deleted may still lend its key until a merge).
+   Rows are only ever added (by SIPARIS_OZET_AIUD: a change of an order
+   adds its new figures, and its old ones negated) and merged (by
+   SIPARIS_OZET_TOPLA), never updated in place, so writers at several
+   workstations never wait on each other. */
+CREATE TABLE SIPARIS_OZET (
+    TARIH           DATE,
+    DURUM           INTEGER,
+    KAYNAK          INTEGER,
+    ADET            INTEGER,
+    TOPLAM          DOUBLE PRECISION,
+    TAHSILAT        DOUBLE PRECISION,
+    BAKIYE          DOUBLE PRECISION,
+    SON_ID          INTEGER,
+    TOPLAMA         BIGINT
+);
+
+COMMIT;
+
+CREATE INDEX SIPARIS_OZET_TARIH ON SIPARIS_OZET (TARIH);
+CREATE INDEX SIPARIS_OZET_TOPLAMA ON SIPARIS_OZET (TOPLAMA);
+
+COMMIT;
+
+SET TERM ^ ;
+
+/* Daily order totals: what an order adds, and what it took away before. An
+   order whose day, status and source stay adds one row of the differences. */
+CREATE TRIGGER SIPARIS_OZET_AIUD FOR SIPARIS
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10
+AS
+BEGIN
+    IF (UPDATING) THEN
+    BEGIN
+        IF (NEW.TARIH IS NOT DISTINCT FROM OLD.TARIH
+            AND NEW.DURUM IS NOT DISTINCT FROM OLD.DURUM
+            AND NEW.KAYNAK IS NOT DISTINCT FROM OLD.KAYNAK) THEN
+        BEGIN
+            IF (NEW.TOPLAM IS NOT DISTINCT FROM OLD.TOPLAM
+                AND NEW.TAHSILAT IS NOT DISTINCT FROM OLD.TAHSILAT
+                AND NEW.BAKIYE IS NOT DISTINCT FROM OLD.BAKIYE) THEN
+                EXIT;
+            INSERT INTO SIPARIS_OZET (TARIH, DURUM, KAYNAK, ADET, TOPLAM, TAHSILAT, BAKIYE, SON_ID)
+            VALUES (NEW.TARIH, NEW.DURUM, NEW.KAYNAK, 0,
+                    COALESCE(NEW.TOPLAM, 0) - COALESCE(OLD.TOPLAM, 0),
+                    COALESCE(NEW.TAHSILAT, 0) - COALESCE(OLD.TAHSILAT, 0),
+                    COALESCE(NEW.BAKIYE, 0) - COALESCE(OLD.BAKIYE, 0), NEW.ID);
+            EXIT;
+        END
+    END
+    IF (UPDATING OR DELETING) THEN
+        INSERT INTO SIPARIS_OZET (TARIH, DURUM, KAYNAK, ADET, TOPLAM, TAHSILAT, BAKIYE)
+        VALUES (OLD.TARIH, OLD.DURUM, OLD.KAYNAK, -1, -COALESCE(OLD.TOPLAM, 0), -COALESCE(OLD.TAHSILAT, 0),
+                -COALESCE(OLD.BAKIYE, 0));
+    IF (INSERTING OR UPDATING) THEN
+        INSERT INTO SIPARIS_OZET (TARIH, DURUM, KAYNAK, ADET, TOPLAM, TAHSILAT, BAKIYE, SON_ID)
+        VALUES (NEW.TARIH, NEW.DURUM, NEW.KAYNAK, 1, COALESCE(NEW.TOPLAM, 0), COALESCE(NEW.TAHSILAT, 0),
+                COALESCE(NEW.BAKIYE, 0), NEW.ID);
+END^
+
+/* Merges the daily order totals into one row per day, status and source; a
+   combination left without orders leaves no row. The rows merged are
+   marked first with the transaction's number, so rows another transaction
+   commits meanwhile are neither summed nor removed. */
+CREATE PROCEDURE SIPARIS_OZET_TOPLA
+AS
+DECLARE VARIABLE T DATE;
+DECLARE VARIABLE D INTEGER;
+DECLARE VARIABLE K INTEGER;
+BEGIN
+    FOR SELECT TARIH, DURUM, KAYNAK
+        FROM SIPARIS_OZET
+        GROUP BY 1, 2, 3
+        HAVING COUNT(*) > 1 OR SUM(ADET) = 0
+        INTO :T, :D, :K
+    DO
+        UPDATE SIPARIS_OZET SET TOPLAMA = CURRENT_TRANSACTION
+        WHERE TARIH IS NOT DISTINCT FROM :T AND DURUM IS NOT DISTINCT FROM :D
+          AND KAYNAK IS NOT DISTINCT FROM :K;
+    INSERT INTO SIPARIS_OZET (TARIH, DURUM, KAYNAK, ADET, TOPLAM, TAHSILAT, BAKIYE, SON_ID)
+    SELECT TARIH, DURUM, KAYNAK, SUM(ADET), SUM(TOPLAM), SUM(TAHSILAT), SUM(BAKIYE), MAX(SON_ID)
+    FROM SIPARIS_OZET
+    WHERE TOPLAMA = CURRENT_TRANSACTION
+    GROUP BY 1, 2, 3
+    HAVING SUM(ADET) <> 0;
+    DELETE FROM SIPARIS_OZET WHERE TOPLAMA = CURRENT_TRANSACTION;
+END^
+
+SET TERM ; ^
+
+COMMIT;
+
+/* The totals of the orders already there. */
+INSERT INTO SIPARIS_OZET (TARIH, DURUM, KAYNAK, ADET, TOPLAM, TAHSILAT, BAKIYE, SON_ID)
+SELECT TARIH, DURUM, KAYNAK, COUNT(*), SUM(COALESCE(TOPLAM, 0)), SUM(COALESCE(TAHSILAT, 0)),
+       SUM(COALESCE(BAKIYE, 0)), MAX(ID)
+FROM SIPARIS
+GROUP BY 1, 2, 3;
+
+COMMIT;
