@@ -1,7 +1,8 @@
 # Shared by run.sh and test.sh: installs the missing Debian packages and
 # builds (optimised, with debug information) into build/. qt6-translations-l10n
 # carries Qt's Turkish texts (qtbase_tr.qm: file dialogs, standard buttons);
-# lintian checks the Debian package scripts/package.sh makes.
+# qt6-charts-dev draws the overview page's plots (libqt6opengl6-dev: its CMake
+# package asks for Qt6OpenGL, which Debian ships apart); lintian checks the Debian package scripts/package.sh makes.
 set -euo pipefail
 
 VELORA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -9,7 +10,7 @@ VELORA_BUILD="$VELORA_ROOT/build"
 
 VELORA_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-translations-l10n libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n libgl-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   libsodium-dev libxlsxwriter-dev libfreexl-dev libquazip1-qt6-dev
   qtkeychain-qt6-dev libkainjow-mustache-dev libx11-dev
