@@ -86,16 +86,16 @@ QWidget* Arama_Listesi::buildCommands()
 
 void Arama_Listesi::setupGrid()
 {
-    grid::GridColumn gecikme = column("GECIKME", QStringLiteral("Gecikme (Gün)"), 90);
+    grid::GridColumn gecikme = column("GECIKME", QStringLiteral("Gecikme (Gün)"), 100);
     gecikme.pattern = QStringLiteral(",0;-,0");
-    grid::GridColumn aralik = column("ARALIK", QStringLiteral("Her Zamanki Aralık (Gün)"), 110);
+    grid::GridColumn aralik = column("ARALIK", QStringLiteral("Aralık (Gün)"), 90);
     aralik.pattern = QStringLiteral(",0.#;-,0.#");
     grid::GridColumn miktar = column("MIKTAR", QStringLiteral("Miktar"), 70);
     miktar.numberFormat = &dm_.miktar_ondalik_format;
     grid::GridColumn bakiye = column("BAKIYE", QStringLiteral("Bakiye"), 100);
     bakiye.numberFormat = &dm_.para_ondalik_format;
     auto tarih = [](const char* field, const QString& caption) {
-        grid::GridColumn c = column(field, caption, 90);
+        grid::GridColumn c = column(field, caption, 105);
         c.dateFormat = QStringLiteral("dd.MM.yyyy");
         return c;
     };

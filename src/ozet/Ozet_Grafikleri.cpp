@@ -29,14 +29,30 @@ const QLocale& turkce()
 
 QString gunAdi(const QDate& d) { return turkce().dayName(d.dayOfWeek()); }
 
-// A value axis from 0 to a round figure above the largest value.
-QValueAxis* degerEkseni(double enBuyuk, const QString& format = QStringLiteral("%.0f"))
+// A value axis from 0 to a round figure above the largest value, labelled
+// in whole numbers (a small count by ones, so no two ticks read alike).
+QValueAxis* degerEkseni(double enBuyuk)
 {
     auto* axis = new QValueAxis;
-    axis->setLabelFormat(format);
-    axis->setRange(0, std::max(1.0, enBuyuk * 1.1));
-    axis->applyNiceNumbers();
+    axis->setLabelFormat(QStringLiteral("%.0f"));
+    if (enBuyuk <= 8) {
+        const int ust = std::max(1, int(std::ceil(enBuyuk)));
+        axis->setRange(0, ust);
+        axis->setTickCount(ust + 1);
+    } else {
+        axis->setRange(0, enBuyuk * 1.1);
+        axis->applyNiceNumbers();
+    }
     return axis;
+}
+
+// Category labels small enough for a plot a third of the page wide.
+void kucukEtiket(QBarCategoryAxis* axis, int angle = 0)
+{
+    QFont f = axis->labelsFont();
+    f.setPointSizeF(std::max(6.0, f.pointSizeF() - 1.5));
+    axis->setLabelsFont(f);
+    axis->setLabelsAngle(angle);
 }
 
 // A date axis over the period's days, labelled "dd.MM".
@@ -93,9 +109,17 @@ void Ozet_Grafikleri::ciz(const OzetVerisi& veri)
         c->setTitle(QStringLiteral("Saatlik Siparişler (%1)").arg(veri.gun.toString(QStringLiteral("dd.MM.yyyy"))));
         auto* gun = new QBarSet(QStringLiteral("Seçilen gün"));
         auto* ort = new QBarSet(QStringLiteral("Son 8 %1 ortalaması").arg(gunAdi(veri.gun)));
+        // The working hours, and any hour outside them that had orders.
+        int ilk = 7, son = 21;
+        for (int h = 0; h < 24; ++h) {
+            if (veri.saatlik.gun[h] > 0 || veri.saatlik.ortalama[h] > 0) {
+                ilk = std::min(ilk, h);
+                son = std::max(son, h);
+            }
+        }
         QStringList saatler;
         double enBuyuk = 0;
-        for (int h = 0; h < 24; ++h) {
+        for (int h = ilk; h <= son; ++h) {
             *gun << veri.saatlik.gun[h];
             *ort << veri.saatlik.ortalama[h];
             saatler << QString::number(h);
@@ -107,6 +131,7 @@ void Ozet_Grafikleri::ciz(const OzetVerisi& veri)
         auto* axis = new QBarCategoryAxis;
         axis->append(saatler);
         axis->setTitleText(QStringLiteral("Saat"));
+        kucukEtiket(axis);
         bagla(c, series, axis, degerEkseni(enBuyuk));
     }
 
@@ -215,6 +240,7 @@ void Ozet_Grafikleri::ciz(const OzetVerisi& veri)
         auto* axis = new QBarCategoryAxis;
         axis->append(dilimler);
         axis->setTitleText(QStringLiteral("Dakika"));
+        kucukEtiket(axis, -45);
         bagla(c, series, axis, degerEkseni(enBuyuk));
         c->legend()->hide();
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The six plots of the overview page, drawn from the figures read
-// (OzetVerisi): orders per hour of the day against the same weekday's
-// average, the daily sales, sales by product, cash in and out per day, the
+// (OzetVerisi): orders per hour of the day (the working hours, 7 to 21, and
+// any other hour with orders) against the same weekday's average, the daily sales, sales by product, cash in and out per day, the
 // containers at customers and the delivery times.
 
 #include <QWidget>

@@ -472,12 +472,15 @@ void TestOzet::plotsOfASmallCompany()
     QCOMPARE(page->donemSecimi()->currentText(), QStringLiteral("Son 30 Gün"));
     ozet::Ozet_Grafikleri* g = page->grafikler();
 
-    // Orders per hour: today against the eight weeks' average of the weekday.
-    QList<qreal> today(24, 0), average(24, 0);
-    today[9] = 2;
-    today[14] = 1;
-    average[9] = 1.0 / 8;
-    average[14] = 2.0 / 8;
+    // Orders per hour (the working hours 7 to 21): today against the eight
+    // weeks' average of the weekday.
+    QList<qreal> today(15, 0), average(15, 0);
+    today[9 - 7] = 2;
+    today[14 - 7] = 1;
+    average[9 - 7] = 1.0 / 8;
+    average[14 - 7] = 2.0 / 8;
+    QCOMPARE(categories(g->saatlik()).constFirst(), QStringLiteral("7"));
+    QCOMPARE(categories(g->saatlik()).constLast(), QStringLiteral("21"));
     QCOMPARE(barValues(g->saatlik(), 0), today);
     QCOMPARE(barValues(g->saatlik(), 1), average);
 
