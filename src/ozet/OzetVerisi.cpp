@@ -139,7 +139,7 @@ QString TeslimDagilimi::dilimAdi(int i) const
 {
     if (i >= ust / dilim)
         return QStringLiteral("%1+").arg(ust);
-    return QStringLiteral("%1-%2").arg(i * dilim).arg((i + 1) * dilim);
+    return QString::number(i * dilim);
 }
 
 TeslimDagilimi teslimDagilimi(fb::Transaction& tr, const Donem& donem, int dilim, int ust)

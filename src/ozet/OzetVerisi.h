@@ -72,7 +72,7 @@ struct TeslimDagilimi {
     int toplam = 0;
     double medyan = 0;
     double yuzde90 = 0;
-    QString dilimAdi(int i) const;  // "0-15", ..., "180+"
+    QString dilimAdi(int i) const;  // the slice's first minute: "0", "15", ..., "180+"
 };
 TeslimDagilimi teslimDagilimi(fb::Transaction& tr, const Donem& donem, int dilim = 15, int ust = 180);
 

@@ -239,8 +239,8 @@ void Ozet_Grafikleri::ciz(const OzetVerisi& veri)
         series->append(adet);
         auto* axis = new QBarCategoryAxis;
         axis->append(dilimler);
-        axis->setTitleText(QStringLiteral("Dakika"));
-        kucukEtiket(axis, -45);
+        axis->setTitleText(QStringLiteral("Dakika (%1 dakikalık dilimler)").arg(t.dilim));
+        kucukEtiket(axis);
         bagla(c, series, axis, degerEkseni(enBuyuk));
         c->legend()->hide();
     }
