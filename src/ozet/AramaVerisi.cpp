@@ -63,17 +63,17 @@ std::optional<Ritim> ritimHesapla(QVector<SiparisGunu> gunler)
 
 namespace {
 
-// Order days per customer, group, day and product; `orders` is where the
-// orders S come from (all of them, or those of some customers).
-QString gunlerSql(const QString& orders)
+// Order days per customer, group, day and product, of the orders the
+// condition on S names.
+QString gunlerSql(const QString& condition)
 {
     return QStringLiteral("select S.CARI_ID, ST.STOK_GRUP_ID, S.TARIH, L.STOK_ID, sum(coalesce(L.MIKTAR, 0)) "
-                          "from %1 "
+                          "from SIPARIS S "
                           "join SIPARIS_STOK L on L.SIPARIS_ID = S.ID and L.ISLEM_YERI = 1 "
                           "join STOK ST on ST.ID = L.STOK_ID "
-                          "where S.CARI_ID > 0 and S.TARIH is not null "
+                          "where S.CARI_ID > 0 and S.TARIH is not null %1 "
                           "group by 1, 2, 3, 4")
-        .arg(orders);
+        .arg(condition);
 }
 
 // A product without a group counts as a group of its own.
@@ -81,7 +81,7 @@ constexpr qint64 kGrupsuz = -1;
 
 }  // namespace
 
-QString siparisGunleriSql() { return gunlerSql(QStringLiteral("SIPARIS S")); }
+QString siparisGunleriSql() { return gunlerSql(QString()); }
 
 bool ritimleriGuncelle(fb::Attachment& att)
 {
@@ -93,24 +93,22 @@ bool ritimleriGuncelle(fb::Attachment& att)
         if (mark.rowsAffected() == 0)
             return true;
 
-        // The marked customers lead, so the engine walks only their orders.
+        // Customer by customer, so the engine walks only the marked
+        // customers' orders, down the customer index.
+        const auto musteriler = fb::selectRows(tr, QStringLiteral("select distinct CARI_ID from CARI_RITIM_DEGISEN "
+                                                                  "where TOPLAMA = CURRENT_TRANSACTION"));
         QMap<QPair<qint64, qint64>, QVector<SiparisGunu>> gunler;
         {
-            fb::Statement st(tr, gunlerSql(QStringLiteral("(select distinct D.CARI_ID from CARI_RITIM_DEGISEN D "
-                                                          "where D.TOPLAMA = CURRENT_TRANSACTION) D "
-                                                          "join SIPARIS S on S.CARI_ID = D.CARI_ID")));
-            st.execute();
-            while (st.next()) {
-                const qint64 grup = st.value(1).isNull() ? kGrupsuz : st.value(1).toLongLong();
-                gunler[{st.value(0).toLongLong(), grup}].append(
-                    {st.value(2).toDate(), st.value(3).toLongLong(), st.value(4).toDouble()});
-            }
-        }
-        {
-            const auto musteriler = fb::selectRows(tr, QStringLiteral("select distinct CARI_ID from CARI_RITIM_DEGISEN "
-                                                                      "where TOPLAMA = CURRENT_TRANSACTION"));
+            fb::Statement st(tr, gunlerSql(QStringLiteral("and S.CARI_ID = :C")));
             fb::Statement sil(tr, QStringLiteral("delete from CARI_RITIM where CARI_ID = :C"));
             for (const auto& m : musteriler) {
+                st.bind(QStringLiteral("C"), m.value(0));
+                st.execute();
+                while (st.next()) {
+                    const qint64 grup = st.value(1).isNull() ? kGrupsuz : st.value(1).toLongLong();
+                    gunler[{st.value(0).toLongLong(), grup}].append(
+                        {st.value(2).toDate(), st.value(3).toLongLong(), st.value(4).toDouble()});
+                }
                 sil.bind(QStringLiteral("C"), m.value(0));
                 sil.execute();
             }
