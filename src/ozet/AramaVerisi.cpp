@@ -69,11 +69,12 @@ QString gunlerSql(const QString& condition)
 {
     return QStringLiteral("select S.CARI_ID, ST.STOK_GRUP_ID, S.TARIH, L.STOK_ID, sum(coalesce(L.MIKTAR, 0)) "
                           "from SIPARIS S "
-                          /* "+ 0": the lines found by their order, never by a walk of
-                             the index of their kind, which nearly every line shares. */
-                          "join SIPARIS_STOK L on L.SIPARIS_ID = S.ID and L.ISLEM_YERI + 0 = 1 "
-                          "join STOK ST on ST.ID = L.STOK_ID "
-                          "where S.CARI_ID + 0 > 0 and S.TARIH is not null %1 "
+                          /* Left joins keep the order: the orders first, their lines by
+                             the order, the products last, never every line of a product
+                             or of a kind walked for one customer. */
+                          "left join SIPARIS_STOK L on L.SIPARIS_ID = S.ID and L.ISLEM_YERI + 0 = 1 "
+                          "left join STOK ST on ST.ID = L.STOK_ID "
+                          "where L.STOK_ID is not null and S.CARI_ID + 0 > 0 and S.TARIH is not null %1 "
                           "group by 1, 2, 3, 4")
         .arg(condition);
 }
