@@ -4,6 +4,8 @@
 # lintian checks the Debian package scripts/package.sh makes. The call notice
 # and the templates are laid out in Arial; fonts-liberation2 gives it in the
 # same widths, where another font would cut the notice's lines short.
+# qt6-charts-dev draws the overview page's plots (libqt6opengl6-dev: its CMake
+# package asks for Qt6OpenGL, which Debian ships apart).
 set -euo pipefail
 
 VELORA_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -11,7 +13,7 @@ VELORA_BUILD="$VELORA_ROOT/build"
 
 VELORA_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-translations-l10n libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n libgl-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   libsodium-dev libxlsxwriter-dev libfreexl-dev libquazip1-qt6-dev
   qtkeychain-qt6-dev libkainjow-mustache-dev libx11-dev

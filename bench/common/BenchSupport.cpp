@@ -1,6 +1,7 @@
 #include "common/BenchSupport.h"
 
 #include "data/Upgrade.h"
+#include "ozet/AramaVerisi.h"
 #include "platform/fb/Fb.h"
 
 #include <QDir>
@@ -82,7 +83,11 @@ void generate(const QString& file, const CompanySize& n)
                        .arg(n.products));
 
     // Orders, their lines and half of them collected, in slices so that no
-    // single transaction grows too large.
+    // single transaction grows too large. Every customer orders in a rhythm
+    // of their own (every 20 to 119 days, the last order somewhere within
+    // one interval before today), each order up to three days early or
+    // late; the first line is the customer's cylinder. Delivered orders
+    // took 15 to 90 minutes.
     const int slice = 50000;
     for (int first = 0; first < n.orders; first += slice) {
         const int count = std::min(slice, n.orders - first);
@@ -90,12 +95,16 @@ void generate(const QString& file, const CompanySize& n)
         att.executeDdl(QStringLiteral(
             "execute block as declare i integer = 0; declare j integer; declare sid integer; declare cid integer; "
             "declare pid integer; declare d date; declare t time; declare q double precision; "
-            "declare f double precision; declare total double precision; declare paid double precision; begin "
+            "declare f double precision; declare total double precision; declare paid double precision; "
+            "declare p integer; begin "
             "while (i < %1) do begin "
-            "sid = gen_id(GEN_SIPARIS_ID, 1); cid = 1 + mod((%2 + i) * 7919, %3); "
-            "d = dateadd(-mod(%2 + i, 730) day to current_date); t = dateadd(mod((%2 + i) * 37, 36000) second to time '08:00:00'); "
+            "sid = gen_id(GEN_SIPARIS_ID, 1); cid = 1 + mod(%2 + i, %3); "
+            "p = 20 + mod(cid * 37, 100); "
+            "d = dateadd(-maxvalue(0, mod(cid * 7919, p) + ((%2 + i) / %3) * p + mod((%2 + i) * 31, 7) - 3) day "
+            "to current_date); t = dateadd(mod((%2 + i) * 37, 36000) second to time '08:00:00'); "
             "total = 0; j = 0; "
-            "while (j < %4) do begin pid = 1 + mod(i + j * 13, %5); q = 1 + mod(i + j, 3); f = 45 + mod(pid, 40); "
+            "while (j < %4) do begin pid = iif(j = 0, 1 + mod(cid - 1, 10), 1 + mod(i + j * 13, %5)); "
+            "q = 1 + mod(i + j, 3); f = 45 + mod(pid, 40); "
             "insert into SIPARIS_STOK (ID, SIPARIS_ID, STOK_ID, MIKTAR, BIRIM_FIYAT, TUTAR, ALINAN_BOS, KDV_ORANI, KDV, "
             "SATIR_TUTAR, TESLIM_YERI, KDV_DURUM, GIRIS_CIKIS, GIRIS_MIKTAR, GIRIS_BOS, CIKIS_MIKTAR, CIKIS_BOS, "
             "ISLEM_YERI, CARI_ID, TARIH, SAAT) values (gen_id(GEN_SIPARIS_STOK_ID, 1), :sid, :pid, :q, :f, "
@@ -106,7 +115,8 @@ void generate(const QString& file, const CompanySize& n)
             "insert into SIPARIS (ID, KAYNAK, DURUM, TARIH, SAAT, CARI_ID, PERSONEL_ID, TOPLAM, TAHSILAT, BAKIYE, "
             "TESLIM, TESLIM_SAAT, HATNO, TELEFON, TAHSIL_EDILDI, TESLIM_EDILDI, TESLIM_SURESI) values (:sid, "
             "1 + mod(:i, 2), 1 + mod(:i, 4), :d, :t, :cid, null, :total, :paid, :total - :paid, "
-            "iif(mod(:i, 4) = 2, :d, null), iif(mod(:i, 4) = 2, :t, null), '1', '0532' || lpad(:cid - 1, 7, '0'), "
+            "iif(mod(:i, 4) = 2, :d, null), iif(mod(:i, 4) = 2, dateadd(15 + mod(:i * 17, 76) minute to :t), null), "
+            "'1', '0532' || lpad(:cid - 1, 7, '0'), "
             "iif(mod(:i, 2) = 0, 'True', 'False'), iif(mod(:i, 4) = 2, 'True', 'False'), iif(mod(:i, 4) = 2, '00:00', null)); "
             "if (paid > 0) then insert into KASA (ID, TARIH, SAAT, CARI_ID, GELIR, GIDER, GELIR_GIDER, TUTAR, "
             "SIPARIS_ID, TESLIM_YERI, ACIKLAMA, HAREKET_TIPI, ISLEM_YERI, ODEME_TIPI) values "
@@ -154,6 +164,19 @@ void generate(const QString& file, const CompanySize& n)
         "insert into STOK_OZET (STOK_ID, TESLIM_YERI, GIRIS_MIKTAR, GIRIS_BOS, CIKIS_MIKTAR, CIKIS_BOS) "
         "select STOK_ID, TESLIM_YERI, sum(coalesce(GIRIS_MIKTAR, 0)), sum(coalesce(GIRIS_BOS, 0)), "
         "sum(coalesce(CIKIS_MIKTAR, 0)), sum(coalesce(CIKIS_BOS, 0)) from SIPARIS_STOK group by 1, 2"));
+    // The containers at customers the SIPARIS_STOK triggers keep.
+    att.executeDdl(QStringLiteral(
+        "insert into CARI_KAP (CARI_ID, STOK_ID, ZIMMET, SIPARIS_NET, ILK_TESLIM) select L.CARI_ID, L.STOK_ID, "
+        "sum(iif(L.DEPOZITOLU = 2, coalesce(L.CIKIS_BOS, 0) - coalesce(L.GIRIS_BOS, 0), 0)), "
+        "sum(iif(L.DEPOZITOLU is distinct from 2 and L.ISLEM_YERI = 1 and S.DEPOZITOLU = 'True', "
+        "coalesce(L.MIKTAR, 0) - coalesce(L.ALINAN_BOS, 0), 0)), "
+        "min(iif(L.DEPOZITOLU is distinct from 2 and L.ISLEM_YERI = 1 and S.DEPOZITOLU = 'True' "
+        "and coalesce(L.MIKTAR, 0) > coalesce(L.ALINAN_BOS, 0), L.TARIH, null)) "
+        "from SIPARIS_STOK L left join STOK S on S.ID = L.STOK_ID group by 1, 2"));
+    // The customers' ordering rhythms, as the run-out list works them out.
+    att.executeDdl(QStringLiteral("insert into CARI_RITIM_DEGISEN (CARI_ID) select ID from CARI"));
+    say(QStringLiteral("Sipariş ritimleri / ordering rhythms"));
+    ozet::ritimleriGuncelle(att);
     // Index selectivity as a maintained database has it (a backup and
     // restore, or the administrator, recomputes it).
     const QStringList indexes = [&] {
@@ -173,7 +196,7 @@ void generate(const QString& file, const CompanySize& n)
 
 QString companyDatabase(const CompanySize& n)
 {
-    const QString name = QStringLiteral("company-v2-%1c-%2o-%3l-%4k.FDB")
+    const QString name = QStringLiteral("company-v3-%1c-%2o-%3l-%4k.FDB")
                              .arg(n.customers)
                              .arg(n.orders)
                              .arg(n.linesPerOrder)

@@ -20,6 +20,7 @@
 #include "orders/Siparis_Liste.h"
 #include "stock/Stok_Sayfasi.h"
 #include "teslimat/Teslimat_Sayfasi.h"
+#include "ozet/Ozet_Sayfasi.h"
 #include "app/CanliListeler.h"
 #include "app/Denetim.h"
 #include "app/CallerIdAyarlari.h"
@@ -98,6 +99,7 @@ TFrm_Ana_Form::TFrm_Ana_Form(std::unique_ptr<Session> session, QWidget* parent)
     pages_->addWidget(buildDailyPage());
     pages_->addWidget(buildContainerPage());
     pages_->addWidget(buildDeliveryPage());
+    pages_->addWidget(buildOverviewPage());
     setCentralWidget(pages_);
     pageGrids_.insert(Siparis, grdCagri_);
     pageGrids_.insert(Gunluk_Siparis, grdGSiparis_);
@@ -106,6 +108,7 @@ TFrm_Ana_Form::TFrm_Ana_Form(std::unique_ptr<Session> session, QWidget* parent)
     setPageGrid(Stoklar, stokSayfasi_->grid());
     setPageGrid(Kasa, kasaListe_->grid());
     setPageGrid(Teslimat, teslimatSayfasi_->grid());
+    setPageGrid(Ozet, ozetSayfasi_->grid());
     // Leaving the cash page discards its filter values.
     connect(pages_, &QStackedWidget::currentChanged, this, [this](int index) {
         if (shownPage_ == Kasa && index != Kasa)
@@ -222,6 +225,16 @@ QWidget* TFrm_Ana_Form::buildDeliveryPage()
     return page;
 }
 
+QWidget* TFrm_Ana_Form::buildOverviewPage()
+{
+    auto* page = emptyPage(QStringLiteral("Ozet"), pages_);
+    auto* box = new QVBoxLayout(page);
+    box->setContentsMargins(0, 0, 0, 0);
+    ozetSayfasi_ = new ozet::Ozet_Sayfasi(dm(), session_->settingsDir, session_->userName, page);
+    box->addWidget(ozetSayfasi_);
+    return page;
+}
+
 void TFrm_Ana_Form::buildBar()
 {
     bar_ = new QToolBar(QStringLiteral("Komutlar"), this);
@@ -240,6 +253,7 @@ void TFrm_Ana_Form::buildBar()
                 [this] { showPage(Siparis); });
     fill.action(QStringLiteral("Günlük Sipariş"), ui::themePicture("view-calendar-day"), [this] { showPage(Gunluk_Siparis); });
     fill.action(QStringLiteral("Teslimat"), ui::themePicture("mail-send"), [this] { showPage(Teslimat); });
+    fill.action(QStringLiteral("Özet"), ui::themePicture("office-chart-bar"), [this] { showPage(Ozet); });
     bar_->addSeparator();
     fill.action(QStringLiteral("Cariler"), ui::themePicture("x-office-address-book"), [this] { showPage(Cariler); });
     fill.action(QStringLiteral("Ürünler"), ui::themePicture("package-x-generic"), [this] { showPage(Stoklar); });
@@ -318,6 +332,8 @@ void TFrm_Ana_Form::showPage(Page p)
         kasaListe_->showPage();
     else if (p == Teslimat)
         teslimatSayfasi_->showPage();
+    else if (p == Ozet)
+        ozetSayfasi_->showPage();
 }
 
 QString TFrm_Ana_Form::layoutFile(const QString& name) const

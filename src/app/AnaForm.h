@@ -45,6 +45,9 @@ class Stok_Sayfasi;
 namespace velora::teslimat {
 class Teslimat_Sayfasi;
 }
+namespace velora::ozet {
+class Ozet_Sayfasi;
+}
 
 namespace velora::app {
 
@@ -53,7 +56,7 @@ class TFrm_CallerID_Ayarlari;
 class TFrm_Ana_Form : public QMainWindow {
     Q_OBJECT
 public:
-    enum Page { Siparis = 0, Cariler = 1, Stoklar = 2, Kasa = 3, Gunluk_Siparis = 4, Zimmet = 5, Teslimat = 6 };
+    enum Page { Siparis = 0, Cariler = 1, Stoklar = 2, Kasa = 3, Gunluk_Siparis = 4, Zimmet = 5, Teslimat = 6, Ozet = 7 };
 
     explicit TFrm_Ana_Form(std::unique_ptr<Session> session, QWidget* parent = nullptr);
     ~TFrm_Ana_Form() override;
@@ -113,6 +116,7 @@ private:
     QWidget* buildStockPage();
     QWidget* buildCashPage();
     QWidget* buildDeliveryPage();
+    QWidget* buildOverviewPage();
     void firstShow();
     void startCallerId();
     void connectCallerId(const callerid::CallerIdSettings& settings);
@@ -151,6 +155,7 @@ private:
     customers::Cari_Liste* cariListe_ = nullptr;
     customers::Zimmet_Liste* zimmetListe_ = nullptr;
     teslimat::Teslimat_Sayfasi* teslimatSayfasi_ = nullptr;
+    ozet::Ozet_Sayfasi* ozetSayfasi_ = nullptr;
     stock::Stok_Sayfasi* stokSayfasi_ = nullptr;
     cash::Kasa_Liste* kasaListe_ = nullptr;
     int shownPage_ = Siparis;

@@ -27,6 +27,9 @@ void registerWindows()
             return card->orderId();
         return std::nullopt;
     };
+    o.repeatOrderForCustomer = [](TFrm_DataModule& dm, Parent parent, const QVariant& customerId) {
+        orders::repeatLastOrderForCustomer(dm, parent, customerId);
+    };
     o.editOrder = [](TFrm_DataModule& dm, Parent parent, const QVariant& orderId) {
         orders::editOrder(dm, parent, orderId);
     };

@@ -82,6 +82,10 @@ struct WindowOpeners {
     std::function<std::optional<qint64>(TFrm_DataModule&, Parent, const QString& line, const QString& number,
                                         int customerId)>
         newOrderFromCall;
+    // A new order for the customer holding the lines of the customer's last
+    // order and its delivery person, as the call notice's "Son Siparişi
+    // Tekrarla" (a plain new order for the customer when there is none).
+    std::function<void(TFrm_DataModule&, Parent, const QVariant& customerId)> repeatOrderForCustomer;
     // The order SIPARIS.ID, not modal.
     std::function<void(TFrm_DataModule&, Parent, const QVariant& orderId)> editOrder;
     // The order SIPARIS.ID shown modally in editing: true when it was saved.

@@ -76,6 +76,7 @@ QList<UpgradeStep> companyUpgradeSteps()
         {"cari_kap.sql", "Müşterideki kaplar", "CARI_KAP"},
         {"son_siparis.sql", "Müşterilerin son siparişleri", "SIPARIS_CARI_ID_TARIH_SON"},
         {"siparis_ozet.sql", "Günlük sipariş toplamları", "SIPARIS_OZET"},
+        {"arama_listesi.sql", "Arama listesi", "CARI_RITIM"},
     };
     QList<UpgradeStep> out;
     int version = 0;

@@ -154,19 +154,35 @@ std::optional<qint64> lastOrderOf(data::TFrm_DataModule& dm, int customerId)
     return lastOrderIn(tr, customerId);
 }
 
+namespace {
+
+// A new order with the values holding the lines of the customer's last order.
+TFrm_Siparis_Kart* repeatLastOrder(data::TFrm_DataModule& dm, QWidget* parent,
+                                   const TFrm_Siparis_Kart::NewOrder& values)
+{
+    return openModeless(dm, parent, [&](TFrm_Siparis_Kart& card) {
+        card.beginNew(values);
+        // Looked up again inside the card's transaction, so the lines copied
+        // are those of the order it sees.
+        if (const std::optional<qint64> last = lastOrderIn(card.Tr1, values.cariId))
+            card.repeatOrder(*last);
+    });
+}
+
+}  // namespace
+
 TFrm_Siparis_Kart* repeatLastOrderFromCall(data::TFrm_DataModule& dm, QWidget* parent, const QString& line,
                                            const QString& number, int customerId)
 {
     // An open card is refused (and brought to the front) by the opener.
     if (!isOrderCardOpen() && !lastOrderOf(dm, customerId))
         return nullptr;
-    return openModeless(dm, parent, [&](TFrm_Siparis_Kart& card) {
-        card.beginNew({1, customerId, line, number});
-        // Looked up again inside the card's transaction, so the lines copied
-        // are those of the order it sees.
-        if (const std::optional<qint64> last = lastOrderIn(card.Tr1, customerId))
-            card.repeatOrder(*last);
-    });
+    return repeatLastOrder(dm, parent, {1, customerId, line, number});
+}
+
+TFrm_Siparis_Kart* repeatLastOrderForCustomer(data::TFrm_DataModule& dm, QWidget* parent, const QVariant& customerId)
+{
+    return repeatLastOrder(dm, parent, {2, customerId, {}, {}});
 }
 
 TFrm_Siparis_Kart* editOrder(data::TFrm_DataModule& dm, QWidget* parent, const QVariant& orderId)

@@ -75,6 +75,10 @@ std::optional<qint64> lastOrderOf(data::TFrm_DataModule& dm, int customerId);
 // its delivery person; nullptr when the caller has no earlier order.
 TFrm_Siparis_Kart* repeatLastOrderFromCall(data::TFrm_DataModule& dm, QWidget* parent, const QString& line,
                                            const QString& number, int customerId);
+// "Sipariş Ekle" on the run-out list: a new order for the customer
+// (KAYNAK 2) holding the lines of their last order as
+// repeatLastOrderFromCall; without an earlier order a plain new order.
+TFrm_Siparis_Kart* repeatLastOrderForCustomer(data::TFrm_DataModule& dm, QWidget* parent, const QVariant& customerId);
 // "Düzenle", double-click or Enter on the order lists, "Düzenle" on the
 // customer's order tabs and the stock tab's order lines: the order SIPARIS.ID.
 TFrm_Siparis_Kart* editOrder(data::TFrm_DataModule& dm, QWidget* parent, const QVariant& orderId);

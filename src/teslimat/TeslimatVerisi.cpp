@@ -42,17 +42,6 @@ std::optional<double> teslimDakikasi(const QVariant& tarih, const QVariant& saat
     return double(saniye) / 60.0;
 }
 
-double yuzdelik(QVector<double> values, double p)
-{
-    if (values.isEmpty())
-        return std::numeric_limits<double>::quiet_NaN();
-    std::sort(values.begin(), values.end());
-    const double pos = std::clamp(p, 0.0, 1.0) * double(values.size() - 1);
-    const auto lower = qsizetype(std::floor(pos));
-    const auto upper = std::min(lower + 1, values.size() - 1);
-    return values[lower] + (values[upper] - values[lower]) * (pos - double(lower));
-}
-
 SureOzeti SureOzeti::of(const QVector<std::optional<double>>& sureler)
 {
     SureOzeti o;

@@ -12,6 +12,8 @@
 // are cash rows already: each stands in the box its row names, so the
 // evening's posting only moves what stands outside the main box into it.
 
+#include "data/Yuzdelik.h"
+
 #include <QDate>
 #include <QString>
 #include <QTime>
@@ -33,10 +35,8 @@ namespace velora::teslimat {
 std::optional<double> teslimDakikasi(const QVariant& tarih, const QVariant& saat, const QVariant& teslim,
                                      const QVariant& teslimSaat);
 
-// The p-th fraction (0..1) of the values, read between the two nearest
-// ranks of the sorted values (the median of 1, 2, 3, 4 is 2.5); NaN for no
-// values.
-double yuzdelik(QVector<double> values, double p);
+// The p-th fraction of the values (data/Yuzdelik.h).
+using data::yuzdelik;
 
 struct SureOzeti {
     int adet = 0;     // deliveries with a duration

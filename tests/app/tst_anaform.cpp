@@ -126,7 +126,7 @@ void TestAnaForm::firstShowing()
     QCOMPARE(w->windowTitle(), QStringLiteral("ZELNOR Yazılım - Velora Sürüm :1.0.3"));
     QCOMPARE(desk.capsLockRequests(), 1);
 
-    const QStringList names = {"Siparis", "Cariler", "Stoklar", "Kasa", "Gunluk_Siparis", "cxTab_Zimmet", "Teslimat"};
+    const QStringList names = {"Siparis", "Cariler", "Stoklar", "Kasa", "Gunluk_Siparis", "cxTab_Zimmet", "Teslimat", "Ozet"};
     QCOMPARE(w->pages()->count(), names.size());
     for (int i = 0; i < names.size(); ++i)
         QCOMPARE(w->pages()->widget(i)->objectName(), names[i]);
