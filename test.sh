@@ -4,6 +4,8 @@ set -euo pipefail
 source "$(dirname "$0")/scripts/common.sh"
 # The server tests start a private Firebird server of their own.
 VELORA_PACKAGES+=(firebird3.0-server)
+# The drivers' page is tried in a real browser, headless.
+VELORA_PACKAGES+=(chromium chromium-driver python3-selenium)
 velora_install_deps
 velora_build
 export QT_QPA_PLATFORM=offscreen

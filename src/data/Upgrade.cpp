@@ -74,6 +74,7 @@ QList<UpgradeStep> companyUpgradeSteps()
         {"telefon_anahtari.sql", "Telefon anahtarları", "CARI_TELEFON"},
         {"cari_kap.sql", "Müşterideki kaplar", "CARI_KAP"},
         {"son_siparis.sql", "Müşterilerin son siparişleri", "SIPARIS_CARI_ID_TARIH_SON"},
+        {"kurye.sql", "Kurye sayfası: PIN, işlem kaydı, servis adresi", "KURYE_ISLEM"},
     };
     QList<UpgradeStep> out;
     int version = 0;

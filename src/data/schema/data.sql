@@ -223,6 +223,7 @@ CREATE TABLE PERSONEL (
     PERSONEL        VARCHAR(200),
     GSM             VARCHAR(50),
     EMAIL           VARCHAR(200),
+    KURYE_PIN       VARCHAR(200),
     CONSTRAINT PK_PERSONEL PRIMARY KEY (ID)
 );
 
@@ -1257,13 +1258,43 @@ SET TERM ; ^
 
 COMMIT;
 
+/* ------------------------------------------------------ drivers' page */
+
+/* What each delivery person did from the drivers' page, and where the
+   service is found (its address and certificate fingerprint). */
+CREATE GENERATOR GEN_KURYE_ISLEM_ID;
+
+CREATE TABLE KURYE_ISLEM (
+    ID              INTEGER NOT NULL,
+    TARIH           TIMESTAMP NOT NULL,
+    PERSONEL_ID     INTEGER NOT NULL,
+    SIPARIS_ID      INTEGER,
+    ISLEM           VARCHAR(30) NOT NULL,
+    ACIKLAMA        VARCHAR(250),
+    ADRES           VARCHAR(64),
+    CONSTRAINT PK_KURYE_ISLEM PRIMARY KEY (ID)
+);
+
+CREATE INDEX KURYE_ISLEM_SIPARIS_ID ON KURYE_ISLEM (SIPARIS_ID);
+CREATE INDEX KURYE_ISLEM_PERSONEL_ID ON KURYE_ISLEM (PERSONEL_ID);
+
+CREATE TABLE KURYE_SERVIS (
+    ID              INTEGER NOT NULL,
+    ADRES           VARCHAR(200),
+    PARMAK_IZI      VARCHAR(120),
+    BASLANGIC       TIMESTAMP,
+    CONSTRAINT PK_KURYE_SERVIS PRIMARY KEY (ID)
+);
+
+COMMIT;
+
 /* --------------------------------------------------------- schema version */
 
 CREATE TABLE SURUM (ID INTEGER NOT NULL, SURUM INTEGER NOT NULL, CONSTRAINT PK_SURUM PRIMARY KEY (ID));
 
 COMMIT;
 
-INSERT INTO SURUM (ID, SURUM) VALUES (1, 7);
+INSERT INTO SURUM (ID, SURUM) VALUES (1, 8);
 
 /* ---------------------------------------------------------- starter rows */
 
