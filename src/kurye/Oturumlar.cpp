@@ -99,11 +99,12 @@ GirisSiniri::Karar GirisSiniri::karar(const Sayac& s) const
 
 GirisSiniri::Karar GirisSiniri::sor(const QString& kisi, const QString& adres) const
 {
+    // The stricter of the two: a lock before a wait, the longer wait.
     const Karar k = karar(kisiler_.value(anahtar(kisi)));
     const Karar a = karar(adresler_.value(adres));
-    if (k.durum == Durum::Kilitli || (a.durum != Durum::Kilitli && k.kalanMs >= a.kalanMs))
-        return k.durum == Durum::Serbest ? a : k;
-    return a;
+    if (k.durum != a.durum)
+        return int(k.durum) > int(a.durum) ? k : a;
+    return k.kalanMs >= a.kalanMs ? k : a;
 }
 
 void GirisSiniri::say(Sayac& s)
