@@ -17,6 +17,10 @@
 
 #include <stdexcept>
 
+// The style sheet lives in the library's resources, which a static library
+// registers only when asked (outside any namespace).
+static void kuryeKaynaklari() { Q_INIT_RESOURCE(kurye); }
+
 namespace velora::kurye {
 
 const QByteArray KuryeServisi::OturumCerezi = "__Host-kurye";
@@ -113,6 +117,7 @@ KuryeServisi::KuryeServisi(const KuryeAyar& ayar, QObject* parent)
     , oturumlar_(ayar.oturumSuresi)
     , siniri_(ayar.girisHakki, ayar.kilitSuresi, ayar.girisGecikmesi)
 {
+    kuryeKaynaklari();
     dm_->connectTo(ayar_.veritabani, ayar_.kullanici, ayar_.sifre);
     veri_ = std::make_unique<KuryeVerisi>(*dm_);
     QStringList adlar {QStringLiteral("localhost"), QHostInfo::localHostName()};

@@ -65,6 +65,11 @@ private slots:
         QVERIFY(sayfa.baslik.contains("Content-Security-Policy: default-src 'none'"));
         QVERIFY(sayfa.baslik.contains("Cache-Control: no-store"));
 
+        const HttpYanit css = o.get("/kurye.css");
+        QCOMPARE(css.status, 200);
+        QVERIFY(css.baslik.contains("Content-Type: text/css"));
+        QVERIFY(css.metin().contains(QStringLiteral(".siparis")));
+
         // Without a session the list is not shown.
         QCOMPARE(o.get("/").status, 303);
     }
