@@ -6,6 +6,8 @@ source "$(dirname "$0")/scripts/common.sh"
 VELORA_PACKAGES+=(firebird3.0-server)
 # The drivers' page is tried in a real browser, headless.
 VELORA_PACKAGES+=(chromium chromium-driver python3-selenium)
+# The QR code of its address is read back as a phone's camera would.
+VELORA_PACKAGES+=(zbar-tools)
 velora_install_deps
 velora_build
 export QT_QPA_PLATFORM=offscreen
