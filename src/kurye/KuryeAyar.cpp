@@ -62,8 +62,12 @@ KuryeAyar KuryeAyar::oku(const QString& dosya)
     a.port = quint16(sayi(ini, "PORT", a.port, 1, 65535));
     a.gorunenAdres = ini.value(Bolum, QStringLiteral("GORUNEN_ADRES")).trimmed();
     a.klasor = ini.value(Bolum, QStringLiteral("KLASOR")).trimmed();
-    if (a.klasor.isEmpty())
-        a.klasor = info.absolutePath();
+    if (a.klasor.isEmpty()) {
+        // Under systemd the settings are a read-only copy; the folder it
+        // keeps for the service (StateDirectory) holds the certificate.
+        const QString durum = qEnvironmentVariable("STATE_DIRECTORY").section(u':', 0, 0);
+        a.klasor = durum.isEmpty() ? info.absolutePath() : durum;
+    }
     a.oturumSuresi = sayi(ini, "OTURUM_SURESI", a.oturumSuresi, 1, 7 * 24 * 60 * 60);
     a.girisHakki = sayi(ini, "GIRIS_HAKKI", a.girisHakki, 1, 100);
     a.kilitSuresi = sayi(ini, "KILIT_SURESI", a.kilitSuresi, 1, 24 * 60 * 60);

@@ -12,7 +12,8 @@
 //   GORUNEN_ADRES  the address the phones open, as shown in the program's
 //                settings window (by default https://<first LAN address>:<port>/)
 //   KLASOR       where the certificate and its key are kept (made at first
-//                start); by default the settings file's folder
+//                start); by default the folder systemd keeps for the
+//                service (STATE_DIRECTORY), else the settings file's folder
 //   OTURUM_SURESI  seconds a login stays valid (43200: 12 hours)
 //   GIRIS_HAKKI  wrong PINs in a row before a person or an address is refused
 //                for KILIT_SURESI seconds (5 and 900)
