@@ -2,56 +2,23 @@
 // The drivers' page service for a test: a fresh company database with two
 // delivery persons (PINs set as the personnel window sets them), their
 // customers, a container product and today's orders, the service started on
-// a loopback port of its own, and a small HTTPS client that speaks to it
-// byte for byte (cookies, form fields, oversized requests), trusting only
-// the certificate the service made.
+// a loopback port of its own, and the HTTPS client of KuryeIstemci.h pointed
+// at it.
 
 #include "data/Password.h"
 #include "kurye/KuryeAyar.h"
+#include "KuryeIstemci.h"
 #include "kurye/KuryeServisi.h"
 #include "support/TestDb.h"
 
-#include <QEventLoop>
-#include <QRegularExpression>
-#include <QSslConfiguration>
-#include <QSslSocket>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QUrl>
 
 #include <memory>
 #include <unistd.h>
 
 namespace velora::test {
 
-struct HttpYanit {
-    int status = 0;
-    QByteArray baslik;  // the header block as received
-    QByteArray govde;
-
-    QByteArray cerez(const QByteArray& name) const
-    {
-        const QRegularExpression re(QStringLiteral("(?im)^set-cookie:\\s*%1=([^;\\r\\n]*)").arg(QString::fromLatin1(name)));
-        const auto m = re.match(QString::fromLatin1(baslik));
-        return m.hasMatch() ? m.captured(1).toLatin1() : QByteArray();
-    }
-    QString konum() const
-    {
-        const auto m = QRegularExpression(QStringLiteral("(?im)^location:\\s*(\\S+)")).match(QString::fromLatin1(baslik));
-        return m.captured(1);
-    }
-    // The value of the first hidden field of the name (after the text, if given).
-    QByteArray alan(const char* name, const QString& after = {}) const
-    {
-        const QString html = QString::fromUtf8(govde);
-        const int from = after.isEmpty() ? 0 : std::max<int>(0, int(html.indexOf(after)));
-        const QRegularExpression re(QStringLiteral("name=\"%1\" value=\"([^\"]*)\"").arg(QLatin1String(name)));
-        return re.match(html, from).captured(1).toLatin1();
-    }
-    QString metin() const { return QString::fromUtf8(govde); }
-};
-
-class KuryeOrtami {
+class KuryeOrtami : public KuryeIstemci {
 public:
     explicit KuryeOrtami(int oturumSuresi = 3600, int girisGecikmesi = 200, int girisHakki = 4)
     {
@@ -90,6 +57,7 @@ public:
         ayar.kilitSuresi = 600;
         servis = std::make_unique<kurye::KuryeServisi>(ayar);
         port = servis->baslat();
+        sertifika = servis->sertifika().sertifika;
     }
 
     qint64 insert(const char* sql, const QVariantMap& params = {}) { return db.insert(QString::fromUtf8(sql), params); }
@@ -128,84 +96,10 @@ public:
         return out.join(u' ');
     }
 
-    // One request on a connection of its own; the answer once the service
-    // closed the connection (or the wait ran out: status 0).
-    HttpYanit iste(const QByteArray& request)
-    {
-        QSslSocket socket;
-        trust(socket);
-        socket.setPeerVerifyName(QStringLiteral("127.0.0.1"));
-        QByteArray received;
-        QEventLoop loop;
-        // The answer is whole once its body has the length announced (the
-        // service may keep the connection open).
-        QObject::connect(&socket, &QSslSocket::readyRead, &loop, [&] {
-            received += socket.readAll();
-            const int end = int(received.indexOf("\r\n\r\n"));
-            if (end < 0)
-                return;
-            const auto m = QRegularExpression(QStringLiteral("(?im)^content-length:\\s*(\\d+)"))
-                               .match(QString::fromLatin1(received.left(end)));
-            if (m.hasMatch() && received.size() - end - 4 >= m.captured(1).toLongLong())
-                loop.quit();
-        });
-        QObject::connect(&socket, &QSslSocket::disconnected, &loop, &QEventLoop::quit);
-        QObject::connect(&socket, &QSslSocket::errorOccurred, &loop, &QEventLoop::quit);
-        QObject::connect(&socket, &QSslSocket::encrypted, &loop, [&] { socket.write(request); });
-        QTimer::singleShot(20000, &loop, &QEventLoop::quit);  // a service that never answers
-        socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
-        loop.exec();
-        received += socket.readAll();
-        HttpYanit y;
-        const int end = int(received.indexOf("\r\n\r\n"));
-        if (end < 0)
-            return y;
-        y.baslik = received.left(end);
-        y.govde = received.mid(end + 4);
-        y.status = y.baslik.mid(9, 3).toInt();
-        return y;
-    }
-    // The socket trusts the service's own certificate, nothing else.
-    void trust(QSslSocket& socket) const
-    {
-        QSslConfiguration c = socket.sslConfiguration();
-        c.setCaCertificates({servis->sertifika().sertifika});
-        socket.setSslConfiguration(c);
-    }
-    QByteArray host() const { return "127.0.0.1:" + QByteArray::number(port); }
-    HttpYanit get(const QByteArray& path, const QByteArray& cookies = {})
-    {
-        return iste("GET " + path + " HTTP/1.1\r\nHost: " + host() + "\r\nConnection: close\r\n"
-                    + (cookies.isEmpty() ? QByteArray() : "Cookie: " + cookies + "\r\n") + "\r\n");
-    }
-    HttpYanit post(const QByteArray& path, const QByteArray& body, const QByteArray& cookies = {},
-                   const QByteArray& origin = {})
-    {
-        return iste("POST " + path + " HTTP/1.1\r\nHost: " + host() + "\r\nConnection: close\r\n"
-                    + "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
-                    + QByteArray::number(body.size()) + "\r\n"
-                    + (origin.isEmpty() ? QByteArray() : "Origin: " + origin + "\r\n")
-                    + (cookies.isEmpty() ? QByteArray() : "Cookie: " + cookies + "\r\n") + "\r\n" + body);
-    }
-    // Logs in; returns the session cookie ("" when refused), the answer in *yanit.
-    QByteArray girisYap(const QString& ad, const QString& pin, HttpYanit* yanit = nullptr)
-    {
-        const HttpYanit form = get("/giris");
-        const QByteArray token = form.cerez(kurye::KuryeServisi::GirisCerezi);
-        const HttpYanit y = post("/giris",
-                                 "form=" + token + "&ad=" + QUrl::toPercentEncoding(ad) + "&pin=" + QUrl::toPercentEncoding(pin),
-                                 kurye::KuryeServisi::GirisCerezi + '=' + token);
-        if (yanit)
-            *yanit = y;
-        const QByteArray s = y.cerez(kurye::KuryeServisi::OturumCerezi);
-        return s.isEmpty() ? QByteArray() : kurye::KuryeServisi::OturumCerezi + '=' + s;
-    }
-
     CompanyDb db;
     QTemporaryDir klasor;
     kurye::KuryeAyar ayar;
     std::unique_ptr<kurye::KuryeServisi> servis;
-    quint16 port = 0;
     qint64 ali = 0, veli = 0, tup = 0, su = 0, cari1 = 0, cari2 = 0, s1 = 0, s2 = 0, s3 = 0, tupSatiri = 0;
 };
 
