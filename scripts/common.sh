@@ -13,7 +13,8 @@ VELORA_BUILD="$VELORA_ROOT/build"
 
 VELORA_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev qt6-httpserver-dev
+  qt6-websockets-dev qt6-translations-l10n libgl-dev libssl-dev libqrencode-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   libsodium-dev libxlsxwriter-dev libfreexl-dev libquazip1-qt6-dev
   qtkeychain-qt6-dev libkainjow-mustache-dev libx11-dev
@@ -40,7 +41,7 @@ velora_install_deps() {
 
 # The program and the tools run.sh and the README name; the tests and the
 # benchmarks are built by test.sh only.
-VELORA_PROGRAM_TARGETS=(velora velora-init velora-cid-test velora-crashtrial)
+VELORA_PROGRAM_TARGETS=(velora velora-init velora-cid-test velora-crashtrial velora-kurye)
 
 # velora_build [TARGET...]: everything, or only the targets named.
 velora_build() {

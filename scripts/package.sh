@@ -3,11 +3,13 @@
 # and its tools installed into a staging folder (cmake --install, prefix
 # /usr, stripped), the library dependencies read from the binaries by
 # dpkg-shlibdeps, plus the packages the program loads at run time without
-# linking them (the embedded Firebird engine, Qt's display plugins).
+# linking them (the embedded Firebird engine, Qt's display plugins). The
+# drivers' page service comes with its systemd unit, which stays disabled
+# until the shop enables it (no maintainer script starts it).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 velora_install_deps
-velora_build velora velora-init velora-cid-test
+velora_build velora velora-init velora-cid-test velora-kurye
 
 VERSION=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$VELORA_BUILD/CMakeCache.txt")
 ARCH=$(dpkg --print-architecture)
@@ -61,8 +63,12 @@ Description: order and delivery tracking for LPG and bottled water dealers
  .
  A data folder on this computer is opened by the embedded Firebird engine;
  several workstations share one through a Firebird server.
+ .
+ The drivers' page service velora-kurye (a systemd unit, disabled until
+ enabled) lets the delivery persons see their orders on their phones and
+ mark them delivered over the shop's network.
 CONTROL
-(cd "$STAGE" && find usr -type f -printf '%P\n' | sort | sed 's|^|usr/|' | xargs md5sum) >"$STAGE/DEBIAN/md5sums"
+(cd "$STAGE" && find usr lib -type f | LC_ALL=C sort | xargs md5sum) >"$STAGE/DEBIAN/md5sums"
 
 dpkg-deb --root-owner-group -Zxz --build "$STAGE" "$DEB" >/dev/null
 echo "$DEB"

@@ -238,13 +238,26 @@ double timedMs(const std::function<void()>& fn, const std::function<void()>& aft
     return ms;
 }
 
-double median(std::vector<double> times)
+}  // namespace
+
+double percentile(std::vector<double> times, double share)
 {
+    if (times.empty())
+        return 0;
     std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    const auto at = std::min(times.size() - 1, size_t(std::floor(share * double(times.size()))));
+    return times[at];
 }
 
-}  // namespace
+void printScenario(const QString& name, double workMs, double baselineMs)
+{
+    QTextStream(stdout) << QStringLiteral("%1: %2 ms (baseline %3 ms, ratio %4)")
+                               .arg(name)
+                               .arg(workMs, 0, 'f', 1)
+                               .arg(baselineMs, 0, 'f', 1)
+                               .arg(baselineMs > 0 ? workMs / baselineMs : 0.0, 0, 'f', 2)
+                        << Qt::endl;
+}
 
 bool wanted(const QString& scenario)
 {
@@ -270,14 +283,7 @@ void runScenario(const QString& name, const std::function<void()>& work, const s
         workTimes.push_back(timedMs(work, after));
         baseTimes.push_back(timedMs(baseline, after));
     }
-    const double w = median(workTimes);
-    const double b = median(baseTimes);
-    QTextStream(stdout) << QStringLiteral("%1: %2 ms (baseline %3 ms, ratio %4)")
-                               .arg(name)
-                               .arg(w, 0, 'f', 1)
-                               .arg(b, 0, 'f', 1)
-                               .arg(b > 0 ? w / b : 0.0, 0, 'f', 2)
-                        << Qt::endl;
+    printScenario(name, percentile(workTimes, 0.5), percentile(baseTimes, 0.5));
 }
 
 }  // namespace velora::bench

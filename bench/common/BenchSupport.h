@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace velora::bench {
 
@@ -35,5 +36,11 @@ bool wanted(const QString& scenario);
 // clear away what a run leaves behind, such as windows).
 void runScenario(const QString& name, const std::function<void()>& work, const std::function<void()>& baseline,
                  int repeats = 5, const std::function<void()>& after = {});
+
+// The same line for times measured by the scenario itself (such as the
+// answers to many clients at once).
+void printScenario(const QString& name, double workMs, double baselineMs);
+// The value below which the given share (0.5: the median) of the times lie.
+double percentile(std::vector<double> times, double share);
 
 }  // namespace velora::bench

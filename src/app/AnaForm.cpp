@@ -25,6 +25,7 @@
 #include "app/Denetim.h"
 #include "app/CallerIdAyarlari.h"
 #include "app/IstasyonAyarlari.h"
+#include "app/KuryeAyarlari.h"
 #include "calls/CagriKaydi.h"
 #include "calls/Cagri_Listesi.h"
 #include "calls/CallHandler.h"
@@ -282,6 +283,8 @@ void TFrm_Ana_Form::buildBar()
     fill.item(tanimlar, QStringLiteral("İş İstasyonu Ayarları"), [this] { openIstasyonAyarlari(); });
     fill.item(tanimlar, QStringLiteral("Caller ID Cihaz Test Programı"), [this] { openCallerIdAyarlari(); });
     fill.item(tanimlar, QStringLiteral("Caller ID Cihazı Bağlantısı"), [this] { openCihazBaglanti(); });
+    fill.item(tanimlar, QStringLiteral("Kurye Sayfası"),
+              [this] { ui::execModal<TFrm_Kurye_Ayarlari>(dm(), this); });
     tanimlar->addSeparator();
     fill.item(tanimlar, QStringLiteral("Şirketim"), [this] { openSirketim(); });
     fill.item(tanimlar, QStringLiteral("Kullanıcı Tanımları"), [this] { openKullanicilar(); });

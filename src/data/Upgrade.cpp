@@ -77,6 +77,7 @@ QList<UpgradeStep> companyUpgradeSteps()
         {"son_siparis.sql", "Müşterilerin son siparişleri", "SIPARIS_CARI_ID_TARIH_SON"},
         {"siparis_ozet.sql", "Günlük sipariş toplamları", "SIPARIS_OZET"},
         {"arama_listesi.sql", "Arama listesi", "CARI_RITIM"},
+        {"kurye.sql", "Kurye sayfası: PIN, işlem kaydı, servis adresi", "KURYE_ISLEM"},
     };
     QList<UpgradeStep> out;
     int version = 0;

@@ -7,6 +7,7 @@
 #include "orders/Siparis_Kart.h"
 
 #include "data/Kolonlar.h"
+#include "data/SiparisTahsilat.h"
 #include "orders/CellGrid.h"
 #include "platform/dataset/Saving.h"
 #include "platform/ui/Messages.h"
@@ -242,12 +243,7 @@ void TFrm_Siparis_Kart::addPayment(const std::optional<double>& amount)
     order.edit();
     payment.last();
     payment.append();
-    payment.setValue(SIPARIS_ID, order.key());
-    payment.setValue(QStringLiteral("ACIKLAMA"), QStringLiteral("Sipariş Tahsilat"));
-    payment.setValue(QStringLiteral("GELIR_GIDER"), 1);
-    payment.setValue(QStringLiteral("HAREKET_TIPI"), 1);
-    payment.setValue(QStringLiteral("ISLEM_YERI"), 2);
-    payment.setValue(CARI_ID, order.value(CARI_ID));
+    data::siparisTahsilati(payment, order.key(), order.value(CARI_ID));
     if (amount)
         payment.setValue(QStringLiteral("TUTAR"), *amount);
     payment.post();
