@@ -182,10 +182,7 @@ void TanimPenceresi::kapat()
 
 void TanimPenceresi::closeEvent(QCloseEvent* event)
 {
-    if (closing_)
-        event->accept();
-    else
-        event->ignore();
+    event->setAccepted(closing_);
 }
 
 }  // namespace velora::app

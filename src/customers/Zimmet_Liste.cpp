@@ -66,16 +66,27 @@ Zimmet_Liste::Zimmet_Liste(data::TFrm_DataModule& dm, QWidget* parent)
     setObjectName(QStringLiteral("Zimmet_Liste"));
     grid_->setObjectName(QStringLiteral("GrdZimmet"));
 
-    grid::GridColumn adi = grid::makeColumn(QStringLiteral("CARI_ADI"), QStringLiteral("Adı/Ünvanı"), 300);
-    adi.footer = grid::Summary::Count;
-    adi.footerPattern = QStringLiteral("Kayıt Sayısı : ,0");
+    // The first column counts the rows in the footer; quantities are summed
+    // there and in the group footers.
+    auto counted = [](const QString& field, const QString& caption, int width) {
+        grid::GridColumn c = grid::makeColumn(field, caption, width);
+        c.footer = grid::Summary::Count;
+        c.footerPattern = QStringLiteral("Kayıt Sayısı : ,0");
+        return c;
+    };
+    auto quantity = [this](const QString& field, const QString& caption) {
+        grid::GridColumn c = grid::makeColumn(field, caption, 100);
+        c.numberFormat = &dm_.miktar_ondalik_format;
+        c.footer = grid::Summary::Sum;
+        c.groupFooter = grid::Summary::Sum;
+        return c;
+    };
+    // The product's name comes from the page's product list, not from a
+    // join of every line.
     grid::GridColumn urun = grid::makeColumn(QStringLiteral("STOK_ADI"), QStringLiteral("Ürün Adı"), 220);
     urun.compute = [this](int row) { return productName(row); };
-    grid::GridColumn zimmet = grid::makeColumn(QStringLiteral("ZIMMET"), QStringLiteral("Zimmet"), 100);
-    zimmet.numberFormat = &dm_.miktar_ondalik_format;
-    zimmet.footer = grid::Summary::Sum;
-    zimmet.groupFooter = grid::Summary::Sum;
-    grid_->setColumns({adi, urun, zimmet});
+    grid_->setColumns({counted(QStringLiteral("CARI_ADI"), QStringLiteral("Adı/Ünvanı"), 300), urun,
+                       quantity(QStringLiteral("ZIMMET"), QStringLiteral("Zimmet"))});
     grid_->setSortingEnabled(true);
     grid_->setUserGrouping(true);
     grid_->setSourceModel(new dataset::DatasetModel(dm_.Tbl_Siparisler, grid_));
@@ -90,21 +101,12 @@ Zimmet_Liste::Zimmet_Liste(data::TFrm_DataModule& dm, QWidget* parent)
     depozitosuz_->setObjectName(QStringLiteral("Tbl_Depozitosuz_Kaplar"));
     depozitosuzGrid_->setObjectName(QStringLiteral("GrdDepozitosuz"));
     {
-        grid::GridColumn kodu = grid::makeColumn(QStringLiteral("CARI_KODU"), QStringLiteral("Cari Kodu"), 90);
-        kodu.footer = grid::Summary::Count;
-        kodu.footerPattern = QStringLiteral("Kayıt Sayısı : ,0");
-        grid::GridColumn adi = grid::makeColumn(QStringLiteral("CARI_ADI"), QStringLiteral("Adı/Ünvanı"), 260);
-        grid::GridColumn urun = grid::makeColumn(QStringLiteral("STOK_ADI"), QStringLiteral("Ürün Adı"), 180);
-        auto quantity = [this](const QString& field, const QString& caption) {
-            grid::GridColumn c = grid::makeColumn(field, caption, 100);
-            c.numberFormat = &dm_.miktar_ondalik_format;
-            c.footer = grid::Summary::Sum;
-            c.groupFooter = grid::Summary::Sum;
-            return c;
-        };
         grid::GridColumn ilk = grid::makeColumn(QStringLiteral("ILK_TESLIM"), QStringLiteral("İlk Depozitosuz Teslim"), 130);
         ilk.dateFormat = QStringLiteral("dd.MM.yyyy");
-        depozitosuzGrid_->setColumns({kodu, adi, urun, quantity(QStringLiteral("MUSTERIDE"), QStringLiteral("Müşterideki Kap")),
+        depozitosuzGrid_->setColumns({counted(QStringLiteral("CARI_KODU"), QStringLiteral("Cari Kodu"), 90),
+                                      grid::makeColumn(QStringLiteral("CARI_ADI"), QStringLiteral("Adı/Ünvanı"), 260),
+                                      grid::makeColumn(QStringLiteral("STOK_ADI"), QStringLiteral("Ürün Adı"), 180),
+                                      quantity(QStringLiteral("MUSTERIDE"), QStringLiteral("Müşterideki Kap")),
                                       quantity(QStringLiteral("DEPOZITOSUZ"), QStringLiteral("Depozitosuz Kap")), ilk});
     }
     depozitosuzGrid_->setSortingEnabled(true);

@@ -13,7 +13,7 @@
 // deposit.
 //
 // The company database keeps the figures in CARI_KAP (by triggers, see
-// data.sql); one made before it has them summed from the movement rows.
+// schema/cari_kap.sql); one made before it has them summed from the movement rows.
 
 #include "platform/fb/Fb.h"
 

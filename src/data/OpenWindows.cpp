@@ -37,28 +37,13 @@ OpenWindows::UnfinishedReference::UnfinishedReference(UnfinishedCard* card)
 OpenWindows::UnfinishedReference::~UnfinishedReference() { unfinished.removeOne(card_); }
 
 OpenWindows::OrderCardReference::OrderCardReference(OpenOrderCard* card)
-    : card_(card)
+    : CardReference(openOrderCard, card)
 {
-    openOrderCard = card;
-}
-
-OpenWindows::OrderCardReference::~OrderCardReference()
-{
-    // A card opened later has taken the reference over; it stays.
-    if (openOrderCard == card_)
-        openOrderCard = nullptr;
 }
 
 OpenWindows::CustomerCardReference::CustomerCardReference(QWidget* card)
-    : card_(card)
+    : CardReference(openCustomerCard, card)
 {
-    openCustomerCard = card;
-}
-
-OpenWindows::CustomerCardReference::~CustomerCardReference()
-{
-    if (openCustomerCard == card_)
-        openCustomerCard = nullptr;
 }
 
 }  // namespace velora::data

@@ -141,28 +141,39 @@ public:
         UnfinishedCard* card_;
     };
 
-    // Held by the order card for its lifetime.
-    class OrderCardReference {
+    // Held by a card for its lifetime: the card is the open one of its kind
+    // until it ends, unless a card opened later has taken the place over.
+    template <class Card>
+    class CardReference {
+    public:
+        ~CardReference()
+        {
+            if (place_ == card_)
+                place_ = nullptr;
+        }
+        CardReference(const CardReference&) = delete;
+        CardReference& operator=(const CardReference&) = delete;
+
+    protected:
+        CardReference(Card*& place, Card* card)
+            : place_(place)
+            , card_(card)
+        {
+            place_ = card;
+        }
+
+    private:
+        Card*& place_;
+        Card* card_;
+    };
+    // The order card's and the customer card's.
+    class OrderCardReference : public CardReference<OpenOrderCard> {
     public:
         explicit OrderCardReference(OpenOrderCard* card);
-        ~OrderCardReference();
-        OrderCardReference(const OrderCardReference&) = delete;
-        OrderCardReference& operator=(const OrderCardReference&) = delete;
-
-    private:
-        OpenOrderCard* card_;
     };
-
-    // Held by the customer card for its lifetime.
-    class CustomerCardReference {
+    class CustomerCardReference : public CardReference<QWidget> {
     public:
         explicit CustomerCardReference(QWidget* card);
-        ~CustomerCardReference();
-        CustomerCardReference(const CustomerCardReference&) = delete;
-        CustomerCardReference& operator=(const CustomerCardReference&) = delete;
-
-    private:
-        QWidget* card_;
     };
 };
 

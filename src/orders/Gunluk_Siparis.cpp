@@ -25,8 +25,7 @@ Gunluk_Siparis::Gunluk_Siparis(data::TFrm_DataModule& dm, data::Sorgu_Kasa& reco
 QWidget* Gunluk_Siparis::buildCommands()
 {
     QWidget* bar = commandRow(QStringLiteral("Gunluk_Siparis_Komutlar"));
-    addButton(bar, QStringLiteral("Düzenle"), [this] { duzenle(); });
-    addDeliveredCommand(bar);
+    addRowCommands(bar);
     addButton(bar, QStringLiteral("Kayıt Ara"), [this] { kayitAra(); });
     addButton(bar, QStringLiteral("Excel'e Aktar"), [this] { excelAktar(); });
     addButton(bar, QStringLiteral("Kolon Gizle"), [this] { kolonGizle(); });

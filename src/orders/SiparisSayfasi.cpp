@@ -68,8 +68,9 @@ void SiparisSayfasi::editOrderOfRow(const QString& orderField, const QString& no
     editOrder(dm_, window(), list_.value(row, orderField));
 }
 
-void SiparisSayfasi::addDeliveredCommand(QWidget* commands)
+void SiparisSayfasi::addRowCommands(QWidget* commands)
 {
+    addButton(commands, QStringLiteral("Düzenle"), [this] { duzenle(); });
     addButton(commands, QStringLiteral("Teslim Edildi"), [this] { teslimEdildi(); })
         ->setToolTip(QStringLiteral("Seçili siparişi şimdi teslim edildi olarak işaretler (F9)"));
     // The key works while the page holds the focus, so the two pages can

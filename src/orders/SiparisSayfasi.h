@@ -49,8 +49,9 @@ protected:
     // Opens the order of the row the command acts on, by its key field; the
     // message when the grid shows no row.
     void editOrderOfRow(const QString& orderField, const QString& notFound);
-    // The "Teslim Edildi" button in the row and its key on the page.
-    void addDeliveredCommand(QWidget* commands);
+    // The commands on the order of a row, in the command row: "Düzenle" and
+    // "Teslim Edildi" (with its key on the page).
+    void addRowCommands(QWidget* commands);
     // Marks the order of the row the command acts on delivered, by its key
     // field; refuses, with a message, no row and a delivered order.
     void markRowDelivered(const QString& orderField);

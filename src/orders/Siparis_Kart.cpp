@@ -772,10 +772,7 @@ void TFrm_Siparis_Kart::reject() {}
 
 void TFrm_Siparis_Kart::closeEvent(QCloseEvent* event)
 {
-    if (closing_)
-        event->accept();
-    else
-        event->ignore();
+    event->setAccepted(closing_);
 }
 
 }  // namespace velora::orders

@@ -12,6 +12,7 @@
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/NumberEdit.h"
 #include "platform/ui/TextEdit.h"
+#include "platform/ui/WindowParts.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -34,12 +35,17 @@ using dataset::Dataset;
 
 namespace {
 
-QPushButton* button(const QString& caption, QWidget* parent)
+// A moment's date and time editors (hours and minutes), named after their
+// fields and bound to them.
+void momentEditors(ui::FieldLink* link, QWidget* parent, const QString& dateField, const QString& timeField,
+                   ui::DateEdit*& date, ui::TimeEdit*& time)
 {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(caption);
-    b->setAutoDefault(false);
-    return b;
+    date = new ui::DateEdit(parent);
+    date->setObjectName(dateField);
+    time = new ui::TimeEdit(parent, false);
+    time->setObjectName(timeField);
+    link->bind(date, dateField);
+    link->bind(time, timeField);
 }
 
 QLineEdit* readOnlyLine(const QString& name, QWidget* parent)
@@ -164,10 +170,10 @@ void TFrm_Siparis_Kart::buildWindow()
     // Bottom row
     edtZimmet = readOnlyNumber(QStringLiteral("ZIMMET"), &twoDecimals_, this);
     summaryLink_->bind(edtZimmet, QStringLiteral("ZIMMET"));
-    btnIptal = button(QStringLiteral("İptal"), this);
-    btnKaydet = button(QStringLiteral("Kaydet"), this);
-    btnYazdir = button(QStringLiteral("Yazdır"), this);
-    btnCiktiTasarla = button(QStringLiteral("Çıktı Tasarla"), this);
+    btnIptal = ui::commandButton(QStringLiteral("İptal"), this);
+    btnKaydet = ui::commandButton(QStringLiteral("Kaydet"), this);
+    btnYazdir = ui::commandButton(QStringLiteral("Yazdır"), this);
+    btnCiktiTasarla = ui::commandButton(QStringLiteral("Çıktı Tasarla"), this);
     connect(btnYazdir, &QPushButton::clicked, this, &TFrm_Siparis_Kart::yazdir);
     connect(btnCiktiTasarla, &QPushButton::clicked, this, &TFrm_Siparis_Kart::ciktiTasarla);
     connect(btnIptal, &QPushButton::clicked, this, &TFrm_Siparis_Kart::iptal);
@@ -217,12 +223,7 @@ QWidget* TFrm_Siparis_Kart::buildHeader()
 {
     auto* header = new QWidget(this);
 
-    edtTarih = new ui::DateEdit(header);
-    edtTarih->setObjectName(QStringLiteral("TARIH"));
-    edtSaat = new ui::TimeEdit(header, false);
-    edtSaat->setObjectName(QStringLiteral("SAAT"));
-    orderLink_->bind(edtTarih, QStringLiteral("TARIH"));
-    orderLink_->bind(edtSaat, QStringLiteral("SAAT"));
+    momentEditors(orderLink_, header, QStringLiteral("TARIH"), QStringLiteral("SAAT"), edtTarih, edtSaat);
 
     cmbDurum = new QComboBox(header);
     cmbDurum->setObjectName(QStringLiteral("DURUM"));
@@ -240,9 +241,9 @@ QWidget* TFrm_Siparis_Kart::buildHeader()
     cmbCari->setObjectName(QStringLiteral("CARI_ID"));
     cmbCari->setList(Tbl_Cari);
     connect(cmbCari, &CustomerLookup::chosen, this, &TFrm_Siparis_Kart::customerChosen);
-    auto* ekle = button(QStringLiteral("Ekle"), header);
-    auto* kart = button(QStringLiteral("Kart"), header);
-    auto* ara = button(QStringLiteral("Ara"), header);
+    auto* ekle = ui::commandButton(QStringLiteral("Ekle"), header);
+    auto* kart = ui::commandButton(QStringLiteral("Kart"), header);
+    auto* ara = ui::commandButton(QStringLiteral("Ara"), header);
     connect(ekle, &QPushButton::clicked, this, &TFrm_Siparis_Kart::cariEkle);
     connect(kart, &QPushButton::clicked, this, &TFrm_Siparis_Kart::cariKart);
     connect(ara, &QPushButton::clicked, this, &TFrm_Siparis_Kart::cariAra);
@@ -324,7 +325,7 @@ QWidget* TFrm_Siparis_Kart::buildDetailTab()
         {"Fiyat Seç", &TFrm_Siparis_Kart::fiyatSec},
     };
     for (const auto& [caption, command] : commands) {
-        auto* b = button(QString::fromUtf8(caption), page);
+        auto* b = ui::commandButton(QString::fromUtf8(caption), page);
         connect(b, &QPushButton::clicked, this, command);
         buttons->addWidget(b);
     }
@@ -377,12 +378,7 @@ QWidget* TFrm_Siparis_Kart::buildDeliveryTab()
     orderLink_->bind(cmbPersonel, QStringLiteral("PERSONEL_ID"));
     cmbPersonel->setClearable(true);
 
-    edtTeslim = new ui::DateEdit(page);
-    edtTeslim->setObjectName(QStringLiteral("TESLIM"));
-    edtTeslimSaat = new ui::TimeEdit(page, false);
-    edtTeslimSaat->setObjectName(QStringLiteral("TESLIM_SAAT"));
-    orderLink_->bind(edtTeslim, QStringLiteral("TESLIM"));
-    orderLink_->bind(edtTeslimSaat, QStringLiteral("TESLIM_SAAT"));
+    momentEditors(orderLink_, page, QStringLiteral("TESLIM"), QStringLiteral("TESLIM_SAAT"), edtTeslim, edtTeslimSaat);
     connect(edtTeslim, &ui::DateEdit::valueEdited, this, [this] { momentDirty_ = true; });
     connect(edtTeslimSaat, &ui::TimeEdit::valueEdited, this, [this] { momentDirty_ = true; });
     for (QLineEdit* e : std::initializer_list<QLineEdit*> {edtTeslim, edtTeslimSaat})
@@ -433,8 +429,8 @@ QWidget* TFrm_Siparis_Kart::buildDeliveryTab()
     left->addRow(checks);
     left->addRow(balance);
 
-    auto* tahsilatEkleButton = button(QStringLiteral("Tahsilat Ekle"), page);
-    auto* tahsilatSilButton = button(QStringLiteral("Tahsilat Sil"), page);
+    auto* tahsilatEkleButton = ui::commandButton(QStringLiteral("Tahsilat Ekle"), page);
+    auto* tahsilatSilButton = ui::commandButton(QStringLiteral("Tahsilat Sil"), page);
     connect(tahsilatEkleButton, &QPushButton::clicked, this, &TFrm_Siparis_Kart::tahsilatEkle);
     connect(tahsilatSilButton, &QPushButton::clicked, this, &TFrm_Siparis_Kart::tahsilatSil);
 

@@ -85,8 +85,7 @@ QWidget* Siparis_Liste::buildCommands()
 {
     QWidget* bar = commandRow(QStringLiteral("Siparis_Komutlar"));
     addButton(bar, QStringLiteral("Sipariş Ekle"), [this] { siparisEkle(); });
-    addButton(bar, QStringLiteral("Düzenle"), [this] { duzenle(); });
-    addDeliveredCommand(bar);
+    addRowCommands(bar);
     addButton(bar, QStringLiteral("Kayıt Sil"), [this] { kayitSil(); });
     addButton(bar, QStringLiteral("Tümünü Sil"), [this] { tumunuSil(); });
     addButton(bar, QStringLiteral("Hesap Bilgisi"), [this] { hesapBilgisi(); });

@@ -789,4 +789,19 @@ void Dataset::refresh()
     emit currentRowChanged(current_);
 }
 
+void fetchRestLater(QObject* view, const QPointer<Dataset>& list, bool& queued)
+{
+    if (!list || !list->canFetchMore() || queued)
+        return;
+    queued = true;
+    QMetaObject::invokeMethod(
+        view,
+        [&list, &queued] {
+            queued = false;
+            if (list && list->isActive())
+                list->fetchAll();
+        },
+        Qt::QueuedConnection);
+}
+
 }  // namespace velora::dataset

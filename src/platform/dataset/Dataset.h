@@ -244,4 +244,10 @@ private:
     QVector<QPair<QPointer<QObject>, std::function<QString(const QString&)>>> captionSources_;
 };
 
+// For a view that shows every row of its list (a tree, a drop-down): asks
+// for the rest of a long list to be read after the signal being handled, so
+// that other views of the same list finish their own update first; at most
+// one request at a time (queued). The view holds the list and the flag.
+void fetchRestLater(QObject* view, const QPointer<Dataset>& list, bool& queued);
+
 }  // namespace velora::dataset

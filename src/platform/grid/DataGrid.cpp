@@ -34,6 +34,18 @@ dataset::Dataset* datasetOf(QAbstractItemModel* model)
     return dm ? dm->dataset() : nullptr;
 }
 
+// The grid's own scroll bar takes the range and steps of the middle
+// block's, and shows only while there is something to scroll.
+void followRange(QObject* grid, QScrollBar* own, QScrollBar* middle)
+{
+    QObject::connect(middle, &QScrollBar::rangeChanged, grid, [own, middle](int min, int max) {
+        own->setRange(min, max);
+        own->setPageStep(middle->pageStep());
+        own->setSingleStep(middle->singleStep());
+        own->setVisible(max > min);
+    });
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- construction
@@ -86,22 +98,12 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent), d(std::make_unique<Privat
         });
     }
     QScrollBar* midV = d->view(Block::Middle)->verticalScrollBar();
-    connect(midV, &QScrollBar::rangeChanged, this, [this, midV](int min, int max) {
-        d->vbar->setRange(min, max);
-        d->vbar->setPageStep(midV->pageStep());
-        d->vbar->setSingleStep(midV->singleStep());
-        d->vbar->setVisible(max > min);
-    });
+    followRange(this, d->vbar, midV);
     connect(d->vbar, &QScrollBar::valueChanged, midV, &QScrollBar::setValue);
     connect(midV, &QScrollBar::valueChanged, this, [this] { d->scheduleFetch(); });
     connect(midV, &QScrollBar::rangeChanged, this, [this] { d->scheduleFetch(); });
     QScrollBar* midH = d->view(Block::Middle)->horizontalScrollBar();
-    connect(midH, &QScrollBar::rangeChanged, this, [this, midH](int min, int max) {
-        d->hbar->setRange(min, max);
-        d->hbar->setPageStep(midH->pageStep());
-        d->hbar->setSingleStep(midH->singleStep());
-        d->hbar->setVisible(max > min);
-    });
+    followRange(this, d->hbar, midH);
     connect(d->hbar, &QScrollBar::valueChanged, midH, &QScrollBar::setValue);
     connect(midH, &QScrollBar::valueChanged, d->hbar, &QScrollBar::setValue);
     connect(midH, &QScrollBar::valueChanged, d->footers[int(Block::Middle)], qOverload<>(&QWidget::update));

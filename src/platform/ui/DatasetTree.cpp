@@ -108,19 +108,8 @@ void DatasetTreeModel::rebuild()
     for (Node& node : nodes_)
         order(node.children);
 
-    // A tree needs every row. The rest of a long list is read after the
-    // signal that brought us here; its arrival rebuilds the tree.
-    if (ds_->canFetchMore() && !fetchQueued_) {
-        fetchQueued_ = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                fetchQueued_ = false;
-                if (ds_ && ds_->isActive())
-                    ds_->fetchAll();
-            },
-            Qt::QueuedConnection);
-    }
+    // A tree needs every row; the arrival of the rest rebuilds the tree.
+    dataset::fetchRestLater(this, ds_, fetchQueued_);
 }
 
 void DatasetTreeModel::rowChanged(int row)

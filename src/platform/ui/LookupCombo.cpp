@@ -52,20 +52,8 @@ void LookupCombo::rebuild()
     rebuilding_ = false;
     showKey(QVariant());
     emit rebuilt();
-    // Every row is offered. The rest of a long list is read after the
-    // signal that brought us here, so other views of the same list finish
-    // their own update first; its arrival rebuilds the items.
-    if (list_ && list_->canFetchMore() && !fetchQueued_) {
-        fetchQueued_ = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                fetchQueued_ = false;
-                if (list_ && list_->isActive())
-                    list_->fetchAll();
-            },
-            Qt::QueuedConnection);
-    }
+    // Every row is offered; the arrival of the rest rebuilds the items.
+    dataset::fetchRestLater(this, list_, fetchQueued_);
 }
 
 int LookupCombo::indexOfKey(const QVariant& key) const
