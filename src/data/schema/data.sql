@@ -1266,8 +1266,8 @@ COMMIT;
    high; a row moved away or deleted may still lend its key until a merge).
    Rows are only ever added (by SIPARIS_OZET_AIUD: a change of an order
    adds its new figures, and its old ones negated) and merged (by
-   SIPARIS_OZET_TOPLA), never updated in place, so writers at several
-   workstations never wait on each other. */
+   SIPARIS_OZET_TOPLA, which marks its rows with TOPLAMA 0), never updated
+   in place, so writers at several workstations never wait on each other. */
 CREATE TABLE SIPARIS_OZET (
     TARIH           DATE,
     DURUM           INTEGER,
@@ -1324,9 +1324,11 @@ BEGIN
 END^
 
 /* Merges the daily order totals into one row per day, status and source; a
-   combination left without orders leaves no row. The rows merged are
-   marked first with the transaction's number, so rows another transaction
-   commits meanwhile are neither summed nor removed. */
+   combination left without orders leaves no row. Only the combinations
+   with rows added since the last merge are read (added rows have no
+   TOPLAMA, merged ones 0). The rows merged are marked first with the
+   transaction's number, so rows another transaction commits meanwhile are
+   neither summed nor removed. */
 CREATE PROCEDURE SIPARIS_OZET_TOPLA
 AS
 DECLARE VARIABLE T DATE;
@@ -1335,15 +1337,15 @@ DECLARE VARIABLE K INTEGER;
 BEGIN
     FOR SELECT TARIH, DURUM, KAYNAK
         FROM SIPARIS_OZET
+        WHERE TOPLAMA IS NULL
         GROUP BY 1, 2, 3
-        HAVING COUNT(*) > 1 OR SUM(ADET) = 0
         INTO :T, :D, :K
     DO
         UPDATE SIPARIS_OZET SET TOPLAMA = CURRENT_TRANSACTION
         WHERE TARIH IS NOT DISTINCT FROM :T AND DURUM IS NOT DISTINCT FROM :D
           AND KAYNAK IS NOT DISTINCT FROM :K;
-    INSERT INTO SIPARIS_OZET (TARIH, DURUM, KAYNAK, ADET, TOPLAM, TAHSILAT, BAKIYE, SON_ID)
-    SELECT TARIH, DURUM, KAYNAK, SUM(ADET), SUM(TOPLAM), SUM(TAHSILAT), SUM(BAKIYE), MAX(SON_ID)
+    INSERT INTO SIPARIS_OZET (TARIH, DURUM, KAYNAK, ADET, TOPLAM, TAHSILAT, BAKIYE, SON_ID, TOPLAMA)
+    SELECT TARIH, DURUM, KAYNAK, SUM(ADET), SUM(TOPLAM), SUM(TAHSILAT), SUM(BAKIYE), MAX(SON_ID), 0
     FROM SIPARIS_OZET
     WHERE TOPLAMA = CURRENT_TRANSACTION
     GROUP BY 1, 2, 3
