@@ -1223,9 +1223,11 @@ END^
 
 /* Merges the containers at customers into one row per customer and
    product; a customer whose containers of a product all came back leaves
-   no row. The date of a merged row is read again from the customer's lines.
-   The rows merged are marked first with the transaction's number, so rows
-   another transaction commits meanwhile are neither summed nor removed. */
+   no row. Only the pairs with rows added since the last merge are read
+   (added rows have no TOPLAMA, merged ones 0). The date of a merged row is
+   read again from the customer's lines. The rows merged are marked first
+   with the transaction's number, so rows another transaction commits
+   meanwhile are neither summed nor removed. */
 CREATE PROCEDURE CARI_KAP_TOPLA
 AS
 DECLARE VARIABLE C INTEGER;
@@ -1233,13 +1235,13 @@ DECLARE VARIABLE S INTEGER;
 BEGIN
     FOR SELECT CARI_ID, STOK_ID
         FROM CARI_KAP
+        WHERE TOPLAMA IS NULL
         GROUP BY 1, 2
-        HAVING COUNT(*) > 1 OR (SUM(ABS(ZIMMET)) = 0 AND SUM(ABS(SIPARIS_NET)) = 0)
         INTO :C, :S
     DO
         UPDATE CARI_KAP SET TOPLAMA = CURRENT_TRANSACTION
         WHERE CARI_ID IS NOT DISTINCT FROM :C AND STOK_ID IS NOT DISTINCT FROM :S;
-    INSERT INTO CARI_KAP (CARI_ID, STOK_ID, ZIMMET, SIPARIS_NET, ILK_TESLIM)
+    INSERT INTO CARI_KAP (CARI_ID, STOK_ID, ZIMMET, SIPARIS_NET, ILK_TESLIM, TOPLAMA)
     SELECT K.CARI_ID, K.STOK_ID, SUM(K.ZIMMET), SUM(K.SIPARIS_NET),
            IIF(SUM(K.SIPARIS_NET) > 0,
                /* "+ 0": the customer's index, not a walk of the date index. */
@@ -1247,7 +1249,8 @@ BEGIN
                 WHERE L.CARI_ID = K.CARI_ID AND L.STOK_ID + 0 = K.STOK_ID AND L.ISLEM_YERI + 0 = 1
                   AND L.DEPOZITOLU IS DISTINCT FROM 2
                   AND COALESCE(L.MIKTAR, 0) > COALESCE(L.ALINAN_BOS, 0)),
-               NULL)
+               NULL),
+           0
     FROM CARI_KAP K
     WHERE K.TOPLAMA = CURRENT_TRANSACTION
     GROUP BY K.CARI_ID, K.STOK_ID
