@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -178,19 +177,14 @@ void Siparis_Liste::sorgula()
     const bool querying = std::exchange(querying_, true);
     Messages::attempt(this, [this] {
         query_ = orderListQuery(record_, dm_.keepsOrderTotals());
+        if (query_.fromTotals)
+            mergeOrderTotals(dm_.Database);
         // The footer has its figures before the rows come, so the grid
         // reads only the first screen of them.
         readTotals();
         runQuery(query_);
     });
     querying_ = querying;
-    // The daily totals sum right unmerged; merged once the screen shows,
-    // the next query reads fewer of them.
-    if (query_.fromTotals && !std::exchange(mergePending_, true))
-        QTimer::singleShot(0, this, [this] {
-            mergePending_ = false;
-            mergeOrderTotals(dm_.Database);
-        });
 }
 
 void Siparis_Liste::readTotals()

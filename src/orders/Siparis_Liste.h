@@ -51,7 +51,6 @@ private:
     double count_ = 0;
     QVariant lastKey_;  // the highest key among the counted rows
     bool querying_ = false;
-    bool mergePending_ = false;  // the daily totals' merge waits for the event loop
 };
 
 }  // namespace velora::orders

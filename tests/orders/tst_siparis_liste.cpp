@@ -673,10 +673,12 @@ void TestSiparisListe::footersFollowOtherWorkstations()
     }
     page.sorgula();
     check();
-    // Merged after the query that read them: one row per day, status and source.
+    // Merged by the query that read them, up to today: one row per day,
+    // status and source.
     if (fromTotals)
-        QTRY_COMPARE(co.c.count(QStringLiteral("siparis_ozet")),
-                     co.c.count(QStringLiteral("(select distinct TARIH, DURUM, KAYNAK from siparis)")));
+        QCOMPARE(co.c.count(QStringLiteral("siparis_ozet"), QStringLiteral("TARIH < current_date")),
+                 co.c.count(QStringLiteral("(select distinct TARIH, DURUM, KAYNAK from siparis "
+                                           "where TARIH < current_date)")));
 }
 
 void TestSiparisListe::kayitSil_data()

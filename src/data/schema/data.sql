@@ -1326,13 +1326,14 @@ BEGIN
                 COALESCE(NEW.BAKIYE, 0), NEW.ID);
 END^
 
-/* Merges the daily order totals into one row per day, status and source; a
+/* Merges the daily order totals of the days before SON into one row per
+   day, status and source (the days being written to are left to grow); a
    combination left without orders leaves no row. Only the combinations
    with rows added since the last merge are read (added rows have no
    TOPLAMA, merged ones 0). The rows merged are marked first with the
    transaction's number, so rows another transaction commits meanwhile are
    neither summed nor removed. */
-CREATE PROCEDURE SIPARIS_OZET_TOPLA
+CREATE PROCEDURE SIPARIS_OZET_TOPLA (SON DATE)
 AS
 DECLARE VARIABLE T DATE;
 DECLARE VARIABLE D INTEGER;
@@ -1340,7 +1341,7 @@ DECLARE VARIABLE K INTEGER;
 BEGIN
     FOR SELECT TARIH, DURUM, KAYNAK
         FROM SIPARIS_OZET
-        WHERE TOPLAMA IS NULL
+        WHERE TOPLAMA IS NULL AND TARIH < :SON
         GROUP BY 1, 2, 3
         INTO :T, :D, :K
     DO
