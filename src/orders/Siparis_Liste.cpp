@@ -177,8 +177,13 @@ void Siparis_Liste::sorgula()
     const bool querying = std::exchange(querying_, true);
     Messages::attempt(this, [this] {
         query_ = orderListQuery(record_, dm_.keepsOrderTotals());
-        if (query_.fromTotals)
+        // Merged at the first query of a day: the days before it are
+        // seldom written to again (they sum right unmerged), and a merge
+        // costs a transaction of its own.
+        if (query_.fromTotals && mergedOn_ != QDate::currentDate()) {
             mergeOrderTotals(dm_.Database);
+            mergedOn_ = QDate::currentDate();
+        }
         // The footer has its figures before the rows come, so the grid
         // reads only the first screen of them.
         readTotals();
