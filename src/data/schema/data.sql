@@ -91,6 +91,10 @@
     line and payment triggers touch the order (both the old and the new one
     when a row moves) whenever a row that counts is added, changed or
     deleted. Touching an order that no longer exists does nothing.
+  - SIPARIS_OZET, the orders per day (TARIH), status and source, kept as
+    rows that sum to the figure (see the table): ADET the count, TOPLAM,
+    TAHSILAT and BAKIYE the sums of the orders' own, SON_ID at least the
+    highest key among them. The order list's footer reads it.
   - SIPARIS defaults on insert: DURUM 1, TARIH today, SAAT now (whole
     seconds), TESLIM_EDILDI and TAHSIL_EDILDI 'False'. KAYNAK stays as given.
   - SIPARIS.TESLIM_SURESI, the time from the order (TARIH, SAAT) to the
