@@ -150,6 +150,37 @@ int main(int argc, char** argv)
         },
         commitOrder, 11);
 
+    // The same against the embedded engine doing the same: another
+    // connection to the embedded file commits, this one's list re-reads.
+    app::CanliListeler localLive(local.Database);
+    localLive.watch({QStringLiteral("SIPARIS")}, &localList, localList.grid());
+    localList.show();
+    fb::Attachment localOther;
+    localOther.attach(fb::ConnectParams {file, QStringLiteral("SYSDBA"), QStringLiteral("masterkey")});
+    auto untilReread = [](app::CanliListeler& watcher, fb::Attachment& writer) {
+        QEventLoop wait;
+        QObject::connect(&watcher, &app::CanliListeler::refreshed, &wait, &QEventLoop::quit);
+        QTimer::singleShot(5000, &wait, [&] { qFatal("no event within 5 s"); });
+        fb::Transaction tr(writer);
+        fb::exec(tr, QStringLiteral("insert into SIPARIS (CARI_ID, KAYNAK) values (1, 2)"));
+        tr.commit();
+        wait.exec();
+    };
+    QEventLoop settleLocal;
+    QTimer::singleShot(500, &settleLocal, &QEventLoop::quit);
+    settleLocal.exec();
+    bench::runScenario(
+        "an order saved at another workstation, until this one's list re-read it, server against embedded",
+        [&] { untilReread(live, other); }, [&] { untilReread(localLive, localOther); }, 11);
+    {
+        // The embedded file keeps no orders of the scenario.
+        fb::Transaction tr(localOther);
+        fb::exec(tr, QStringLiteral("delete from SIPARIS where CARI_ID = 1 and KAYNAK = 2 and ID > :ID"),
+                 {{QStringLiteral("ID"), size.orders}});
+        tr.commit();
+    }
+    localOther.detach();
+
     if (!messages.records().isEmpty())
         qFatal("a step failed: %s", qPrintable(messages.last().text));
     other.detach();

@@ -151,9 +151,9 @@ void generate(const QString& file, const CompanySize& n)
         "sum(GELIR), sum(GIDER) from KASA group by 1, 2, 3, 4, 5, 6, 7"));
     // The daily order totals the SIPARIS trigger keeps.
     att.executeDdl(QStringLiteral(
-        "insert into SIPARIS_OZET (TARIH, DURUM, KAYNAK, ADET, TOPLAM, TAHSILAT, BAKIYE, SON_ID) "
+        "insert into SIPARIS_OZET (TARIH, DURUM, KAYNAK, ADET, TOPLAM, TAHSILAT, BAKIYE, SON_ID, TOPLAMA) "
         "select TARIH, DURUM, KAYNAK, count(*), sum(coalesce(TOPLAM, 0)), sum(coalesce(TAHSILAT, 0)), "
-        "sum(coalesce(BAKIYE, 0)), max(ID) from SIPARIS group by 1, 2, 3"));
+        "sum(coalesce(BAKIYE, 0)), max(ID), 0 from SIPARIS group by 1, 2, 3"));
     // The keys of the customers' telephone numbers the CARI trigger keeps.
     att.executeDdl(QStringLiteral(
         "insert into CARI_TELEFON (CARI_ID, SIRA, ANAHTAR) select ID, SIRA, ANAHTAR from ("

@@ -75,7 +75,7 @@ QList<UpgradeStep> companyUpgradeSteps()
         {"telefon_anahtari.sql", "Telefon anahtarları", "CARI_TELEFON"},
         {"cari_kap.sql", "Müşterideki kaplar", "CARI_KAP"},
         {"son_siparis.sql", "Müşterilerin son siparişleri", "SIPARIS_CARI_ID_TARIH_SON"},
-        {"siparis_ozet.sql", "Günlük sipariş toplamları", "SIPARIS_OZET"},
+        {"siparis_ozet.sql", "Günlük sipariş toplamları, kap toplamlarının birleştirilmesi", "SIPARIS_OZET"},
         {"arama_listesi.sql", "Arama listesi", "CARI_RITIM"},
         {"kurye.sql", "Kurye sayfası: PIN, işlem kaydı, servis adresi", "KURYE_ISLEM"},
     };

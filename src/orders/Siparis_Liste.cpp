@@ -15,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -163,19 +162,19 @@ void Siparis_Liste::sorgula()
     const bool querying = std::exchange(querying_, true);
     Messages::attempt(this, [this] {
         query_ = orderListQuery(record_, dm_.keepsOrderTotals());
+        // Merged at the first query of a day: the days before it are
+        // seldom written to again (they sum right unmerged), and a merge
+        // costs a transaction of its own.
+        if (query_.fromTotals && mergedOn_ != QDate::currentDate()) {
+            mergeOrderTotals(dm_.Database);
+            mergedOn_ = QDate::currentDate();
+        }
         // The footer has its figures before the rows come, so the grid
         // reads only the first screen of them.
         readTotals();
         runQuery(query_);
     });
     querying_ = querying;
-    // The daily totals sum right unmerged; merged once the screen shows,
-    // the next query reads fewer of them.
-    if (query_.fromTotals && !std::exchange(mergePending_, true))
-        QTimer::singleShot(0, this, [this] {
-            mergePending_ = false;
-            mergeOrderTotals(dm_.Database);
-        });
 }
 
 void Siparis_Liste::readTotals()

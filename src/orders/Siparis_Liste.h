@@ -12,6 +12,8 @@
 #include "orders/SiparisSayfasi.h"
 #include "orders/Siparis_Sorgu.h"
 
+#include <QDate>
+
 class QLabel;
 class QMenu;
 
@@ -51,7 +53,7 @@ private:
     double count_ = 0;
     QVariant lastKey_;  // the highest key among the counted rows
     bool querying_ = false;
-    bool mergePending_ = false;  // the daily totals' merge waits for the event loop
+    QDate mergedOn_;  // the day the daily order totals were last merged
 };
 
 }  // namespace velora::orders

@@ -170,7 +170,7 @@ void mergeOrderTotals(fb::Attachment& att)
 {
     try {
         fb::Transaction merge(att);
-        fb::exec(merge, QStringLiteral("execute procedure SIPARIS_OZET_TOPLA"));
+        fb::exec(merge, QStringLiteral("execute procedure SIPARIS_OZET_TOPLA(current_date)"));
         merge.commit();
     } catch (const fb::Error&) {
     }

@@ -58,9 +58,10 @@ struct ListQuery {
 ListQuery orderListQuery(const data::Sorgu_Kasa& record, bool dailyTotals = false);
 ListQuery dailyListQuery(const data::Sorgu_Kasa& record);
 
-// Merges the daily order totals into one row per day, status and source,
-// in a short transaction of its own. Another workstation merging at the
-// same moment refuses it: the totals stay right unmerged, only longer.
+// Merges the daily order totals of the days before today into one row per
+// day, status and source, in a short transaction of its own (today's are
+// still being written). Another workstation merging at the same moment
+// refuses it: the totals stay right unmerged, only longer.
 void mergeOrderTotals(fb::Attachment& att);
 
 // The row a list command acts on: the grid's current data row, or, while a

@@ -662,6 +662,12 @@ void TestSiparisListe::footersFollowOtherWorkstations()
     };
     page.sorgula();
     check();
+    // Merged by the day's first query, up to today: one row per day, status
+    // and source.
+    const QString pastDays = QStringLiteral("TARIH < current_date");
+    if (fromTotals)
+        QCOMPARE(co.c.count(QStringLiteral("siparis_ozet"), pastDays),
+                 co.c.count(QStringLiteral("(select distinct TARIH, DURUM, KAYNAK from siparis where %1)").arg(pastDays)));
     {
         fb::Attachment other;
         other.attach(test::TempDataFolder::params(co.c.file()));
@@ -673,10 +679,13 @@ void TestSiparisListe::footersFollowOtherWorkstations()
     }
     page.sorgula();
     check();
-    // Merged after the query that read them: one row per day, status and source.
-    if (fromTotals)
-        QTRY_COMPARE(co.c.count(QStringLiteral("siparis_ozet")),
-                     co.c.count(QStringLiteral("(select distinct TARIH, DURUM, KAYNAK from siparis)")));
+    // Another page's first query of the day merges what was written since.
+    if (fromTotals) {
+        Siparis_Liste later(co.c.dm, co.record);
+        later.sorgula();
+        QCOMPARE(co.c.count(QStringLiteral("siparis_ozet"), pastDays),
+                 co.c.count(QStringLiteral("(select distinct TARIH, DURUM, KAYNAK from siparis where %1)").arg(pastDays)));
+    }
 }
 
 void TestSiparisListe::kayitSil_data()

@@ -262,7 +262,7 @@ QStringList checkDatabase(const fb::ConnectParams& params, const Journal& journa
     fb::exec(merge, QStringLiteral("execute procedure STOK_OZET_TOPLA"));
     fb::exec(merge, QStringLiteral("execute procedure KASA_OZET_TOPLA(current_date + 1)"));
     fb::exec(merge, QStringLiteral("execute procedure CARI_KAP_TOPLA"));
-    fb::exec(merge, QStringLiteral("execute procedure SIPARIS_OZET_TOPLA"));
+    fb::exec(merge, QStringLiteral("execute procedure SIPARIS_OZET_TOPLA(current_date + 1)"));
     merge.commit();
     fb::Transaction after(att);
     Checker merged(after, faults);

@@ -408,7 +408,7 @@ private:
         dm_.mergeStockTotals();
         fb::Transaction tr(dm_.Database);
         fb::exec(tr, QStringLiteral("execute procedure KASA_OZET_TOPLA(current_date + 1)"));
-        fb::exec(tr, QStringLiteral("execute procedure SIPARIS_OZET_TOPLA"));
+        fb::exec(tr, QStringLiteral("execute procedure SIPARIS_OZET_TOPLA(current_date + 1)"));
         tr.commit();
     }
 
