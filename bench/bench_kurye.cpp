@@ -142,7 +142,7 @@ QVector<Teslim> teslimFormlari(const HttpYanit& sayfa, int kurye)
 {
     QVector<Teslim> out;
     const QString html = sayfa.metin();
-    static const QRegularExpression form(QStringLiteral("<form method=\"post\" action=\"/siparis/(\\d+)/teslim\">(.*?)</form>"));
+    static const QRegularExpression form(QStringLiteral("<form[^>]* action=\"/siparis/(\\d+)/teslim\">(.*?)</form>"));
     static const QRegularExpression girdi(QStringLiteral("<input[^>]*name=\"([^\"]+)\"[^>]*value=\"([^\"]*)\""));
     static const QRegularExpression secim(QStringLiteral("<select name=\"([^\"]+)\"><option value=\"([^\"]*)\""));
     for (auto m = form.globalMatch(html); m.hasNext();) {
@@ -320,8 +320,7 @@ int main(int argc, char** argv)
             for (const Kurye& k : kuryeler) {
                 QElapsedTimer t;
                 t.start();
-                const QByteArray sayfa = kurye::siparisSayfasi(k.ad, "form", dogrudan.siparisler(k.id),
-                                                               dogrudan.odemeTipleri(), {}, false);
+                const QByteArray sayfa = kurye::siparisSayfasi(k.ad, "form", dogrudan.siparisler(k.id), {}, false);
                 if (tur > 0)
                     taban.push_back(double(t.nsecsElapsed()) / 1e6);
                 Q_UNUSED(sayfa);
@@ -380,22 +379,33 @@ int main(int argc, char** argv)
         for (int r = 0; r < ds->rowCount(); ++r)
             listede.insert(ds->value(r, QStringLiteral("ID")).toLongLong());
 
-        // The forms of the orders the list shows, each phone on its kept connection.
+        // The "Teslim Ettim" forms of the orders the list shows, opened from
+        // each phone's list on its kept connection.
         std::vector<std::unique_ptr<Baglanti>> baglantilar;
         std::deque<Teslim> teslimler;
-        for (int i = 0; i < int(kuryeler.size()) && teslimler.size() < 30; ++i) {
-            baglantilar.push_back(std::make_unique<Baglanti>(port, servis.sertifika().sertifika));
+        auto al = [&](Baglanti& b, const QByteArray& path, const QByteArray& cerez) {
             HttpYanit sayfa;
             QEventLoop loop;
-            baglantilar.back()->gonder(KuryeIstemci::getIstegi(istemci.host(), "/", kuryeler[i].cerez, false),
-                                       [&](const HttpYanit& y) {
-                                           sayfa = y;
-                                           loop.quit();
-                                       });
+            b.gonder(KuryeIstemci::getIstegi(istemci.host(), path, cerez, false), [&](const HttpYanit& y) {
+                sayfa = y;
+                loop.quit();
+            });
             loop.exec();
-            for (const Teslim& t : teslimFormlari(sayfa, i))
-                if (listede.contains(t.siparis))
+            if (sayfa.status != 200)
+                qFatal("%s answered %d", path.constData(), sayfa.status);
+            return sayfa;
+        };
+        static const QRegularExpression teslimBaglantisi(QStringLiteral("href=\"(/siparis/(\\d+)/teslim)\""));
+        for (int i = 0; i < int(kuryeler.size()) && teslimler.size() < 30; ++i) {
+            baglantilar.push_back(std::make_unique<Baglanti>(port, servis.sertifika().sertifika));
+            const HttpYanit liste = al(*baglantilar.back(), "/", kuryeler[i].cerez);
+            for (auto m = teslimBaglantisi.globalMatch(liste.metin()); m.hasNext();) {
+                const auto b = m.next();
+                if (!listede.contains(b.captured(2).toLongLong()))
+                    continue;
+                for (const Teslim& t : teslimFormlari(al(*baglantilar.back(), b.captured(1).toLatin1(), kuryeler[i].cerez), i))
                     teslimler.push_back(t);
+            }
         }
         if (teslimler.size() < 24)
             qFatal("only %d of the persons' orders are on the list", int(teslimler.size()));

@@ -60,10 +60,34 @@ private slots:
         QVERIFY(html.contains(QStringLiteral("query=%C3%87i%C3%A7ek%20Sok.%20No%205%20Kad%C4%B1k%C3%B6y")));
         QVERIFY(html.contains(QStringLiteral("Mavi kapı")));
         QVERIFY(html.contains(QStringLiteral("2 x TÜP 12 KG")));
-        QVERIFY(html.contains(QStringLiteral("name=\"bos_%1\"").arg(o.tupSatiri)));
         QVERIFY(html.contains(QStringLiteral("<script")) == false);
         QVERIFY(sayfa.baslik.contains("Content-Security-Policy: default-src 'none'"));
         QVERIFY(sayfa.baslik.contains("Cache-Control: no-store"));
+        // The list asks for itself again, so an order assigned meanwhile appears.
+        QVERIFY(html.contains(QStringLiteral("<meta http-equiv=\"refresh\" content=\"30; url=/\">")));
+
+        // The forms that ask for values are pages of their own, never refreshed
+        // under the driver's fingers: the amount, the payment types, the empties
+        // of the container line only; the reason.
+        const HttpYanit teslim = o.get("/siparis/" + QByteArray::number(o.s1) + "/teslim", cookie);
+        QCOMPARE(teslim.status, 200);
+        QVERIFY(!teslim.metin().contains(QStringLiteral("http-equiv")));
+        QVERIFY(teslim.metin().contains(QStringLiteral("Ayşe &lt;Demir&gt;")));
+        QVERIFY(teslim.metin().contains(QStringLiteral("name=\"tutar\" inputmode=\"decimal\" autocomplete=\"off\" value=\"1060,00\"")));
+        QVERIFY(teslim.metin().contains(QStringLiteral(">KREDİ KARTI</option>")));
+        QVERIFY(teslim.metin().contains(QStringLiteral("name=\"bos_%1\"").arg(o.tupSatiri)));
+        QCOMPARE(teslim.metin().count(QStringLiteral("name=\"bos_")), 1);
+        QCOMPARE(teslim.alan("surum"), sayfa.alan("surum", QStringLiteral("id=\"s%1\"").arg(o.s1)));
+        QVERIFY(teslim.baslik.contains("Content-Security-Policy: default-src 'none'"));
+        const HttpYanit neden = o.get("/siparis/" + QByteArray::number(o.s2) + "/edilemedi", cookie);
+        QCOMPARE(neden.status, 200);
+        QVERIFY(!neden.metin().contains(QStringLiteral("http-equiv")));
+        QVERIFY(neden.metin().contains(QStringLiteral("name=\"neden\"")));
+        // Another person's order, an unknown command, no session: no form.
+        QCOMPARE(o.get("/siparis/" + QByteArray::number(o.s3) + "/teslim", cookie).status, 404);
+        QVERIFY(!o.get("/siparis/" + QByteArray::number(o.s3) + "/teslim", cookie).metin().contains(QStringLiteral("Mehmet")));
+        QCOMPARE(o.get("/siparis/" + QByteArray::number(o.s1) + "/sil", cookie).status, 404);
+        QCOMPARE(o.get("/siparis/" + QByteArray::number(o.s1) + "/teslim").konum(), QStringLiteral("/giris"));
 
         const HttpYanit css = o.get("/kurye.css");
         QCOMPARE(css.status, 200);
