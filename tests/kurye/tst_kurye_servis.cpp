@@ -345,6 +345,15 @@ private slots:
         QCOMPARE(a.oturumSuresi, 600);
         QCOMPARE(a.sifre, QStringLiteral("gizli"));
         QCOMPARE(a.klasor, dir.path());
+        // Under systemd the settings are a read-only copy: the certificate
+        // goes to the folder systemd keeps for the service, unless KLASOR says.
+        qputenv("STATE_DIRECTORY", "/var/lib/velora-kurye:/var/lib/baska");
+        QCOMPARE(kurye::KuryeAyar::oku(file).klasor, QStringLiteral("/var/lib/velora-kurye"));
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("KLASOR=/srv/kurye\n");
+        f.close();
+        QCOMPARE(kurye::KuryeAyar::oku(file).klasor, QStringLiteral("/srv/kurye"));
+        qunsetenv("STATE_DIRECTORY");
 
         // The executable refuses the open file with a Turkish message, and root.
         QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
