@@ -13,7 +13,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTest>
+
+#include <csignal>
 
 using namespace velora;
 using namespace velora::test;
@@ -368,6 +371,55 @@ private slots:
             QCOMPARE(p.exitCode(), 2);
             QVERIFY(QString::fromLocal8Bit(p.readAllStandardError()).contains(QStringLiteral("root olarak çalıştırılmaz")));
         }
+    }
+
+    // Stopped as systemd stops it (SIGTERM) or by Ctrl+C (SIGINT): the
+    // service closes its connection and ends at once, with success.
+    void stopsOnSignal_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+    void stopsOnSignal()
+    {
+        QFETCH(int, signal);
+        // A database of its own, which this process never opens: the
+        // embedded engine of another process could not share it.
+        QTemporaryDir dir;
+        const QString db = dir.filePath(QStringLiteral("KURYE.FDB"));
+        QVERIFY(QFile::copy(QStringLiteral(VELORA_TEMPLATE_DIR "/Bos_Data/DATA.FDB"), db));
+        QVERIFY(QFile::setPermissions(db, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        quint16 port = 0;
+        {
+            QTcpServer free;
+            QVERIFY(free.listen(QHostAddress::LocalHost));
+            port = free.serverPort();
+        }
+        const QString file = dir.filePath(QStringLiteral("kurye.ini"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[KURYE]\nVERITABANI=" + db.toUtf8() + "\nSIFRE=masterkey\nADRES=127.0.0.1\nPORT="
+                + QByteArray::number(port) + "\n");
+        f.close();
+        QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QProcess p;
+        QStringList args {QStringLiteral("--ayar"), file};
+        if (::geteuid() == 0)
+            args << QStringLiteral("--root");
+        p.setReadChannel(QProcess::StandardError);
+        p.start(QStringLiteral(VELORA_BIN_DIR "/velora-kurye"), args);
+        QByteArray err;
+        while (!err.contains("portunda hazır") && p.waitForReadyRead(30000))
+            err += p.readAllStandardError();
+        QVERIFY2(err.contains("portunda hazır"), err.constData());
+        QElapsedTimer stop;
+        stop.start();
+        ::kill(pid_t(p.processId()), signal);
+        QVERIFY2(p.waitForFinished(10000), "the service did not stop");
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(stop.elapsed() < 5000);
     }
 };
 
