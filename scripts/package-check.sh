@@ -67,7 +67,16 @@ for _ in $(seq 1 120); do
 done
 cat "$HOME_DIR/kurye/kurye.log"
 curl --silent --show-error --fail --cacert "$HOME_DIR/kurye/kurye.crt" "https://127.0.0.1:$PORT/giris" | grep -q 'Kurye Girişi'
-kill "$KURYE_PID"
-wait "$KURYE_PID" || true
+# Stopped as systemd stops it: it ends at once, with success.
+kill -TERM "$KURYE_PID"
+for _ in $(seq 1 100); do
+  kill -0 "$KURYE_PID" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$KURYE_PID" 2>/dev/null; then
+  echo "velora-kurye SIGTERM ile durmadı / did not stop on SIGTERM" >&2
+  exit 1
+fi
+wait "$KURYE_PID"
 KURYE_PID=
 echo "Paket denendi / package tried: $DEB"
