@@ -1,7 +1,8 @@
 // The drivers' page service on a large company, over real TLS on loopback:
 //
 //  - 50 phones, each logged in as a delivery person of its own, ask for
-//    their order page every 5 s (and, to see the margin, every 0.5 s), each
+//    their order page every 5 s (and, to see the margin, every 0.5 s, and
+//    every 5 s all at the same moment), each
 //    on the connection its browser keeps open and from an address of its
 //    own; the median and the 90th percentile of the answers, against the
 //    service's own reading of the orders and making of the page without
@@ -141,7 +142,7 @@ QVector<Teslim> teslimFormlari(const HttpYanit& sayfa, int kurye)
 {
     QVector<Teslim> out;
     const QString html = sayfa.metin();
-    static const QRegularExpression form(QStringLiteral("<form method=\"post\" action=\"/siparis/(\\d+)/teslim\">(.*?)</form>"));
+    static const QRegularExpression form(QStringLiteral("<form[^>]* action=\"/siparis/(\\d+)/teslim\">(.*?)</form>"));
     static const QRegularExpression girdi(QStringLiteral("<input[^>]*name=\"([^\"]+)\"[^>]*value=\"([^\"]*)\""));
     static const QRegularExpression secim(QStringLiteral("<select name=\"([^\"]+)\"><option value=\"([^\"]*)\""));
     for (auto m = form.globalMatch(html); m.hasNext();) {
@@ -161,13 +162,14 @@ QVector<Teslim> teslimFormlari(const HttpYanit& sayfa, int kurye)
 }
 
 // The phones, in a thread of their own: each asks for its page every
-// `aralikMs` (the phones spread evenly over the interval) for `surMs`; a
+// `aralikMs` for `surMs`, the phones spread evenly over the interval (or
+// all at the same moment: `birlikte`, the worst case); a
 // phone still waiting for its last answer skips its turn, as a browser's
 // refresh would wait. Each phone's first answer (its TLS handshake) is left
 // out. Returns the answer times in ms; *hatali counts answers that were
 // not the page.
 std::vector<double> yokla(quint16 port, const QSslCertificate& sertifika, const QVector<Kurye>& kuryeler, int aralikMs,
-                          int surMs, int* hatali, int* atlanan)
+                          int surMs, bool birlikte, int* hatali, int* atlanan)
 {
     std::vector<double> sureler;
     *hatali = 0;
@@ -205,9 +207,12 @@ std::vector<double> yokla(quint16 port, const QSslCertificate& sertifika, const 
                     p->ilk = false;
                 });
             };
+            // Each phone keeps its own time: timers left coarse would be
+            // gathered by the event loop and the phones would ask together.
+            p->zaman.setTimerType(Qt::PreciseTimer);
             p->zaman.setInterval(aralikMs);
             QObject::connect(&p->zaman, &QTimer::timeout, sor);
-            QTimer::singleShot(i * aralikMs / int(kuryeler.size()), &p->zaman, [p, sor] {
+            QTimer::singleShot(birlikte ? 0 : i * aralikMs / int(kuryeler.size()), Qt::PreciseTimer, &p->zaman, [p, sor] {
                 sor();
                 p->zaman.start();
             });
@@ -315,8 +320,7 @@ int main(int argc, char** argv)
             for (const Kurye& k : kuryeler) {
                 QElapsedTimer t;
                 t.start();
-                const QByteArray sayfa = kurye::siparisSayfasi(k.ad, "form", dogrudan.siparisler(k.id),
-                                                               dogrudan.odemeTipleri(), {}, false);
+                const QByteArray sayfa = kurye::siparisSayfasi(k.ad, "form", dogrudan.siparisler(k.id), {}, false);
                 if (tur > 0)
                     taban.push_back(double(t.nsecsElapsed()) / 1e6);
                 Q_UNUSED(sayfa);
@@ -324,11 +328,14 @@ int main(int argc, char** argv)
         struct Hiz {
             const char* ad;
             int aralikMs, surMs;
+            bool birlikte;
         };
-        for (const Hiz& h : {Hiz {"every 5 s", 5000, 30000}, Hiz {"every 0.5 s (ten times the load)", 500, 15000}}) {
+        for (const Hiz& h : {Hiz {"every 5 s", 5000, 30000, false},
+                             Hiz {"every 0.5 s (ten times the load)", 500, 15000, false},
+                             Hiz {"every 5 s, all at the same moment", 5000, 20000, true}}) {
             int hatali = 0, atlanan = 0;
             const std::vector<double> sureler =
-                yokla(port, servis.sertifika().sertifika, kuryeler, h.aralikMs, h.surMs, &hatali, &atlanan);
+                yokla(port, servis.sertifika().sertifika, kuryeler, h.aralikMs, h.surMs, h.birlikte, &hatali, &atlanan);
             if (hatali > 0 || sureler.empty())
                 qFatal("%d of the answers were not the page", hatali);
             bench::printScenario(QStringLiteral("50 phones polling %1, their page (median)").arg(QLatin1String(h.ad)),
@@ -372,22 +379,33 @@ int main(int argc, char** argv)
         for (int r = 0; r < ds->rowCount(); ++r)
             listede.insert(ds->value(r, QStringLiteral("ID")).toLongLong());
 
-        // The forms of the orders the list shows, each phone on its kept connection.
+        // The "Teslim Ettim" forms of the orders the list shows, opened from
+        // each phone's list on its kept connection.
         std::vector<std::unique_ptr<Baglanti>> baglantilar;
         std::deque<Teslim> teslimler;
-        for (int i = 0; i < int(kuryeler.size()) && teslimler.size() < 30; ++i) {
-            baglantilar.push_back(std::make_unique<Baglanti>(port, servis.sertifika().sertifika));
+        auto al = [&](Baglanti& b, const QByteArray& path, const QByteArray& cerez) {
             HttpYanit sayfa;
             QEventLoop loop;
-            baglantilar.back()->gonder(KuryeIstemci::getIstegi(istemci.host(), "/", kuryeler[i].cerez, false),
-                                       [&](const HttpYanit& y) {
-                                           sayfa = y;
-                                           loop.quit();
-                                       });
+            b.gonder(KuryeIstemci::getIstegi(istemci.host(), path, cerez, false), [&](const HttpYanit& y) {
+                sayfa = y;
+                loop.quit();
+            });
             loop.exec();
-            for (const Teslim& t : teslimFormlari(sayfa, i))
-                if (listede.contains(t.siparis))
+            if (sayfa.status != 200)
+                qFatal("%s answered %d", path.constData(), sayfa.status);
+            return sayfa;
+        };
+        static const QRegularExpression teslimBaglantisi(QStringLiteral("href=\"(/siparis/(\\d+)/teslim)\""));
+        for (int i = 0; i < int(kuryeler.size()) && teslimler.size() < 30; ++i) {
+            baglantilar.push_back(std::make_unique<Baglanti>(port, servis.sertifika().sertifika));
+            const HttpYanit liste = al(*baglantilar.back(), "/", kuryeler[i].cerez);
+            for (auto m = teslimBaglantisi.globalMatch(liste.metin()); m.hasNext();) {
+                const auto b = m.next();
+                if (!listede.contains(b.captured(2).toLongLong()))
+                    continue;
+                for (const Teslim& t : teslimFormlari(al(*baglantilar.back(), b.captured(1).toLatin1(), kuryeler[i].cerez), i))
                     teslimler.push_back(t);
+            }
         }
         if (teslimler.size() < 24)
             qFatal("only %d of the persons' orders are on the list", int(teslimler.size()));

@@ -151,8 +151,9 @@ quint16 KuryeServisi::baslat()
         return r.method() == QHttpServerRequest::Method::Post ? giris(r) : girisFormu(r);
     });
     http_->route(QStringLiteral("/cikis"), [this](const QHttpServerRequest& r) { return cikis(r); });
-    http_->route(QStringLiteral("/siparis/<arg>/<arg>"),
-                 [this](qint64 id, const QString& ad, const QHttpServerRequest& r) { return komut(id, ad, r); });
+    http_->route(QStringLiteral("/siparis/<arg>/<arg>"), [this](qint64 id, const QString& ad, const QHttpServerRequest& r) {
+        return r.method() == QHttpServerRequest::Method::Get ? komutFormu(id, ad, r) : komut(id, ad, r);
+    });
     http_->route(QStringLiteral("/kurye.css"), [] {
         QFile f(QStringLiteral(":/kurye/kurye.css"));
         f.open(QIODevice::ReadOnly);
@@ -226,16 +227,40 @@ QHttpServerResponse KuryeServisi::anaSayfa(const QHttpServerRequest& r)
     bool hata = false;
     const QString mesaj = mesajMetni(r.query().queryItemValue(QStringLiteral("m")), &hata);
     QVector<Siparis> siparisler;
-    QList<QPair<qint64, QString>> tipler;
     try {
         siparisler = veri_->siparisler(o->personelId);
-        tipler = veri_->odemeTipleri();
     } catch (const fb::Error& e) {
         qWarning("Siparişler okunamadı: %s", e.what());
         return reddet(QStringLiteral("Veritabanı hatası"), QStringLiteral("Siparişler okunamadı; biraz sonra tekrar deneyin."),
                       Status::ServiceUnavailable);
     }
-    return htmlYanit(siparisSayfasi(o->personel, o->formBelirteci, siparisler, tipler, mesaj, hata));
+    return htmlYanit(siparisSayfasi(o->personel, o->formBelirteci, siparisler, mesaj, hata));
+}
+
+QHttpServerResponse KuryeServisi::komutFormu(qint64 id, const QString& ad, const QHttpServerRequest& r)
+{
+    const bool teslim = ad == QLatin1String("teslim");
+    if (!teslim && ad != QLatin1String("edilemedi"))
+        return reddet(QStringLiteral("Geçersiz istek"), QStringLiteral("Böyle bir komut yok."), Status::NotFound);
+    QByteArray token;
+    const auto o = oturum(r, &token);
+    if (!o)
+        return yonlendir(token.isEmpty() ? "/giris" : "/giris?m=sure");
+    std::optional<Siparis> s;
+    QList<QPair<qint64, QString>> tipler;
+    try {
+        s = veri_->siparis(o->personelId, id);
+        if (s && teslim)
+            tipler = veri_->odemeTipleri();
+    } catch (const fb::Error& e) {
+        qWarning("Sipariş %lld okunamadı: %s", id, e.what());
+        return reddet(QStringLiteral("Veritabanı hatası"), QStringLiteral("Sipariş okunamadı; biraz sonra tekrar deneyin."),
+                      Status::ServiceUnavailable);
+    }
+    if (!s)
+        return reddet(QStringLiteral("Sipariş bulunamadı"), mesajMetni(QStringLiteral("yok"), nullptr),
+                      Status::NotFound);
+    return htmlYanit(komutSayfasi(o->personel, o->formBelirteci, *s, teslim ? Komut::Teslim : Komut::Edilemedi, tipler));
 }
 
 QHttpServerResponse KuryeServisi::girisFormu(const QHttpServerRequest& r, const QString& mesaj, bool hata, int status)

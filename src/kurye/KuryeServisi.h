@@ -8,6 +8,7 @@
 //   GET  /giris       the login page;  POST /giris  name and PIN
 //   POST /cikis       ends the session
 //   POST /siparis/<no>/yola | teslim | edilemedi   the three commands
+//   GET  /siparis/<no>/teslim | edilemedi   the form of the command
 //   GET  /kurye.css   the page's style sheet
 //
 // Every POST carries the form token of its page (the session's, or the
@@ -65,6 +66,7 @@ private:
     QHttpServerResponse giris(const QHttpServerRequest& r);
     QHttpServerResponse cikis(const QHttpServerRequest& r);
     QHttpServerResponse komut(qint64 id, const QString& ad, const QHttpServerRequest& r);
+    QHttpServerResponse komutFormu(qint64 id, const QString& ad, const QHttpServerRequest& r);
 
     // The session of the request's cookie, if still valid.
     std::optional<Oturum> oturum(const QHttpServerRequest& r, QByteArray* token = nullptr);

@@ -11,13 +11,16 @@ namespace {
 
 const QLocale Turkce(QLocale::Turkish, QLocale::Turkey);
 
-QByteArray sayfa(const QString& baslik, const QString& govde)
+// `yenile`: seconds after which the browser asks for the list again (0: never).
+QByteArray sayfa(const QString& baslik, const QString& govde, int yenile = 0)
 {
+    const QString tazele =
+        yenile > 0 ? QStringLiteral("<meta http-equiv=\"refresh\" content=\"%1; url=/\">").arg(yenile) : QString();
     return (QStringLiteral("<!DOCTYPE html>\n<html lang=\"tr\"><head><meta charset=\"utf-8\">"
-                           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+                           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">%3"
                            "<title>%1</title><link rel=\"stylesheet\" href=\"/kurye.css\"></head>"
                            "<body>%2</body></html>\n")
-                .arg(html(baslik), govde))
+                .arg(html(baslik), govde, tazele))
         .toUtf8();
 }
 
@@ -38,11 +41,11 @@ QString durumMetni(int durum)
     }
 }
 
-QString siparisKarti(const Siparis& s, const QString& form, const QList<QPair<qint64, QString>>& tipler)
+// What the door needs of an order: customer, address and directions, the
+// telephone, the lines and the amount to collect.
+QString kartBilgisi(const Siparis& s)
 {
-    const QString yol = QStringLiteral("/siparis/%1/").arg(s.id);
-    const QString ortak = gizli("form", form) + gizli("surum", QString::fromLatin1(s.surum));
-    QString h = QStringLiteral("<section class=\"siparis\" id=\"s%1\"><header><span class=\"no\">%1</span>"
+    QString h = QStringLiteral("<header><span class=\"no\">%1</span>"
                                "<span class=\"saat\">%2</span><span class=\"durum d%3\">%4</span></header>")
                     .arg(s.id)
                     .arg(s.saat.toString(QStringLiteral("HH:mm")))
@@ -69,15 +72,35 @@ QString siparisKarti(const Siparis& s, const QString& form, const QList<QPair<qi
     for (const Satir& l : s.satirlar)
         h += QStringLiteral("<li>%1 x %2</li>").arg(miktar(l.miktar), html(l.urun));
     h += QStringLiteral("</ul><p class=\"tutar\">Tahsil edilecek: <b>%1</b></p>").arg(para(s.bakiye));
+    return h;
+}
 
+QString ortakAlanlar(const Siparis& s, const QString& form)
+{
+    return gizli("form", form) + gizli("surum", QString::fromLatin1(s.surum));
+}
+
+// A card of the list: "Yola Çıktım" is one tap; the two commands that ask
+// for values open a page of their own, which the list's refresh leaves alone.
+QString siparisKarti(const Siparis& s, const QString& form)
+{
+    const QString yol = QStringLiteral("/siparis/%1/").arg(s.id);
+    QString h = QStringLiteral("<section class=\"siparis\" id=\"s%1\">").arg(s.id) + kartBilgisi(s);
     if (s.durum != 2)
         h += QStringLiteral("<form method=\"post\" action=\"%1yola\">%2<button class=\"dugme\" name=\"komut\" "
                             "value=\"yola\">Yola Çıktım</button></form>")
-                 .arg(yol, ortak);
+                 .arg(yol, ortakAlanlar(s, form));
+    h += QStringLiteral("<p class=\"komutlar\"><a class=\"dugme teslim\" href=\"%1teslim\">Teslim Ettim</a>"
+                        "<a class=\"dugme uyari edilemedi\" href=\"%1edilemedi\">Teslim Edilemedi</a></p>")
+             .arg(yol);
+    return h + QStringLiteral("</section>");
+}
 
-    h += QStringLiteral("<details class=\"teslim\"><summary>Teslim Ettim</summary><form method=\"post\" "
-                        "action=\"%1teslim\">%2")
-             .arg(yol, ortak);
+QString teslimFormu(const Siparis& s, const QString& form, const QList<QPair<qint64, QString>>& tipler)
+{
+    QString h = QStringLiteral("<form class=\"teslim\" method=\"post\" action=\"/siparis/%1/teslim\">%2")
+                    .arg(s.id)
+                    .arg(ortakAlanlar(s, form));
     h += QStringLiteral("<label>Alınan tutar<input name=\"tutar\" inputmode=\"decimal\" autocomplete=\"off\" "
                         "value=\"%1\"></label>")
              .arg(s.bakiye > 0 ? Turkce.toString(s.bakiye, 'f', 2).remove(Turkce.groupSeparator()) : QString());
@@ -94,14 +117,25 @@ QString siparisKarti(const Siparis& s, const QString& form, const QList<QPair<qi
                  .arg(l.id)
                  .arg(miktar(l.alinanBos));
     }
-    h += QStringLiteral("<button class=\"dugme\" name=\"komut\" value=\"teslim\">Teslim Ettim</button></form></details>");
+    return h + QStringLiteral("<button class=\"dugme\" name=\"komut\" value=\"teslim\">Teslim Ettim</button></form>");
+}
 
-    h += QStringLiteral("<details class=\"edilemedi\"><summary>Teslim Edilemedi</summary><form method=\"post\" "
-                        "action=\"%1edilemedi\">%2<label>Neden<input name=\"neden\" maxlength=\"200\" required>"
-                        "</label><button class=\"dugme uyari\" name=\"komut\" value=\"edilemedi\">Teslim Edilemedi"
-                        "</button></form></details>")
-             .arg(yol, ortak);
-    return h + QStringLiteral("</section>");
+QString edilemediFormu(const Siparis& s, const QString& form)
+{
+    return QStringLiteral("<form class=\"edilemedi\" method=\"post\" action=\"/siparis/%1/edilemedi\">%2"
+                          "<label>Neden<input name=\"neden\" maxlength=\"200\" required></label>"
+                          "<button class=\"dugme uyari\" name=\"komut\" value=\"edilemedi\">Teslim Edilemedi"
+                          "</button></form>")
+        .arg(s.id)
+        .arg(ortakAlanlar(s, form));
+}
+
+QString ustSerit(const QString& personel, const QString& form)
+{
+    return QStringLiteral("<header class=\"ust\"><span>%1</span><a class=\"dugme ikincil\" href=\"/\">Yenile</a>"
+                          "<form method=\"post\" action=\"/cikis\">%2<button class=\"dugme ikincil\">Çıkış"
+                          "</button></form></header>")
+        .arg(html(personel), gizli("form", form));
 }
 
 }  // namespace
@@ -167,13 +201,10 @@ QByteArray girisSayfasi(const QByteArray& formToken, const QString& mesaj, bool 
 }
 
 QByteArray siparisSayfasi(const QString& personel, const QByteArray& formToken, const QVector<Siparis>& siparisler,
-                          const QList<QPair<qint64, QString>>& odemeTipleri, const QString& mesaj, bool hata)
+                          const QString& mesaj, bool hata)
 {
     const QString form = QString::fromLatin1(formToken);
-    QString g = QStringLiteral("<header class=\"ust\"><span>%1</span><a class=\"dugme ikincil\" href=\"/\">Yenile</a>"
-                               "<form method=\"post\" action=\"/cikis\">%2<button class=\"dugme ikincil\">Çıkış"
-                               "</button></form></header><main>")
-                    .arg(html(personel), gizli("form", form));
+    QString g = ustSerit(personel, form) + QStringLiteral("<main>");
     if (!mesaj.isEmpty())
         g += QStringLiteral("<p class=\"mesaj%1\" role=\"status\">%2</p>")
                  .arg(hata ? QStringLiteral(" hata") : QString(), html(mesaj));
@@ -181,8 +212,21 @@ QByteArray siparisSayfasi(const QString& personel, const QByteArray& formToken, 
     if (siparisler.isEmpty())
         g += QStringLiteral("<p class=\"bos\">Size atanmış açık sipariş yok.</p>");
     for (const Siparis& s : siparisler)
-        g += siparisKarti(s, form, odemeTipleri);
-    return sayfa(QStringLiteral("Siparişlerim"), g + QStringLiteral("</main>"));
+        g += siparisKarti(s, form);
+    return sayfa(QStringLiteral("Siparişlerim"), g + QStringLiteral("</main>"), ListeYenileme);
+}
+
+QByteArray komutSayfasi(const QString& personel, const QByteArray& formToken, const Siparis& s, Komut komut,
+                        const QList<QPair<qint64, QString>>& odemeTipleri)
+{
+    const QString form = QString::fromLatin1(formToken);
+    const bool teslim = komut == Komut::Teslim;
+    QString g = ustSerit(personel, form) + QStringLiteral("<main>");
+    g += QStringLiteral("<h1>%1</h1>").arg(teslim ? QStringLiteral("Teslim Ettim") : QStringLiteral("Teslim Edilemedi"));
+    g += QStringLiteral("<section class=\"siparis\" id=\"s%1\">").arg(s.id) + kartBilgisi(s);
+    g += teslim ? teslimFormu(s, form, odemeTipleri) : edilemediFormu(s, form);
+    g += QStringLiteral("</section><p><a class=\"dugme ikincil\" href=\"/\">Vazgeç, listeye dön</a></p></main>");
+    return sayfa(teslim ? QStringLiteral("Teslim Ettim") : QStringLiteral("Teslim Edilemedi"), g);
 }
 
 QByteArray mesajSayfasi(const QString& baslik, const QString& metin)

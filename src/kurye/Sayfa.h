@@ -20,9 +20,20 @@ QString html(const QString& text);  // escapes & < > " '
 // The login form; formToken is sent back with it.
 QByteArray girisSayfasi(const QByteArray& formToken, const QString& mesaj, bool hata);
 
-// The person's orders with their three commands each.
+// Seconds after which the list asks for itself again, so that an order
+// assigned meanwhile appears (the pages with a form to fill never do).
+constexpr int ListeYenileme = 30;
+
+// The person's orders with their three commands each: "Yola Çıktım" at
+// once, the other two through their own page.
 QByteArray siparisSayfasi(const QString& personel, const QByteArray& formToken, const QVector<Siparis>& siparisler,
-                          const QList<QPair<qint64, QString>>& odemeTipleri, const QString& mesaj, bool hata);
+                          const QString& mesaj, bool hata);
+
+enum class Komut { Teslim, Edilemedi };
+// The form of "Teslim Ettim" (amount, payment type, empties) or of "Teslim
+// Edilemedi" (the reason) for one order.
+QByteArray komutSayfasi(const QString& personel, const QByteArray& formToken, const Siparis& s, Komut komut,
+                        const QList<QPair<qint64, QString>>& odemeTipleri);
 
 // A short page for a refusal or an error, with a way back.
 QByteArray mesajSayfasi(const QString& baslik, const QString& metin);

@@ -12,18 +12,11 @@
 
 #include <csignal>
 #include <cstdio>
-#include <sys/socket.h>
+#include <pthread.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 namespace {
-
-int sinyalSoketi[2] = {-1, -1};
-
-void sinyal(int)
-{
-    const char c = 1;
-    [[maybe_unused]] const auto n = ::write(sinyalSoketi[0], &c, 1);
-}
 
 void yaz(const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); }
 
@@ -31,6 +24,18 @@ void yaz(const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().
 
 int main(int argc, char** argv)
 {
+    // A stop (SIGTERM from systemctl stop, or SIGINT) is read by the event
+    // loop, never taken by a handler: blocked here, before any thread starts,
+    // so no thread inherits it open. A handler would run on whichever thread
+    // the signal meets, the database engine's own among them (the Firebird
+    // client also sets handlers of its own that shut the engine down under
+    // the open connection); the engine then no longer closes its connection.
+    sigset_t durdurma;
+    sigemptyset(&durdurma);
+    sigaddset(&durdurma, SIGTERM);
+    sigaddset(&durdurma, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &durdurma, nullptr);
+
     QCoreApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("velora-kurye"));
     const QStringList args = app.arguments();
@@ -56,12 +61,16 @@ int main(int argc, char** argv)
                            "(scripts/velora-kurye.service)."));
         return 2;
     }
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, sinyalSoketi) != 0)
+    const int sinyaller = ::signalfd(-1, &durdurma, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (sinyaller < 0)
         return 1;
-    QSocketNotifier durdur(sinyalSoketi[1], QSocketNotifier::Read);
-    QObject::connect(&durdur, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
-    std::signal(SIGTERM, sinyal);
-    std::signal(SIGINT, sinyal);
+    QSocketNotifier durdur(sinyaller, QSocketNotifier::Read);
+    QObject::connect(&durdur, &QSocketNotifier::activated, &app, [&] {
+        signalfd_siginfo bilgi;
+        while (::read(sinyaller, &bilgi, sizeof bilgi) == ssize_t(sizeof bilgi)) {
+        }
+        app.quit();
+    });
 
     try {
         const velora::kurye::KuryeAyar ayar = velora::kurye::KuryeAyar::oku(ayarDosyasi);

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Drives the drivers' page in Debian's chromium, headless, at a phone's
 window size: logs in, lists the orders shown, marks one delivered with a
-payment and empties taken back, and saves a screenshot of each page.
+payment and empties taken back on its own page (the list refreshes
+itself, the form does not), and saves a screenshot of each page.
 
 Arguments: the page's address, the Base64 SHA-256 of the service's public
 key (the one certificate the browser is told to trust), a folder for the
@@ -47,9 +48,14 @@ def main():
         seen["viewport"] = driver.execute_script("return window.innerWidth")
         driver.save_screenshot(os.path.join(shots, "siparisler.png"))
 
+        seen["list_refresh"] = [m.get_attribute("content")
+                                for m in driver.find_elements(By.CSS_SELECTOR, "meta[http-equiv='refresh']")]
+
         card = driver.find_element(By.ID, "s" + order)
-        card.find_element(By.CSS_SELECTOR, "details.teslim summary").click()
-        form = card.find_element(By.CSS_SELECTOR, "details.teslim form")
+        card.find_element(By.CSS_SELECTOR, "a.teslim").click()
+        wait.until(lambda d: d.find_elements(By.CSS_SELECTOR, "form.teslim"))
+        seen["form_refresh"] = len(driver.find_elements(By.CSS_SELECTOR, "meta[http-equiv='refresh']"))
+        form = driver.find_element(By.CSS_SELECTOR, "form.teslim")
         field = form.find_element(By.NAME, "tutar")
         field.clear()
         field.send_keys(amount)

@@ -13,7 +13,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTest>
+
+#include <csignal>
 
 using namespace velora;
 using namespace velora::test;
@@ -60,10 +63,34 @@ private slots:
         QVERIFY(html.contains(QStringLiteral("query=%C3%87i%C3%A7ek%20Sok.%20No%205%20Kad%C4%B1k%C3%B6y")));
         QVERIFY(html.contains(QStringLiteral("Mavi kapı")));
         QVERIFY(html.contains(QStringLiteral("2 x TÜP 12 KG")));
-        QVERIFY(html.contains(QStringLiteral("name=\"bos_%1\"").arg(o.tupSatiri)));
         QVERIFY(html.contains(QStringLiteral("<script")) == false);
         QVERIFY(sayfa.baslik.contains("Content-Security-Policy: default-src 'none'"));
         QVERIFY(sayfa.baslik.contains("Cache-Control: no-store"));
+        // The list asks for itself again, so an order assigned meanwhile appears.
+        QVERIFY(html.contains(QStringLiteral("<meta http-equiv=\"refresh\" content=\"30; url=/\">")));
+
+        // The forms that ask for values are pages of their own, never refreshed
+        // under the driver's fingers: the amount, the payment types, the empties
+        // of the container line only; the reason.
+        const HttpYanit teslim = o.get("/siparis/" + QByteArray::number(o.s1) + "/teslim", cookie);
+        QCOMPARE(teslim.status, 200);
+        QVERIFY(!teslim.metin().contains(QStringLiteral("http-equiv")));
+        QVERIFY(teslim.metin().contains(QStringLiteral("Ayşe &lt;Demir&gt;")));
+        QVERIFY(teslim.metin().contains(QStringLiteral("name=\"tutar\" inputmode=\"decimal\" autocomplete=\"off\" value=\"1060,00\"")));
+        QVERIFY(teslim.metin().contains(QStringLiteral(">KREDİ KARTI</option>")));
+        QVERIFY(teslim.metin().contains(QStringLiteral("name=\"bos_%1\"").arg(o.tupSatiri)));
+        QCOMPARE(teslim.metin().count(QStringLiteral("name=\"bos_")), 1);
+        QCOMPARE(teslim.alan("surum"), sayfa.alan("surum", QStringLiteral("id=\"s%1\"").arg(o.s1)));
+        QVERIFY(teslim.baslik.contains("Content-Security-Policy: default-src 'none'"));
+        const HttpYanit neden = o.get("/siparis/" + QByteArray::number(o.s2) + "/edilemedi", cookie);
+        QCOMPARE(neden.status, 200);
+        QVERIFY(!neden.metin().contains(QStringLiteral("http-equiv")));
+        QVERIFY(neden.metin().contains(QStringLiteral("name=\"neden\"")));
+        // Another person's order, an unknown command, no session: no form.
+        QCOMPARE(o.get("/siparis/" + QByteArray::number(o.s3) + "/teslim", cookie).status, 404);
+        QVERIFY(!o.get("/siparis/" + QByteArray::number(o.s3) + "/teslim", cookie).metin().contains(QStringLiteral("Mehmet")));
+        QCOMPARE(o.get("/siparis/" + QByteArray::number(o.s1) + "/sil", cookie).status, 404);
+        QCOMPARE(o.get("/siparis/" + QByteArray::number(o.s1) + "/teslim").konum(), QStringLiteral("/giris"));
 
         const HttpYanit css = o.get("/kurye.css");
         QCOMPARE(css.status, 200);
@@ -321,6 +348,15 @@ private slots:
         QCOMPARE(a.oturumSuresi, 600);
         QCOMPARE(a.sifre, QStringLiteral("gizli"));
         QCOMPARE(a.klasor, dir.path());
+        // Under systemd the settings are a read-only copy: the certificate
+        // goes to the folder systemd keeps for the service, unless KLASOR says.
+        qputenv("STATE_DIRECTORY", "/var/lib/velora-kurye:/var/lib/baska");
+        QCOMPARE(kurye::KuryeAyar::oku(file).klasor, QStringLiteral("/var/lib/velora-kurye"));
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("KLASOR=/srv/kurye\n");
+        f.close();
+        QCOMPARE(kurye::KuryeAyar::oku(file).klasor, QStringLiteral("/srv/kurye"));
+        qunsetenv("STATE_DIRECTORY");
 
         // The executable refuses the open file with a Turkish message, and root.
         QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
@@ -335,6 +371,55 @@ private slots:
             QCOMPARE(p.exitCode(), 2);
             QVERIFY(QString::fromLocal8Bit(p.readAllStandardError()).contains(QStringLiteral("root olarak çalıştırılmaz")));
         }
+    }
+
+    // Stopped as systemd stops it (SIGTERM) or by Ctrl+C (SIGINT): the
+    // service closes its connection and ends at once, with success.
+    void stopsOnSignal_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+    void stopsOnSignal()
+    {
+        QFETCH(int, signal);
+        // A database of its own, which this process never opens: the
+        // embedded engine of another process could not share it.
+        QTemporaryDir dir;
+        const QString db = dir.filePath(QStringLiteral("KURYE.FDB"));
+        QVERIFY(QFile::copy(QStringLiteral(VELORA_TEMPLATE_DIR "/Bos_Data/DATA.FDB"), db));
+        QVERIFY(QFile::setPermissions(db, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        quint16 port = 0;
+        {
+            QTcpServer free;
+            QVERIFY(free.listen(QHostAddress::LocalHost));
+            port = free.serverPort();
+        }
+        const QString file = dir.filePath(QStringLiteral("kurye.ini"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[KURYE]\nVERITABANI=" + db.toUtf8() + "\nSIFRE=masterkey\nADRES=127.0.0.1\nPORT="
+                + QByteArray::number(port) + "\n");
+        f.close();
+        QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QProcess p;
+        QStringList args {QStringLiteral("--ayar"), file};
+        if (::geteuid() == 0)
+            args << QStringLiteral("--root");
+        p.setReadChannel(QProcess::StandardError);
+        p.start(QStringLiteral(VELORA_BIN_DIR "/velora-kurye"), args);
+        QByteArray err;
+        while (!err.contains("portunda hazır") && p.waitForReadyRead(30000))
+            err += p.readAllStandardError();
+        QVERIFY2(err.contains("portunda hazır"), err.constData());
+        QElapsedTimer stop;
+        stop.start();
+        ::kill(pid_t(p.processId()), signal);
+        QVERIFY2(p.waitForFinished(10000), "the service did not stop");
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(stop.elapsed() < 5000);
     }
 };
 

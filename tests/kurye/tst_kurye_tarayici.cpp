@@ -53,6 +53,9 @@ private slots:
                  QJsonArray({QStringLiteral("s%1").arg(o.s2), QStringLiteral("s%1").arg(o.s1)}));
         // The page fits the phone's width.
         QVERIFY(seen.value(QStringLiteral("width")).toInt() <= seen.value(QStringLiteral("viewport")).toInt());
+        // The list refreshes itself; the form the driver fills does not.
+        QCOMPARE(seen.value(QStringLiteral("list_refresh")).toArray(), QJsonArray({QStringLiteral("30; url=/")}));
+        QCOMPARE(seen.value(QStringLiteral("form_refresh")).toInt(-1), 0);
         QCOMPARE(seen.value(QStringLiteral("message")).toString(), QStringLiteral("Sipariş teslim edildi olarak kaydedildi."));
         QCOMPARE(seen.value(QStringLiteral("after")).toArray(), QJsonArray({QStringLiteral("s%1").arg(o.s2)}));
         bool sessionCookie = false;
