@@ -15,6 +15,9 @@ using namespace velora;
 
 int main(int argc, char** argv)
 {
+    // Before any thread starts, so that the requests to end reach the event
+    // loop and no thread of the database engine.
+    ui::TerminationRequests::blockSignals();
     ui::Application application(argc, argv);
     // Dates, numbers and the toolkit's own texts (month and day names of
     // the calendars) in Turkish whatever the system's language; the

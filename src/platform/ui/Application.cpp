@@ -12,6 +12,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <pthread.h>
+#include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <utility>
@@ -72,9 +74,44 @@ TerminationRequests* TerminationRequests::instance()
     return requests;
 }
 
+namespace {
+
+sigset_t terminationSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    return set;
+}
+
+}  // namespace
+
+void TerminationRequests::blockSignals()
+{
+    const sigset_t set = terminationSignals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
 TerminationRequests::TerminationRequests()
     : QObject(QCoreApplication::instance())
 {
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
+    if (sigismember(&blocked, SIGTERM) == 1 && sigismember(&blocked, SIGINT) == 1) {
+        const sigset_t set = terminationSignals();
+        const int fd = ::signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+        if (fd >= 0) {
+            auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+            connect(notifier, &QSocketNotifier::activated, this, [this, fd] {
+                signalfd_siginfo info;
+                while (::read(fd, &info, sizeof info) == ssize_t(sizeof info))
+                    emit requested(int(info.ssi_signo));
+            });
+            return;
+        }
+    }
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalSockets) != 0)
         return;  // no pair: the signals keep their default action
     auto* notifier = new QSocketNotifier(signalSockets[1], QSocketNotifier::Read, this);

@@ -6,9 +6,14 @@
 // program's pictures from its icon theme.
 //
 // The system's requests to end (SIGTERM, SIGINT) reach the program as a
-// signal of TerminationRequests on the event loop: the handler only writes
-// the signal's number into a socket pair, whose other end a socket notifier
-// reads between events, so no work is done inside the handler.
+// signal of TerminationRequests on the event loop. The program blocks both
+// signals first thing in main, before any thread starts, and the event loop
+// reads them from a signal descriptor: the database engine's threads, which
+// inherit the block, never take them, and the handlers the Firebird client
+// sets for itself (which shut the engine down under the open connection)
+// never run. Where the signals were not blocked (a test's process), a
+// handler writes the signal's number into a socket pair whose other end the
+// event loop reads, so no work is done inside the handler either way.
 
 #include <QApplication>
 
@@ -34,6 +39,10 @@ public:
 class TerminationRequests : public QObject {
     Q_OBJECT
 public:
+    // Blocks SIGTERM and SIGINT for the calling thread and every thread it
+    // starts afterwards: the first call of main.
+    static void blockSignals();
+
     // The one instance; the first call installs the handlers of SIGTERM and
     // SIGINT (needs the application object).
     static TerminationRequests* instance();
