@@ -59,6 +59,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace velora::app {
 
 using ui::Messages;
@@ -71,11 +73,19 @@ constexpr int kStatusIntervalMs = 150;
 const QString kCariGrupFile = QStringLiteral("CariGrup.ini");
 const QString kCariGrupSection = QStringLiteral("CARI_GRUP");
 
-QWidget* emptyPage(const QString& name, QWidget* parent)
+// A page of the stack: a named page that the widget fills edge to edge. The
+// widget is made with the page as its parent.
+template <class Content, class... Args>
+Content* addPage(QStackedWidget* pages, const QString& name, Args&&... args)
 {
-    auto* page = new QWidget(parent);
+    auto* page = new QWidget(pages);
     page->setObjectName(name);
-    return page;
+    auto* box = new QVBoxLayout(page);
+    box->setContentsMargins(0, 0, 0, 0);
+    auto* content = new Content(std::forward<Args>(args)..., page);
+    box->addWidget(content);
+    pages->addWidget(page);
+    return content;
 }
 
 }  // namespace
@@ -93,14 +103,22 @@ TFrm_Ana_Form::TFrm_Ana_Form(std::unique_ptr<Session> session, QWidget* parent)
 
     pages_ = new QStackedWidget(this);
     pages_->setObjectName(QStringLiteral("Sayfalar"));
-    pages_->addWidget(buildOrderPage());
-    pages_->addWidget(buildCustomerPage());
-    pages_->addWidget(buildStockPage());
-    pages_->addWidget(buildCashPage());
-    pages_->addWidget(buildDailyPage());
-    pages_->addWidget(buildContainerPage());
-    pages_->addWidget(buildDeliveryPage());
-    pages_->addWidget(buildOverviewPage());
+    siparisListe_ = addPage<orders::Siparis_Liste>(pages_, QStringLiteral("Siparis"), dm(), Tbl_Sorgu_Kasa);
+    siparisListe_->setColumnChooser(&TFrm_Kolon_Ayarla::execute);
+    grdCagri_ = siparisListe_->grid();
+    deviceStatus_ = siparisListe_->deviceStatusLine();
+    cariListe_ = addPage<customers::Cari_Liste>(pages_, QStringLiteral("Cariler"), dm());
+    cariListe_->setImportCommand([this](QWidget* parent) { ui::execModal<customers::TFrm_Cari_Excel>(dm(), parent); });
+    stokSayfasi_ = addPage<stock::Stok_Sayfasi>(pages_, QStringLiteral("Stoklar"), dm());
+    kasaListe_ = addPage<cash::Kasa_Liste>(pages_, QStringLiteral("Kasa"), dm(), Tbl_Sorgu_Kasa);
+    gunlukSiparis_ = addPage<orders::Gunluk_Siparis>(pages_, QStringLiteral("Gunluk_Siparis"), dm(), Tbl_Sorgu_Kasa);
+    gunlukSiparis_->setColumnChooser(&TFrm_Kolon_Ayarla::execute);
+    grdGSiparis_ = gunlukSiparis_->grid();
+    zimmetListe_ = addPage<customers::Zimmet_Liste>(pages_, QStringLiteral("cxTab_Zimmet"), dm());
+    teslimatSayfasi_ =
+        addPage<teslimat::Teslimat_Sayfasi>(pages_, QStringLiteral("Teslimat"), dm(), session_->settingsDir);
+    ozetSayfasi_ = addPage<ozet::Ozet_Sayfasi>(pages_, QStringLiteral("Ozet"), dm(), session_->settingsDir,
+                                                session_->userName);
     setCentralWidget(pages_);
     pageGrids_.insert(Siparis, grdCagri_);
     pageGrids_.insert(Gunluk_Siparis, grdGSiparis_);
@@ -148,92 +166,6 @@ TFrm_Ana_Form::~TFrm_Ana_Form()
     delete baglanti_;
     baglanti_ = nullptr;
     session_.reset();
-}
-
-QWidget* TFrm_Ana_Form::buildOrderPage()
-{
-    auto* page = emptyPage(QStringLiteral("Siparis"), pages_);
-    auto* box = new QVBoxLayout(page);
-    box->setContentsMargins(0, 0, 0, 0);
-    siparisListe_ = new orders::Siparis_Liste(dm(), Tbl_Sorgu_Kasa, page);
-    siparisListe_->setColumnChooser(&TFrm_Kolon_Ayarla::execute);
-    box->addWidget(siparisListe_);
-    grdCagri_ = siparisListe_->grid();
-    deviceStatus_ = siparisListe_->deviceStatusLine();
-    return page;
-}
-
-QWidget* TFrm_Ana_Form::buildDailyPage()
-{
-    auto* page = emptyPage(QStringLiteral("Gunluk_Siparis"), pages_);
-    auto* box = new QVBoxLayout(page);
-    box->setContentsMargins(0, 0, 0, 0);
-    gunlukSiparis_ = new orders::Gunluk_Siparis(dm(), Tbl_Sorgu_Kasa, page);
-    gunlukSiparis_->setColumnChooser(&TFrm_Kolon_Ayarla::execute);
-    box->addWidget(gunlukSiparis_);
-    grdGSiparis_ = gunlukSiparis_->grid();
-    return page;
-}
-
-QWidget* TFrm_Ana_Form::buildCustomerPage()
-{
-    auto* page = emptyPage(QStringLiteral("Cariler"), pages_);
-    auto* box = new QVBoxLayout(page);
-    box->setContentsMargins(0, 0, 0, 0);
-    cariListe_ = new customers::Cari_Liste(dm(), page);
-    cariListe_->setImportCommand([this](QWidget* parent) { ui::execModal<customers::TFrm_Cari_Excel>(dm(), parent); });
-    box->addWidget(cariListe_);
-    return page;
-}
-
-QWidget* TFrm_Ana_Form::buildContainerPage()
-{
-    auto* page = emptyPage(QStringLiteral("cxTab_Zimmet"), pages_);
-    auto* box = new QVBoxLayout(page);
-    box->setContentsMargins(0, 0, 0, 0);
-    zimmetListe_ = new customers::Zimmet_Liste(dm(), page);
-    box->addWidget(zimmetListe_);
-    return page;
-}
-
-QWidget* TFrm_Ana_Form::buildStockPage()
-{
-    auto* page = emptyPage(QStringLiteral("Stoklar"), pages_);
-    auto* box = new QVBoxLayout(page);
-    box->setContentsMargins(0, 0, 0, 0);
-    stokSayfasi_ = new stock::Stok_Sayfasi(dm(), page);
-    box->addWidget(stokSayfasi_);
-    return page;
-}
-
-QWidget* TFrm_Ana_Form::buildCashPage()
-{
-    auto* page = emptyPage(QStringLiteral("Kasa"), pages_);
-    auto* box = new QVBoxLayout(page);
-    box->setContentsMargins(0, 0, 0, 0);
-    kasaListe_ = new cash::Kasa_Liste(dm(), Tbl_Sorgu_Kasa, page);
-    box->addWidget(kasaListe_);
-    return page;
-}
-
-QWidget* TFrm_Ana_Form::buildDeliveryPage()
-{
-    auto* page = emptyPage(QStringLiteral("Teslimat"), pages_);
-    auto* box = new QVBoxLayout(page);
-    box->setContentsMargins(0, 0, 0, 0);
-    teslimatSayfasi_ = new teslimat::Teslimat_Sayfasi(dm(), session_->settingsDir, page);
-    box->addWidget(teslimatSayfasi_);
-    return page;
-}
-
-QWidget* TFrm_Ana_Form::buildOverviewPage()
-{
-    auto* page = emptyPage(QStringLiteral("Ozet"), pages_);
-    auto* box = new QVBoxLayout(page);
-    box->setContentsMargins(0, 0, 0, 0);
-    ozetSayfasi_ = new ozet::Ozet_Sayfasi(dm(), session_->settingsDir, session_->userName, page);
-    box->addWidget(ozetSayfasi_);
-    return page;
 }
 
 void TFrm_Ana_Form::buildBar()

@@ -109,14 +109,6 @@ protected:
 
 private:
     void buildBar();
-    QWidget* buildOrderPage();
-    QWidget* buildDailyPage();
-    QWidget* buildCustomerPage();
-    QWidget* buildContainerPage();
-    QWidget* buildStockPage();
-    QWidget* buildCashPage();
-    QWidget* buildDeliveryPage();
-    QWidget* buildOverviewPage();
     void firstShow();
     void startCallerId();
     void connectCallerId(const callerid::CallerIdSettings& settings);

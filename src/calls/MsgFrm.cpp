@@ -116,6 +116,15 @@ QPixmap closePicture()
     return pm;
 }
 
+// Moves a coordinate one step toward where it rests, upward (rising) or
+// downward; true when it stood there already.
+bool approach(int& at, int rest, int by, bool rising)
+{
+    const bool there = rising ? at >= rest : at <= rest;
+    at = rising ? std::min(at + by, rest) : std::max(at - by, rest);
+    return there;
+}
+
 }  // namespace
 
 QRect TMsgForm::workArea()
@@ -586,20 +595,16 @@ void TMsgForm::slideInTick()
     bool atRest = false;
     switch (pos_) {
     case spLeft:
-        atRest = left >= rest.left();
-        left = std::min(left + s, rest.left());
+        atRest = approach(left, rest.left(), s, true);
         break;
     case spRight:
-        atRest = left <= rest.left();
-        left = std::max(left - s, rest.left());
+        atRest = approach(left, rest.left(), s, false);
         break;
     case spRightTop:
-        atRest = top >= rest.top();
-        top = std::min(top + s, rest.top());
+        atRest = approach(top, rest.top(), s, true);
         break;
     case spRightBottom:
-        atRest = top <= rest.top();
-        top = std::max(top - s, rest.top());
+        atRest = approach(top, rest.top(), s, false);
         break;
     }
     if (atRest) {

@@ -169,16 +169,10 @@ public:
             }
             break;
         }
-        case CellKind::Date: {
-            auto* e = static_cast<ui::DateEdit*>(editor);
-            if (!e->isBlank() && !e->date().isValid())
-                return;
-            value = e->value();
-            break;
-        }
+        case CellKind::Date:
         case CellKind::Time: {
-            auto* e = static_cast<ui::TimeEdit*>(editor);
-            if (!e->isBlank() && !e->time().isValid())
+            auto* e = static_cast<ui::MaskedEdit*>(editor);
+            if (!e->isAcceptable())
                 return;
             value = e->value();
             break;

@@ -217,25 +217,41 @@ void Stok_Sayfasi::setupProductGrid()
     grdStok_->setSourceModel(new dataset::DatasetModel(dm_.Tbl_Stok_Liste, grdStok_));
 }
 
-QWidget* Stok_Sayfasi::buildMovements()
+QWidget* Stok_Sayfasi::gridTab(const QString& name, const QString& commandsName, const QList<Command>& commands,
+                               const QString& gridName, grid::DataGrid** tabGrid)
 {
     auto* page = new QWidget(this);
-    page->setObjectName(QStringLiteral("Urun_Hareketleri"));
+    page->setObjectName(name);
     QHBoxLayout* row = nullptr;
-    QWidget* bar = toolbar(QStringLiteral("Hareket_Komutlar"), &row);
-    addButton(row, QStringLiteral("Ürün Arttır"), [this] { urunArttir(); });
-    addButton(row, QStringLiteral("Ürün Azalt"), [this] { urunAzalt(); });
-    addButton(row, QStringLiteral("Kayıt Sil"), [this] { hareketSil(); });
-    addButton(row, QStringLiteral("Kayıt Ara"), [this] { hareketAra(); });
-    addButton(row, QStringLiteral("Excel'e Aktar"), [this] { hareketExcel(); });
-    addButton(row, QStringLiteral("Aktarım"), [this] { aktarim(); });
-    addButton(row, QStringLiteral("Dolum"), [this] { dolum(); });
-    addButton(row, QStringLiteral("Düzenle"), [this] { hareketDuzenle(); });
+    QWidget* bar = toolbar(commandsName, &row);
+    for (const Command& c : commands)
+        addButton(row, c.caption, c.run);
     row->addStretch();
 
+    *tabGrid = new grid::DataGrid(page);
+    (*tabGrid)->setObjectName(gridName);
+    auto* box = new QVBoxLayout(page);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(bar);
+    box->addWidget(*tabGrid, 1);
+    return page;
+}
+
+QWidget* Stok_Sayfasi::buildMovements()
+{
+    QWidget* page = gridTab(QStringLiteral("Urun_Hareketleri"), QStringLiteral("Hareket_Komutlar"),
+                            {
+                                {QStringLiteral("Ürün Arttır"), [this] { urunArttir(); }},
+                                {QStringLiteral("Ürün Azalt"), [this] { urunAzalt(); }},
+                                {QStringLiteral("Kayıt Sil"), [this] { hareketSil(); }},
+                                {QStringLiteral("Kayıt Ara"), [this] { hareketAra(); }},
+                                {QStringLiteral("Excel'e Aktar"), [this] { hareketExcel(); }},
+                                {QStringLiteral("Aktarım"), [this] { aktarim(); }},
+                                {QStringLiteral("Dolum"), [this] { dolum(); }},
+                                {QStringLiteral("Düzenle"), [this] { hareketDuzenle(); }},
+                            },
+                            QStringLiteral("GrdStokHareket"), &grdHareket_);
     const ui::NumberFormat* qty = &dm_.miktar_ondalik_format;
-    grdHareket_ = new grid::DataGrid(page);
-    grdHareket_->setObjectName(QStringLiteral("GrdStokHareket"));
     GridColumn islem = column("ISLEM_YERI", QStringLiteral("İşlem"), 90);
     islem.codes = codes({{1, "Sipariş"}, {2, "Ürün Arttır"}, {3, "Ürün Azalt"}, {4, "Aktarım"}, {5, "Dolum"},
                          {6, "Zimmet"}});
@@ -258,29 +274,20 @@ QWidget* Stok_Sayfasi::buildMovements()
     });
     grdHareket_->setSourceModel(new dataset::DatasetModel(dm_.Tbl_Stok_Hareket, grdHareket_));
     connect(grdHareket_, &grid::DataGrid::openRow, this, [this] { hareketDuzenle(); });
-
-    auto* box = new QVBoxLayout(page);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(bar);
-    box->addWidget(grdHareket_, 1);
     return page;
 }
 
 QWidget* Stok_Sayfasi::buildOrderLines()
 {
-    auto* page = new QWidget(this);
-    page->setObjectName(QStringLiteral("Siparis_Kayitlari"));
-    QHBoxLayout* row = nullptr;
-    QWidget* bar = toolbar(QStringLiteral("Siparis_Komutlar"), &row);
-    addButton(row, QStringLiteral("Sipariş Ekle"), [this] { siparisEkle(); });
-    addButton(row, QStringLiteral("Kayıt Ara"), [this] { siparisAra(); });
-    addButton(row, QStringLiteral("Excel'e Aktar"), [this] { siparisExcel(); });
-    addButton(row, QStringLiteral("Düzenle"), [this] { siparisDuzenle(); });
-    row->addStretch();
-
+    QWidget* page = gridTab(QStringLiteral("Siparis_Kayitlari"), QStringLiteral("Siparis_Komutlar"),
+                            {
+                                {QStringLiteral("Sipariş Ekle"), [this] { siparisEkle(); }},
+                                {QStringLiteral("Kayıt Ara"), [this] { siparisAra(); }},
+                                {QStringLiteral("Excel'e Aktar"), [this] { siparisExcel(); }},
+                                {QStringLiteral("Düzenle"), [this] { siparisDuzenle(); }},
+                            },
+                            QStringLiteral("GrdStokSiparis"), &grdSiparis_);
     const ui::NumberFormat* qty = &dm_.miktar_ondalik_format;
-    grdSiparis_ = new grid::DataGrid(page);
-    grdSiparis_->setObjectName(QStringLiteral("GrdStokSiparis"));
     GridColumn tarih = column("TARIH", QStringLiteral("Tarih"), 80);
     tarih.dateFormat = QStringLiteral("dd.MM.yyyy");
     GridColumn fiyat = column("BIRIM_FIYAT", QStringLiteral("Birim Fiyat"), 85);
@@ -304,11 +311,6 @@ QWidget* Stok_Sayfasi::buildOrderLines()
     });
     grdSiparis_->setSourceModel(new dataset::DatasetModel(dm_.Tbl_Siparisler, grdSiparis_));
     connect(grdSiparis_, &grid::DataGrid::openRow, this, [this] { siparisDuzenle(); });
-
-    auto* box = new QVBoxLayout(page);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(bar);
-    box->addWidget(grdSiparis_, 1);
     return page;
 }
 

@@ -95,6 +95,14 @@ private:
     QWidget* buildPlaceTotals();
     void setupProductGrid();
     QWidget* toolbar(const QString& name, QHBoxLayout** row);
+    struct Command {
+        QString caption;
+        std::function<void()> run;
+    };
+    // A tab of the lower half: a row of commands over a grid that fills the
+    // rest; the grid is made in *tabGrid.
+    QWidget* gridTab(const QString& name, const QString& commandsName, const QList<Command>& commands,
+                     const QString& gridName, grid::DataGrid** tabGrid);
     void addButton(QHBoxLayout* row, const QString& caption, std::function<void()> command,
                    const QString& name = {});
     void lowerPageChanged(int index);

@@ -381,30 +381,26 @@ bool TFrm_Gun_Sonu_Teslim::raporHazirla()
                           g_.teslimTutar, g_.tahsilat, g_.nakit, g_.acikAdet, g_.tahsilEdilecek, g_.aktarilan,
                           g_.aktarilacak(), sayilan ? QVariant(*sayilan) : QVariant(),
                           f ? QVariant(*f) : QVariant(), g_.anaKasadaki(), g_.nakit}}));
-    QVector<QVariantList> rows;
-    for (const OdemeToplami& o : std::as_const(g_.odemeler))
-        rows.append({o.odemeTipi, o.tutar});
-    report_->bind(QStringLiteral("Odeme"), tablo(tr, this, {QStringLiteral("ODEME_TIPI"), QStringLiteral("TUTAR#")}, rows));
-    rows.clear();
-    for (const KasadakiNakit& k : std::as_const(g_.kasalar))
-        rows.append({k.yerAdi, k.nakit, k.aktarilan, k.aktarilacak()});
-    report_->bind(QStringLiteral("Kasa"), tablo(tr, this,
-                                                {QStringLiteral("KASA"), QStringLiteral("NAKIT#"),
-                                                 QStringLiteral("AKTARILAN#"), QStringLiteral("AKTARILACAK#")},
-                                                rows));
-    rows.clear();
-    for (const KapToplami& k : std::as_const(g_.kaplar))
-        rows.append({k.urun, k.verilen, k.alinan, k.verilen - k.alinan});
-    report_->bind(QStringLiteral("Kap"), tablo(tr, this,
-                                               {QStringLiteral("URUN"), QStringLiteral("VERILEN#"),
-                                                QStringLiteral("ALINAN#"), QStringLiteral("KALAN#")},
-                                               rows));
-    rows.clear();
-    for (const StokToplami& s : std::as_const(g_.aracStok))
-        rows.append({s.urun, s.dolu, s.bos});
-    report_->bind(QStringLiteral("Stok"), tablo(tr, this,
-                                                {QStringLiteral("URUN"), QStringLiteral("DOLU#"), QStringLiteral("BOS#")},
-                                                rows));
+    // The other tables: a row of values per item of one list.
+    const auto bindRows = [&](const QString& name, const QStringList& fields, const auto& items, auto row) {
+        QVector<QVariantList> rows;
+        for (const auto& item : items)
+            rows.append(row(item));
+        report_->bind(name, tablo(tr, this, fields, rows));
+    };
+    bindRows(QStringLiteral("Odeme"), {QStringLiteral("ODEME_TIPI"), QStringLiteral("TUTAR#")}, g_.odemeler,
+             [](const OdemeToplami& o) { return QVariantList {o.odemeTipi, o.tutar}; });
+    bindRows(QStringLiteral("Kasa"),
+             {QStringLiteral("KASA"), QStringLiteral("NAKIT#"), QStringLiteral("AKTARILAN#"),
+              QStringLiteral("AKTARILACAK#")},
+             g_.kasalar,
+             [](const KasadakiNakit& k) { return QVariantList {k.yerAdi, k.nakit, k.aktarilan, k.aktarilacak()}; });
+    bindRows(QStringLiteral("Kap"),
+             {QStringLiteral("URUN"), QStringLiteral("VERILEN#"), QStringLiteral("ALINAN#"), QStringLiteral("KALAN#")},
+             g_.kaplar,
+             [](const KapToplami& k) { return QVariantList {k.urun, k.verilen, k.alinan, k.verilen - k.alinan}; });
+    bindRows(QStringLiteral("Stok"), {QStringLiteral("URUN"), QStringLiteral("DOLU#"), QStringLiteral("BOS#")},
+             g_.aracStok, [](const StokToplami& s) { return QVariantList {s.urun, s.dolu, s.bos}; });
     report_->setDocumentName(
         QStringLiteral("GunSonuTeslim_%1_%2").arg(g_.gun.toString(QStringLiteral("yyyyMMdd")), g_.personel));
     // The template names its sources, so it is read once they are bound.

@@ -212,22 +212,21 @@ void DataGrid::toggleGrouping(const QString& field)
     setGroupedBy(fields);
 }
 
-void DataGrid::expandAll()
-{
-    d->model->setAllGroupsExpanded(true);
-    d->syncing = true;
-    for (GridView* v : d->views)
-        v->expandAll();
-    d->syncing = false;
-}
+void DataGrid::expandAll() { d->expandAllGroups(true); }
 
-void DataGrid::collapseAll()
+void DataGrid::collapseAll() { d->expandAllGroups(false); }
+
+void DataGrid::Private::expandAllGroups(bool expanded)
 {
-    d->model->setAllGroupsExpanded(false);
-    d->syncing = true;
-    for (GridView* v : d->views)
-        v->collapseAll();
-    d->syncing = false;
+    model->setAllGroupsExpanded(expanded);
+    syncing = true;
+    for (GridView* v : views) {
+        if (expanded)
+            v->expandAll();
+        else
+            v->collapseAll();
+    }
+    syncing = false;
 }
 
 void DataGrid::setUserGrouping(bool on) { d->userGrouping = on; }

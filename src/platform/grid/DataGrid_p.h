@@ -57,6 +57,7 @@ struct DataGrid::Private {
     int anchorColumn() const;
     void restoreAfterReset();
     void expandGroup(const QModelIndex& index, bool expanded, GridView* from);
+    void expandAllGroups(bool expanded);  // every group, in every view
     void currentChanged();
     // Reads the next chunk of a lazy source when the last row is in view.
     void scheduleFetch();

@@ -24,6 +24,18 @@ struct Flag {
 
 QString columnCaption(const GridColumn& c) { return c.caption.isEmpty() ? c.field : c.caption; }
 
+// A per-row cache grown to n rows: only the rows it lacks are made.
+template <class T, class Make>
+const QVector<T>& extendedTo(QVector<T>& cache, qsizetype n, Make make)
+{
+    if (cache.size() < n) {
+        cache.reserve(n);
+        for (qsizetype r = cache.size(); r < n; ++r)
+            cache.append(make(r));
+    }
+    return cache;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- values and caches
@@ -118,39 +130,21 @@ int GridModel::compare(const SortKey& a, const SortKey& b)
 
 const QVector<QString>& GridModel::texts(int column) const
 {
-    auto& cache = caches_[column].texts;
-    const int n = src_ ? src_->rowCount() : 0;
-    if (cache.size() < n) {
-        cache.reserve(n);
-        const GridColumn& col = columns_[column];
-        for (int r = int(cache.size()); r < n; ++r)
-            cache.append(cellText(col, raw(r, column)));
-    }
-    return cache;
+    const GridColumn& col = columns_[column];
+    return extendedTo(caches_[column].texts, src_ ? src_->rowCount() : 0,
+                      [&](qsizetype r) { return cellText(col, raw(int(r), column)); });
 }
 
 const QVector<QString>& GridModel::folded(int column) const
 {
     const auto& t = texts(column);
-    auto& cache = caches_[column].folded;
-    if (cache.size() < t.size()) {
-        cache.reserve(t.size());
-        for (qsizetype r = cache.size(); r < t.size(); ++r)
-            cache.append(foldTurkish(t[r]));
-    }
-    return cache;
+    return extendedTo(caches_[column].folded, t.size(), [&](qsizetype r) { return foldTurkish(t[r]); });
 }
 
 const QVector<GridModel::SortKey>& GridModel::keys(int column) const
 {
-    auto& cache = caches_[column].keys;
-    const int n = src_ ? src_->rowCount() : 0;
-    if (cache.size() < n) {
-        cache.reserve(n);
-        for (int r = int(cache.size()); r < n; ++r)
-            cache.append(keyOf(column, raw(r, column)));
-    }
-    return cache;
+    return extendedTo(caches_[column].keys, src_ ? src_->rowCount() : 0,
+                      [&](qsizetype r) { return keyOf(column, raw(int(r), column)); });
 }
 
 const QVector<int>& GridModel::ranks(int column) const

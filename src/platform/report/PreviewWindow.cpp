@@ -30,13 +30,14 @@ struct ExportKind {
     const char* caption;
     const char* suffix;
     const char* filter;
+    void (Report::*write)(const QString& file, const QPageLayout& layout) const;
 };
 
 constexpr ExportKind kExports[] = {
-    {PreviewWindow::Export::Pdf, "PDF", "pdf", "PDF belgesi (*.pdf)"},
-    {PreviewWindow::Export::Html, "HTML", "html", "HTML sayfası (*.html *.htm)"},
-    {PreviewWindow::Export::Text, "Metin", "txt", "Düz metin (*.txt)"},
-    {PreviewWindow::Export::Csv, "CSV", "csv", "CSV, \";\" ile ayrılmış (*.csv)"},
+    {PreviewWindow::Export::Pdf, "PDF", "pdf", "PDF belgesi (*.pdf)", &Report::exportPdf},
+    {PreviewWindow::Export::Html, "HTML", "html", "HTML sayfası (*.html *.htm)", &Report::exportHtml},
+    {PreviewWindow::Export::Text, "Metin", "txt", "Düz metin (*.txt)", &Report::exportText},
+    {PreviewWindow::Export::Csv, "CSV", "csv", "CSV, \";\" ile ayrılmış (*.csv)", &Report::exportCsv},
 };
 
 const ExportKind& kindOf(PreviewWindow::Export format)
@@ -233,20 +234,7 @@ void PreviewWindow::exportAs(Export format)
 bool PreviewWindow::exportTo(Export format, const QString& file)
 {
     try {
-        switch (format) {
-        case Export::Pdf:
-            report_.exportPdf(file, layout_);
-            break;
-        case Export::Html:
-            report_.exportHtml(file, layout_);
-            break;
-        case Export::Text:
-            report_.exportText(file, layout_);
-            break;
-        case Export::Csv:
-            report_.exportCsv(file, layout_);
-            break;
-        }
+        (report_.*kindOf(format).write)(file, layout_);
     } catch (const TemplateError& e) {
         Messages::warning(this, QStringLiteral("Çıktı dışa aktarılamadı.\n\n%1").arg(e.text()),
                           QStringLiteral("Uyarı"), e.detail());

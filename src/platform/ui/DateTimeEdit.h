@@ -16,6 +16,10 @@ class MaskedEdit : public QLineEdit {
     Q_OBJECT
 public:
     bool isBlank() const;
+    // Blank, or a whole valid value: what a field may take.
+    bool isAcceptable() const { return isBlank() || holdsValid(); }
+    // The value for a dataset field, null when blank.
+    virtual QVariant value() const = 0;
 
 signals:
     void valueEdited();
@@ -23,6 +27,7 @@ signals:
 protected:
     MaskedEdit(QWidget* parent, const QString& inputMask, QChar separator);
     void keyPressEvent(QKeyEvent* event) override;
+    virtual bool holdsValid() const = 0;
 
 private:
     QChar separator_;
@@ -36,7 +41,10 @@ public:
     QDate date() const;
     void setDate(const QDate& date);
     // The value for a dataset field: a date, or null when blank.
-    QVariant value() const;
+    QVariant value() const override;
+
+protected:
+    bool holdsValid() const override { return date().isValid(); }
 };
 
 class TimeEdit : public MaskedEdit {
@@ -45,7 +53,10 @@ public:
     explicit TimeEdit(QWidget* parent = nullptr, bool withSeconds = true);
     QTime time() const;
     void setTime(const QTime& time);
-    QVariant value() const;
+    QVariant value() const override;
+
+protected:
+    bool holdsValid() const override { return time().isValid(); }
 
 private:
     QString format_;

@@ -257,20 +257,20 @@ void FieldLink::bind(NumberEdit* editor, const QString& field)
 
 void FieldLink::bind(DateEdit* editor, const QString& field)
 {
-    const Writer write =
-        bind(editor, field, [editor](const QVariant& v) { editor->setDate(isNull(v) ? QDate() : v.toDate()); });
-    connect(editor, &DateEdit::valueEdited, this, [write, editor] {
-        if (editor->isBlank() || editor->date().isValid())
-            write(editor->value());
-    });
+    writeWhenAcceptable(
+        editor, bind(editor, field, [editor](const QVariant& v) { editor->setDate(isNull(v) ? QDate() : v.toDate()); }));
 }
 
 void FieldLink::bind(TimeEdit* editor, const QString& field)
 {
-    const Writer write =
-        bind(editor, field, [editor](const QVariant& v) { editor->setTime(isNull(v) ? QTime() : v.toTime()); });
-    connect(editor, &TimeEdit::valueEdited, this, [write, editor] {
-        if (editor->isBlank() || editor->time().isValid())
+    writeWhenAcceptable(
+        editor, bind(editor, field, [editor](const QVariant& v) { editor->setTime(isNull(v) ? QTime() : v.toTime()); }));
+}
+
+void FieldLink::writeWhenAcceptable(MaskedEdit* editor, const Writer& write)
+{
+    connect(editor, &MaskedEdit::valueEdited, this, [write, editor] {
+        if (editor->isAcceptable())
             write(editor->value());
     });
 }

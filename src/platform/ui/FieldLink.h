@@ -26,6 +26,7 @@ namespace velora::ui {
 
 class DateEdit;
 class LookupCombo;
+class MaskedEdit;
 class MemoEdit;
 class NumberEdit;
 class PictureEdit;
@@ -93,6 +94,9 @@ private:
         Show show;
     };
     void write(const QString& field, const QVariant& value);
+    // What the user types into a date or time editor is written once it is
+    // blank or whole.
+    void writeWhenAcceptable(MaskedEdit* editor, const Writer& write);
 
     QPointer<dataset::Dataset> ds_;
     QList<Entry> entries_;
