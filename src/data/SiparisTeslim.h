@@ -7,6 +7,15 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
+
+namespace velora::dataset {
+class Dataset;
+}
+namespace velora::fb {
+class Transaction;
+}
+
 namespace velora::data {
 
 class TFrm_DataModule;
@@ -14,6 +23,11 @@ class TFrm_DataModule;
 // The order columns the database derives (the sums and the delivery time
 // span); a dataset writing SIPARIS never writes them.
 const QStringList& siparisToplamAlanlari();
+
+// The order's row read afresh in `tr` for a change outside its card: it
+// writes SIPARIS and never the derived columns. Nothing when the order is
+// gone.
+std::unique_ptr<dataset::Dataset> siparisSatiri(fb::Transaction& tr, const QVariant& orderId);
 
 enum class Teslim { Edildi, Yok, Zaten };
 

@@ -191,17 +191,13 @@ Sonuc KuryeVerisi::yolaCikti(const Kisi& k, qint64 id, const QByteArray& surum, 
     if (!ayniBelirtec(s->surum, surum))
         return Sonuc::Degisti;
     try {
-        dataset::Dataset order(&dm_.Tr_Siparis, QStringLiteral("select * from siparis where id = :p1"));
-        order.setUpdateTable(QStringLiteral("SIPARIS"), QStringLiteral("ID"), QStringLiteral("GEN_SIPARIS_ID"));
-        order.setReadOnlyFields(data::siparisToplamAlanlari());
-        order.setParam(QStringLiteral("p1"), id);
-        order.open();
-        if (order.isEmpty())
+        const auto order = data::siparisSatiri(dm_.Tr_Siparis, id);
+        if (!order)
             return Sonuc::Yok;
         kaydet(k, id, QStringLiteral("Yola Çıktı"), {}, adres);
-        order.edit();
-        order.setValue(QStringLiteral("DURUM"), 2);
-        dataset::save(dm_.Tr_Siparis, {&order});
+        order->edit();
+        order->setValue(QStringLiteral("DURUM"), 2);
+        dataset::save(dm_.Tr_Siparis, {order.get()});
     } catch (...) {
         geriAl();
         throw;
@@ -301,22 +297,18 @@ Sonuc KuryeVerisi::edilemedi(const Kisi& k, qint64 id, const QByteArray& surum, 
     if (!ayniBelirtec(s->surum, surum))
         return Sonuc::Degisti;
     try {
-        dataset::Dataset order(&dm_.Tr_Siparis, QStringLiteral("select * from siparis where id = :p1"));
-        order.setUpdateTable(QStringLiteral("SIPARIS"), QStringLiteral("ID"), QStringLiteral("GEN_SIPARIS_ID"));
-        order.setReadOnlyFields(data::siparisToplamAlanlari());
-        order.setParam(QStringLiteral("p1"), id);
-        order.open();
-        if (order.isEmpty())
+        const auto order = data::siparisSatiri(dm_.Tr_Siparis, id);
+        if (!order)
             return Sonuc::Yok;
         kaydet(k, id, QStringLiteral("Teslim Edilemedi"), sebep, adres);
-        const QString notlar = order.value(QStringLiteral("NOTLAR")).toString();
+        const QString notlar = order->value(QStringLiteral("NOTLAR")).toString();
         const QString satir = QStringLiteral("%1 %2: teslim edilemedi - %3")
                                   .arg(QTime::currentTime().toString(QStringLiteral("HH:mm")), k.ad, sebep);
-        order.edit();
-        order.setValue(QStringLiteral("NOTLAR"), notlar.isEmpty() ? satir : notlar + u'\n' + satir);
-        order.setValue(QStringLiteral("DURUM"), 1);
-        order.setValue(QStringLiteral("PERSONEL_ID"), QVariant(QMetaType::fromType<int>()));
-        dataset::save(dm_.Tr_Siparis, {&order});
+        order->edit();
+        order->setValue(QStringLiteral("NOTLAR"), notlar.isEmpty() ? satir : notlar + u'\n' + satir);
+        order->setValue(QStringLiteral("DURUM"), 1);
+        order->setValue(QStringLiteral("PERSONEL_ID"), QVariant(QMetaType::fromType<int>()));
+        dataset::save(dm_.Tr_Siparis, {order.get()});
     } catch (...) {
         geriAl();
         throw;

@@ -410,24 +410,20 @@ bool Teslimat_Sayfasi::siparisYaz(const QVariant& id, const QVariantMap& values,
     bool closed = false;
     bool missing = false;
     const bool done = Messages::attempt(this, [&] {
-        dataset::Dataset order(&dm_.Tr_Siparis, QStringLiteral("select * from siparis where id = :p1"));
-        order.setUpdateTable(QStringLiteral("SIPARIS"), ID, QStringLiteral("GEN_SIPARIS_ID"));
-        order.setReadOnlyFields(data::siparisToplamAlanlari());
-        order.setParam(QStringLiteral("p1"), id);
-        order.open();
-        if (order.isEmpty()) {
+        const auto order = data::siparisSatiri(dm_.Tr_Siparis, id);
+        if (!order) {
             missing = true;
             return;
         }
-        const int durum = order.value(QStringLiteral("DURUM")).toInt();
+        const int durum = order->value(QStringLiteral("DURUM")).toInt();
         if (onlyOpen && (durum == 3 || durum == 4)) {
             closed = true;
             return;
         }
-        order.edit();
+        order->edit();
         for (auto it = values.cbegin(); it != values.cend(); ++it)
-            order.setValue(it.key(), it.value());
-        dataset::save(dm_.Tr_Siparis, {&order});
+            order->setValue(it.key(), it.value());
+        dataset::save(dm_.Tr_Siparis, {order.get()});
     });
     if (!done)
         return false;
