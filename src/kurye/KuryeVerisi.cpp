@@ -183,13 +183,24 @@ QVariant KuryeVerisi::kisininYeri(const Kisi& k)
     return fb::selectValue(dm_.Tr_Siparis, QStringLiteral("select first 1 TESLIM_YERI from TANIMLAR order by ID"));
 }
 
+std::optional<Siparis> KuryeVerisi::gecerliSiparis(const Kisi& k, qint64 id, const QByteArray& surum, Sonuc& red)
+{
+    auto s = siparis(k.id, id);
+    if (!s)
+        red = Sonuc::Yok;
+    else if (!ayniBelirtec(s->surum, surum)) {
+        red = Sonuc::Degisti;
+        s.reset();
+    }
+    return s;
+}
+
 Sonuc KuryeVerisi::yolaCikti(const Kisi& k, qint64 id, const QByteArray& surum, const QString& adres)
 {
-    const auto s = siparis(k.id, id);
+    Sonuc red = Sonuc::Tamam;
+    const auto s = gecerliSiparis(k, id, surum, red);
     if (!s)
-        return Sonuc::Yok;
-    if (!ayniBelirtec(s->surum, surum))
-        return Sonuc::Degisti;
+        return red;
     try {
         const auto order = data::siparisSatiri(dm_.Tr_Siparis, id);
         if (!order)
@@ -210,11 +221,10 @@ Sonuc KuryeVerisi::teslimEtti(const Kisi& k, qint64 id, const QByteArray& surum,
 {
     if (!std::isfinite(t.tutar) || t.tutar < 0 || t.tutar > 1e9)
         return Sonuc::Gecersiz;
-    const auto s = siparis(k.id, id);
+    Sonuc red = Sonuc::Tamam;
+    const auto s = gecerliSiparis(k, id, surum, red);
     if (!s)
-        return Sonuc::Yok;
-    if (!ayniBelirtec(s->surum, surum))
-        return Sonuc::Degisti;
+        return red;
     for (auto it = t.bos.cbegin(); it != t.bos.cend(); ++it) {
         const bool satiri = std::any_of(s->satirlar.cbegin(), s->satirlar.cend(),
                                         [&](const Satir& l) { return l.id == it.key(); });
@@ -291,11 +301,10 @@ Sonuc KuryeVerisi::edilemedi(const Kisi& k, qint64 id, const QByteArray& surum, 
     const QString sebep = neden.simplified().left(200);
     if (sebep.isEmpty())
         return Sonuc::Gecersiz;
-    const auto s = siparis(k.id, id);
+    Sonuc red = Sonuc::Tamam;
+    const auto s = gecerliSiparis(k, id, surum, red);
     if (!s)
-        return Sonuc::Yok;
-    if (!ayniBelirtec(s->surum, surum))
-        return Sonuc::Degisti;
+        return red;
     try {
         const auto order = data::siparisSatiri(dm_.Tr_Siparis, id);
         if (!order)

@@ -102,6 +102,9 @@ public:
     QDate gun() const { return gun_.isValid() ? gun_ : QDate::currentDate(); }
 
 private:
+    // The person's own order as the page showed it: nothing, with `red`
+    // Yok (not theirs or gone) or Degisti (changed since the page was made).
+    std::optional<Siparis> gecerliSiparis(const Kisi& k, qint64 id, const QByteArray& surum, Sonuc& red);
     void kaydet(const Kisi& k, qint64 id, const QString& islem, const QString& aciklama, const QString& adres);
     QVariant kisininYeri(const Kisi& k);
     void geriAl();
