@@ -86,8 +86,10 @@ void generate(const QString& file, const CompanySize& n)
     // single transaction grows too large. Every customer orders in a rhythm
     // of their own (every 20 to 119 days, the last order somewhere within
     // one interval before today), each order up to three days early or
-    // late; the first line is the customer's cylinder. Delivered orders
-    // took 15 to 90 minutes.
+    // late, drawn per order from a hash of its number so that
+    // one customer's gaps do not follow a pattern; one customer in 25 stopped
+    // ordering 120 to 240 days ago. The first line is the customer's
+    // cylinder. Delivered orders took 15 to 90 minutes.
     const int slice = 50000;
     for (int first = 0; first < n.orders; first += slice) {
         const int count = std::min(slice, n.orders - first);
@@ -96,12 +98,14 @@ void generate(const QString& file, const CompanySize& n)
             "execute block as declare i integer = 0; declare j integer; declare sid integer; declare cid integer; "
             "declare pid integer; declare d date; declare t time; declare q double precision; "
             "declare f double precision; declare total double precision; declare paid double precision; "
-            "declare p integer; begin "
+            "declare p integer; declare h bigint; declare n integer; begin "
             "while (i < %1) do begin "
             "sid = gen_id(GEN_SIPARIS_ID, 1); cid = 1 + mod(%2 + i, %3); "
-            "p = 20 + mod(cid * 37, 100); "
-            "d = dateadd(-maxvalue(0, mod(cid * 7919, p) + ((%2 + i) / %3) * p + mod((%2 + i) * 31, 7) - 3) day "
-            "to current_date); t = dateadd(mod((%2 + i) * 37, 36000) second to time '08:00:00'); "
+            "p = 20 + mod(cid * 37, 100); h = mod((%2 + i + 1) * 2654435761, 4294967296); "
+            "h = mod(bin_xor(h, h / 65536) * 73244475, 4294967296); n = mod(h / 65536, 7) - 3; "
+            "d = dateadd(-maxvalue(0, mod(cid * 7919, p) + ((%2 + i) / %3) * p "
+            "+ n "
+            "+ iif(mod(cid, 25) = 0, 120 + mod(cid * 13, 121), 0)) day to current_date); t = dateadd(mod((%2 + i) * 37, 36000) second to time '08:00:00'); "
             "total = 0; j = 0; "
             "while (j < %4) do begin pid = iif(j = 0, 1 + mod(cid - 1, 10), 1 + mod(i + j * 13, %5)); "
             "q = 1 + mod(i + j, 3); f = 45 + mod(pid, 40); "
@@ -191,7 +195,7 @@ void generate(const QString& file, const CompanySize& n)
 
 QString companyDatabase(const CompanySize& n)
 {
-    const QString name = QStringLiteral("company-v3-%1c-%2o-%3l-%4k.FDB")
+    const QString name = QStringLiteral("company-v4-%1c-%2o-%3l-%4k.FDB")
                              .arg(n.customers)
                              .arg(n.orders)
                              .arg(n.linesPerOrder)
