@@ -35,6 +35,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <map>
 
 using namespace velora;
 using namespace velora::test;
@@ -195,6 +196,7 @@ private slots:
     void rhythm_data();
     void rhythm();
     void runOutList();
+    void lostCustomersDropOff();
     void calledHidesOnEveryWorkstation();
     void newOrderFromTheList();
     void plotsOfASmallCompany();
@@ -305,6 +307,68 @@ void TestOzet::runOutList()
              1);
 }
 
+// A customer far past their expected day has stopped ordering: more than
+// three usual intervals, or more than 90 days, overdue drops them off the
+// list; the statement and the rule the replay uses agree on every case.
+void TestOzet::lostCustomersDropOff()
+{
+    Installation inst;
+    inst.standard();
+    const qint64 tup = group(inst, QStringLiteral("TÜP"));
+    const qint64 tup12 = product(inst, tup, QStringLiteral("TÜP 12 KG"), 400, true);
+    const qint64 onur = customer(inst, QStringLiteral("ONUR"));
+    const qint64 sevgi = customer(inst, QStringLiteral("SEVGİ"));
+    for (int d : {40, 30, 20, 10})  // every 10 days: expected today
+        orderOf(inst, onur, tup12, 1, 400, d);
+    for (int d : {200, 160, 120})  // every 40 days: expected 80 days ago
+        orderOf(inst, sevgi, tup12, 1, 400, d);
+
+    fb::Attachment att;
+    att.attach(TempDataFolder::params(inst.companyFile));
+    QVERIFY(ozet::ritimleriGuncelle(att));
+    std::map<qint64, ozet::Ritim> ritim;
+    {
+        fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
+        for (const auto& row : fb::selectRows(tr, QStringLiteral("select CARI_ID, ARALIK, BEKLENEN from CARI_RITIM")))
+            ritim[row.value(0).toLongLong()] = {3, {}, row.value(1).toDouble(), row.value(2).toDate(), 0, 0};
+    }
+    QCOMPARE(ritim.size(), size_t(2));
+
+    const struct {
+        const char* name;
+        qint64 cari;
+        int daysOn;  // the list for so many days after today
+        int gecikme;
+        bool listed;
+    } cases[] = {
+        {"three intervals overdue: still listed", onur, 30, 30, true},
+        {"a day more: lost", onur, 31, 31, false},
+        {"slow rhythm, 90 days overdue: still listed", sevgi, 10, 90, true},
+        {"91 days, though under three intervals: lost", sevgi, 11, 91, false},
+        {"long overdue but not lost yet", sevgi, 0, 80, true},
+    };
+    for (const auto& c : cases) {
+        const QDate day = kBugun.addDays(c.daysOn);
+        fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
+        QStringList rows;
+        for (const auto& row : fb::selectRows(tr, ozet::listeSql(), ozet::listeParametreleri({day, 0})))
+            if (row.value(0).toLongLong() == c.cari)
+                rows << row.value(11).toString();
+        QVERIFY2(rows.size() == (c.listed ? 1 : 0), c.name);
+        if (c.listed)
+            QVERIFY2(rows.first().toInt() == c.gecikme, c.name);
+        QVERIFY2(ozet::kayip(ritim[c.cari], day) == !c.listed, c.name);
+    }
+
+    // An order brings the lost customer back to a rhythm of their own.
+    orderOf(inst, sevgi, tup12, 1, 400, 0);
+    QVERIFY(ozet::ritimleriGuncelle(att));
+    fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
+    QCOMPARE(fb::selectValue(tr, QStringLiteral("select BEKLENEN from CARI_RITIM where CARI_ID = :C"), {{"C", sevgi}})
+                 .toDate(),
+             kBugun.addDays(40));
+}
+
 void TestOzet::calledHidesOnEveryWorkstation()
 {
     Installation inst;
@@ -347,8 +411,11 @@ void TestOzet::calledHidesOnEveryWorkstation()
     };
     QCOMPARE(otherList(kBugun), (QStringList {"EMRE", "AHMET"}));
     // Three days on she is back, still not having ordered; until then not.
-    QCOMPARE(otherList(kBugun.addDays(2)), (QStringList {"EMRE", "AHMET"}));
-    QCOMPARE(otherList(kBugun.addDays(3)), (QStringList {"EMRE", "BERRİN", "AHMET"}));
+    // (EMRE, every 5 days and 15 overdue today, counts as lost from
+    // tomorrow on: more than three of his intervals.)
+    QCOMPARE(otherList(kBugun.addDays(1)), (QStringList {"AHMET"}));
+    QCOMPARE(otherList(kBugun.addDays(2)), (QStringList {"AHMET"}));
+    QCOMPARE(otherList(kBugun.addDays(3)), (QStringList {"BERRİN", "AHMET"}));
 }
 
 void TestOzet::newOrderFromTheList()
