@@ -198,6 +198,7 @@ private slots:
     void runOutList();
     void lostCustomersDropOff();
     void calledHidesOnEveryWorkstation();
+    void listFollowsOtherWorkstations();
     void newOrderFromTheList();
     void plotsOfASmallCompany();
     void plotSavedAsPngAndPdf();
@@ -416,6 +417,60 @@ void TestOzet::calledHidesOnEveryWorkstation()
     QCOMPARE(otherList(kBugun.addDays(1)), (QStringList {"AHMET"}));
     QCOMPARE(otherList(kBugun.addDays(2)), (QStringList {"AHMET"}));
     QCOMPARE(otherList(kBugun.addDays(3)), (QStringList {"BERRİN", "AHMET"}));
+}
+
+// Another workstation (a connection of its own) takes an order and marks a
+// call: the open list re-reads itself on the database's events, without
+// "Listele", and stays on the row the user was on.
+void TestOzet::listFollowsOtherWorkstations()
+{
+    Installation inst;
+    inst.standard();
+    const Company c = knownRhythms(inst);
+    auto w = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
+    QVERIFY(w);
+    QVERIFY(w->canliListeler());
+    w->show();
+    Ozet_Sayfasi* page = openPage(*w);
+    QVERIFY(page);
+    ozet::Arama_Listesi* list = page->aramaListesi();
+    list->onumuzdekiGun()->setValue(0);
+    page->sekmeler()->setCurrentIndex(Ozet_Sayfasi::AramaListesi);
+    QVERIFY(list->isVisible());
+    dataset::Dataset* ds = list->list();
+    QCOMPARE(namesOf(ds), (QStringList {"EMRE", "BERRİN", "AHMET"}));
+    list->grid()->setCurrentSourceRow(2);  // AHMET
+    auto current = [&] {
+        const int row = list->grid()->currentSourceRow();
+        return row < 0 ? qint64(0) : ds->value(row, QStringLiteral("CARI_ID")).toLongLong();
+    };
+    QCOMPARE(current(), c.ahmet);
+
+    fb::Attachment other;
+    other.attach(TempDataFolder::params(inst.companyFile));
+    {  // EMRE's order, taken there.
+        fb::Transaction tr(other);
+        const qint64 siparis = fb::selectValue(tr, QStringLiteral("insert into SIPARIS (KAYNAK, DURUM, TARIH, SAAT, "
+                                                                  "CARI_ID) values (2, 1, :T, '09:00:00', :C) returning ID"),
+                                               {{"T", kBugun}, {"C", c.emre}})
+                                    .toLongLong();
+        fb::exec(tr,
+                 QStringLiteral("insert into SIPARIS_STOK (SIPARIS_ID, STOK_ID, MIKTAR, BIRIM_FIYAT, KDV_DURUM, "
+                                "GIRIS_CIKIS, ISLEM_YERI, CARI_ID, TARIH, SAAT) values (:O, :S, 1, 400, 1, 2, 1, :C, :T, "
+                                "'09:00:00')"),
+                 {{"O", siparis}, {"S", c.tup12}, {"C", c.emre}, {"T", kBugun}});
+        tr.commit();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(namesOf(ds), (QStringList {"BERRİN", "AHMET"}), 3000);
+    QCOMPARE(current(), c.ahmet);
+
+    // BERRİN called from there.
+    {
+        fb::Transaction tr(other);
+        ozet::arandiKaydet(tr, c.berrin, 3, QStringLiteral("TELEFON MASASI"));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(namesOf(ds), (QStringList {"AHMET"}), 3000);
+    QCOMPARE(current(), c.ahmet);
 }
 
 void TestOzet::newOrderFromTheList()
