@@ -85,9 +85,9 @@ void generate(const QString& file, const CompanySize& n)
     // Orders, their lines and half of them collected, in slices so that no
     // single transaction grows too large. Every customer orders in a rhythm
     // of their own (every 20 to 119 days, the last order somewhere within
-    // one interval before today), each order up to three days early or
-    // late, drawn per order from a hash of its number so that
-    // one customer's gaps do not follow a pattern; one customer in 25 stopped
+    // one interval before today, never after it), each order up to three
+    // days early or late, drawn per order from a hash of its number so that
+    // one customer's gaps follow no pattern; one customer in 25 stopped
     // ordering 120 to 240 days ago. The first line is the customer's
     // cylinder. Delivered orders took 15 to 90 minutes.
     const int slice = 50000;
@@ -103,9 +103,9 @@ void generate(const QString& file, const CompanySize& n)
             "sid = gen_id(GEN_SIPARIS_ID, 1); cid = 1 + mod(%2 + i, %3); "
             "p = 20 + mod(cid * 37, 100); h = mod((%2 + i + 1) * 2654435761, 4294967296); "
             "h = mod(bin_xor(h, h / 65536) * 73244475, 4294967296); n = mod(h / 65536, 7) - 3; "
-            "d = dateadd(-maxvalue(0, mod(cid * 7919, p) + ((%2 + i) / %3) * p "
-            "+ n "
-            "+ iif(mod(cid, 25) = 0, 120 + mod(cid * 13, 121), 0)) day to current_date); t = dateadd(mod((%2 + i) * 37, 36000) second to time '08:00:00'); "
+            "d = dateadd(-(3 + mod(cid * 7919, p) + ((%2 + i) / %3) * p + n "
+            "+ iif(mod(cid, 25) = 0, 120 + mod(cid * 13, 121), 0)) day to current_date); "
+            "t = dateadd(mod((%2 + i) * 37, 36000) second to time '08:00:00'); "
             "total = 0; j = 0; "
             "while (j < %4) do begin pid = iif(j = 0, 1 + mod(cid - 1, 10), 1 + mod(i + j * 13, %5)); "
             "q = 1 + mod(i + j, 3); f = 45 + mod(pid, 40); "
