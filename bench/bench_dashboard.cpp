@@ -46,8 +46,9 @@ void readAll(fb::Transaction& tr, const QString& sql, const QVariantMap& params)
         st.row();
 }
 
-// Replays the list over the days before `today`, printing precision and recall.
-void replay(fb::Transaction& tr, const QDate& today, int days)
+// Replays the list over the days before `today` (with "Önümüzdeki Gün" at
+// `ahead`), printing precision and recall.
+void replay(fb::Transaction& tr, const QDate& today, int days, int ahead)
 {
     // Every customer's order days of each group (and, over all groups, the
     // days each customer ordered anything).
@@ -116,7 +117,7 @@ void replay(fb::Transaction& tr, const QDate& today, int days)
             if (!r)
                 continue;
             known.insert(s.cari);
-            if (r->beklenen <= day && !ozet::kayip(*r, day))
+            if (r->beklenen <= day.addDays(ahead) && !ozet::kayip(*r, day))
                 list.insert(s.cari);
         }
         for (qint64 cari : std::as_const(known)) {
@@ -137,7 +138,7 @@ void replay(fb::Transaction& tr, const QDate& today, int days)
         }
     }
     auto pct = [](qint64 a, qint64 b) { return QString::number(b ? 100.0 * double(a) / double(b) : 0.0, 'f', 1); };
-    QTextStream(stdout) << QStringLiteral("Arama Listesi prediction (%1 days, %2 listed a day): precision %3 % (%4 of %5 "
+    QTextStream(stdout) << QStringLiteral("Arama Listesi prediction (%1 days, next %12 days too, %2 listed a day): precision %3 % (%4 of %5 "
                                           "listed ordered that day or the next; any customer with a rhythm: %6 %), "
                                           "recall %7 % of the orders of customers with a rhythm (%8 of %9), "
                                           "%10 % of all orders (%11)")
@@ -152,6 +153,7 @@ void replay(fb::Transaction& tr, const QDate& today, int days)
                                .arg(ordersOfRhythm)
                                .arg(pct(ordersListed, orders))
                                .arg(orders)
+                               .arg(ahead)
                         << Qt::endl;
 }
 
@@ -232,7 +234,8 @@ int main(int argc, char** argv)
 
     if (bench::wanted(QStringLiteral("Arama Listesi prediction"))) {
         fb::Transaction tr(dm.Database, fb::Transaction::Mode::ReadOnly);
-        replay(tr, today, 60);
+        replay(tr, today, 60, 0);
+        replay(tr, today, 60, 2);
     }
     return 0;
 }
