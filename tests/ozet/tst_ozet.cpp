@@ -25,6 +25,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineSeries>
 #include <QPushButton>
@@ -33,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <cmath>
 #include <map>
@@ -282,6 +285,16 @@ void TestOzet::runOutList()
     // The grid shows the Turkish date.
     QCOMPARE(list->grid()->displayText(2, list->grid()->columnIndex(QStringLiteral("SON_TARIH"))),
              kBugun.addDays(-10).toString("dd.MM.yyyy"));
+    // Every caption reads in full.
+    {
+        QHeaderView* header = list->grid()->view(grid::Block::Middle)->header();
+        const QFontMetrics metrics(header->font());
+        const auto& columns = list->grid()->columns();
+        for (int i = 0; i < columns.size(); ++i)
+            if (!columns[i].rowNumber)
+                QVERIFY2(header->sectionSize(i) > metrics.horizontalAdvance(columns[i].caption) + 12,
+                         qPrintable(columns[i].caption));
+    }
 
     // The next 12 days: DERYA (45 kg every 15 days, last 3 days ago) joins last.
     list->onumuzdekiGun()->setValue(12);
