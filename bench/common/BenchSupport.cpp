@@ -85,11 +85,12 @@ void generate(const QString& file, const CompanySize& n)
     // Orders, their lines and half of them collected, in slices so that no
     // single transaction grows too large. Every customer orders in a rhythm
     // of their own (every 20 to 119 days, the last order somewhere within
-    // one interval before today, never after it), each order up to three
-    // days early or late, drawn per order from a hash of its number so that
-    // one customer's gaps follow no pattern; one customer in 25 stopped
-    // ordering 120 to 240 days ago. The first line is the customer's
-    // cylinder. Delivered orders took 15 to 90 minutes.
+    // one interval before today: a nearest order its noise would put after
+    // today stays on its day), each order up to three days early or late,
+    // drawn per order from a hash of its number so that one customer's gaps
+    // follow no pattern; one customer in 25 stopped ordering 120 to 240
+    // days ago. The first line is the customer's cylinder. Delivered orders
+    // took 15 to 90 minutes.
     const int slice = 50000;
     for (int first = 0; first < n.orders; first += slice) {
         const int count = std::min(slice, n.orders - first);
@@ -98,13 +99,13 @@ void generate(const QString& file, const CompanySize& n)
             "execute block as declare i integer = 0; declare j integer; declare sid integer; declare cid integer; "
             "declare pid integer; declare d date; declare t time; declare q double precision; "
             "declare f double precision; declare total double precision; declare paid double precision; "
-            "declare p integer; declare h bigint; declare n integer; begin "
+            "declare p integer; declare h bigint; declare n integer; declare x integer; begin "
             "while (i < %1) do begin "
             "sid = gen_id(GEN_SIPARIS_ID, 1); cid = 1 + mod(%2 + i, %3); "
             "p = 20 + mod(cid * 37, 100); h = mod((%2 + i + 1) * 2654435761, 4294967296); "
             "h = mod(bin_xor(h, h / 65536) * 73244475, 4294967296); n = mod(h / 65536, 7) - 3; "
-            "d = dateadd(-(3 + mod(cid * 7919, p) + ((%2 + i) / %3) * p + n "
-            "+ iif(mod(cid, 25) = 0, 120 + mod(cid * 13, 121), 0)) day to current_date); "
+            "x = mod(cid * 7919, p) + ((%2 + i) / %3) * p + n; if (x < 0) then x = mod(cid * 7919, p); "
+            "d = dateadd(-(x + iif(mod(cid, 25) = 0, 120 + mod(cid * 13, 121), 0)) day to current_date); "
             "t = dateadd(mod((%2 + i) * 37, 36000) second to time '08:00:00'); "
             "total = 0; j = 0; "
             "while (j < %4) do begin pid = iif(j = 0, 1 + mod(cid - 1, 10), 1 + mod(i + j * 13, %5)); "
