@@ -102,7 +102,7 @@ void Arama_Listesi::setupGrid()
         c.dateFormat = QStringLiteral("dd.MM.yyyy");
         return c;
     };
-    QList<grid::GridColumn> columns {countColumn(40), column("CARI_KODU", QStringLiteral("Cari Kodu"), 80),
+    QList<grid::GridColumn> columns {countColumn(60), column("CARI_KODU", QStringLiteral("Cari Kodu"), 80),
                                      column("CARI_ADI", QStringLiteral("Adı/Ünvanı"), 220),
                                      column("TELEFON", QStringLiteral("Telefon"), 110),
                                      column("TUR", QStringLiteral("Ürün Grubu"), 90),
