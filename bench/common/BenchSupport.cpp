@@ -164,15 +164,19 @@ void generate(const QString& file, const CompanySize& n)
         "insert into STOK_OZET (STOK_ID, TESLIM_YERI, GIRIS_MIKTAR, GIRIS_BOS, CIKIS_MIKTAR, CIKIS_BOS) "
         "select STOK_ID, TESLIM_YERI, sum(coalesce(GIRIS_MIKTAR, 0)), sum(coalesce(GIRIS_BOS, 0)), "
         "sum(coalesce(CIKIS_MIKTAR, 0)), sum(coalesce(CIKIS_BOS, 0)) from SIPARIS_STOK group by 1, 2"));
-    // The containers at customers the SIPARIS_STOK triggers keep.
+    // The containers at customers the SIPARIS_STOK triggers keep, as their
+    // merge leaves them: a row per customer and product still holding some
+    // (a row of nothing, written and then merged away, would leave the
+    // table's pages behind for every scan to walk).
     att.executeDdl(QStringLiteral(
-        "insert into CARI_KAP (CARI_ID, STOK_ID, ZIMMET, SIPARIS_NET, ILK_TESLIM) select L.CARI_ID, L.STOK_ID, "
-        "sum(iif(L.DEPOZITOLU = 2, coalesce(L.CIKIS_BOS, 0) - coalesce(L.GIRIS_BOS, 0), 0)), "
+        "insert into CARI_KAP (CARI_ID, STOK_ID, ZIMMET, SIPARIS_NET, ILK_TESLIM) select * from ("
+        "select L.CARI_ID, L.STOK_ID, "
+        "sum(iif(L.DEPOZITOLU = 2, coalesce(L.CIKIS_BOS, 0) - coalesce(L.GIRIS_BOS, 0), 0)) as Z, "
         "sum(iif(L.DEPOZITOLU is distinct from 2 and L.ISLEM_YERI = 1 and S.DEPOZITOLU = 'True', "
-        "coalesce(L.MIKTAR, 0) - coalesce(L.ALINAN_BOS, 0), 0)), "
+        "coalesce(L.MIKTAR, 0) - coalesce(L.ALINAN_BOS, 0), 0)) as N, "
         "min(iif(L.DEPOZITOLU is distinct from 2 and L.ISLEM_YERI = 1 and S.DEPOZITOLU = 'True' "
-        "and coalesce(L.MIKTAR, 0) > coalesce(L.ALINAN_BOS, 0), L.TARIH, null)) "
-        "from SIPARIS_STOK L left join STOK S on S.ID = L.STOK_ID group by 1, 2"));
+        "and coalesce(L.MIKTAR, 0) > coalesce(L.ALINAN_BOS, 0), L.TARIH, null)) as T "
+        "from SIPARIS_STOK L left join STOK S on S.ID = L.STOK_ID group by 1, 2) K where K.Z <> 0 or K.N <> 0"));
     // The customers' ordering rhythms, as the run-out list works them out.
     att.executeDdl(QStringLiteral("insert into CARI_RITIM_DEGISEN (CARI_ID) select ID from CARI"));
     say(QStringLiteral("Sipariş ritimleri / ordering rhythms"));
