@@ -86,11 +86,13 @@ void generate(const QString& file, const CompanySize& n)
     // single transaction grows too large. Every customer orders in a rhythm
     // of their own (every 20 to 119 days, the last order somewhere within
     // one interval before today: a nearest order its noise would put after
-    // today stays on its day), each order up to three days early or late,
-    // drawn per order from a hash of its number so that one customer's gaps
-    // follow no pattern; one customer in 25 stopped ordering 120 to 240
-    // days ago. The first line is the customer's cylinder. Delivered orders
-    // took 15 to 90 minutes.
+    // today stays on its day), each order up to three days early or late.
+    // The noise comes from a hash of the order's number, so that one
+    // customer's gaps follow no pattern, and the customer's place in the
+    // interval from a hash of theirs, so that every day has its share of
+    // last orders. One customer in 25 stopped ordering 120 to 240 days ago.
+    // The first line is the customer's cylinder. Delivered orders took 15 to
+    // 90 minutes.
     const int slice = 50000;
     for (int first = 0; first < n.orders; first += slice) {
         const int count = std::min(slice, n.orders - first);
@@ -99,12 +101,14 @@ void generate(const QString& file, const CompanySize& n)
             "execute block as declare i integer = 0; declare j integer; declare sid integer; declare cid integer; "
             "declare pid integer; declare d date; declare t time; declare q double precision; "
             "declare f double precision; declare total double precision; declare paid double precision; "
-            "declare p integer; declare h bigint; declare n integer; declare x integer; begin "
+            "declare p integer; declare h bigint; declare n integer; declare o bigint; declare x integer; begin "
             "while (i < %1) do begin "
             "sid = gen_id(GEN_SIPARIS_ID, 1); cid = 1 + mod(%2 + i, %3); "
             "p = 20 + mod(cid * 37, 100); h = mod((%2 + i + 1) * 2654435761, 4294967296); "
             "h = mod(bin_xor(h, h / 65536) * 73244475, 4294967296); n = mod(h / 65536, 7) - 3; "
-            "x = mod(cid * 7919, p) + ((%2 + i) / %3) * p + n; if (x < 0) then x = mod(cid * 7919, p); "
+            "o = mod((cid + 1000000) * 2654435761, 4294967296); "
+            "o = mod(mod(bin_xor(o, o / 65536) * 73244475, 4294967296) / 256, p); "
+            "x = o + ((%2 + i) / %3) * p + n; if (x < 0) then x = o; "
             "d = dateadd(-(x + iif(mod(cid, 25) = 0, 120 + mod(cid * 13, 121), 0)) day to current_date); "
             "t = dateadd(mod((%2 + i) * 37, 36000) second to time '08:00:00'); "
             "total = 0; j = 0; "
