@@ -7,9 +7,12 @@
 // Then how good the run-out list is: the generated company replayed over
 // its last 60 days. For each day, the list as it would have stood that
 // morning (the rhythms from the orders before the day, the customers
-// expected by that day) against the orders that came: the share of listed
-// customers who ordered that day or the next (precision) and the share of
-// the day's ordering customers who were listed (recall).
+// expected by that day and not lost) against the orders that came: the
+// share of listed customers who ordered that day or the next (precision,
+// beside the same share of every customer with a rhythm, what calling at
+// random would give) and the share of the day's ordering customers who
+// were listed (recall), of those with a rhythm that morning (at least three
+// order days before it: the only ones the list can know) and of all.
 
 #include "common/BenchSupport.h"
 #include "data/datamodul.h"
@@ -43,8 +46,9 @@ void readAll(fb::Transaction& tr, const QString& sql, const QVariantMap& params)
         st.row();
 }
 
-// Replays the list over the days before `today`, printing precision and recall.
-void replay(fb::Transaction& tr, const QDate& today, int days)
+// Replays the list over the days before `today` (with "Önümüzdeki Gün" at
+// `ahead`), printing precision and recall.
+void replay(fb::Transaction& tr, const QDate& today, int days, int ahead)
 {
     // Every customer's order days of each group (and, over all groups, the
     // days each customer ordered anything).
@@ -84,10 +88,13 @@ void replay(fb::Transaction& tr, const QDate& today, int days)
         return it != g.end() && *it <= to;
     };
 
-    qint64 listed = 0, listedOrdered = 0, orders = 0, ordersListed = 0;
+    // Per day: the customers listed, and those with a rhythm at all (the
+    // ones the list can know of); the orders counted as customer-days.
+    qint64 listed = 0, listedOrdered = 0, withRhythm = 0, withRhythmOrdered = 0;
+    qint64 orders = 0, ordersListed = 0, ordersOfRhythm = 0;
     for (int back = days; back >= 1; --back) {
         const QDate day = today.addDays(-back);
-        QSet<qint64> list;
+        QSet<qint64> list, known;
         for (const Seri& s : std::as_const(seriler)) {
             // The order days before the day; the rhythm needs only the last
             // seven of them.
@@ -107,31 +114,46 @@ void replay(fb::Transaction& tr, const QDate& today, int days)
                 while (begin->tarih == last)
                     ++begin;
             const std::optional<ozet::Ritim> r = ozet::ritimHesapla(QVector<ozet::SiparisGunu>(begin, end));
-            if (r && r->beklenen <= day)
+            if (!r)
+                continue;
+            known.insert(s.cari);
+            if (r->beklenen <= day.addDays(ahead) && !ozet::kayip(*r, day))
                 list.insert(s.cari);
         }
-        for (qint64 cari : std::as_const(list)) {
-            ++listed;
-            if (ordered(cari, day, day.addDays(1)))
-                ++listedOrdered;
+        for (qint64 cari : std::as_const(known)) {
+            const bool came = ordered(cari, day, day.addDays(1));
+            ++withRhythm;
+            withRhythmOrdered += came;
+            if (list.contains(cari)) {
+                ++listed;
+                listedOrdered += came;
+            }
         }
         for (auto it = siparisGunleri.cbegin(); it != siparisGunleri.cend(); ++it) {
             if (std::binary_search(it->begin(), it->end(), day)) {
                 ++orders;
-                if (list.contains(it.key()))
-                    ++ordersListed;
+                ordersOfRhythm += known.contains(it.key());
+                ordersListed += list.contains(it.key());
             }
         }
     }
-    QTextStream(stdout) << QStringLiteral("Arama Listesi prediction (%1 days): precision %2 % (%3 of %4 listed ordered "
-                                          "within 2 days), recall %5 % (%6 of %7 ordering customers listed)")
+    auto pct = [](qint64 a, qint64 b) { return QString::number(b ? 100.0 * double(a) / double(b) : 0.0, 'f', 1); };
+    QTextStream(stdout) << QStringLiteral("Arama Listesi prediction (%1 days, next %12 days too, %2 listed a day): precision %3 % (%4 of %5 "
+                                          "listed ordered that day or the next; any customer with a rhythm: %6 %), "
+                                          "recall %7 % of the orders of customers with a rhythm (%8 of %9), "
+                                          "%10 % of all orders (%11)")
                                .arg(days)
-                               .arg(listed ? 100.0 * double(listedOrdered) / double(listed) : 0.0, 0, 'f', 1)
+                               .arg(listed / std::max(1, days))
+                               .arg(pct(listedOrdered, listed))
                                .arg(listedOrdered)
                                .arg(listed)
-                               .arg(orders ? 100.0 * double(ordersListed) / double(orders) : 0.0, 0, 'f', 1)
+                               .arg(pct(withRhythmOrdered, withRhythm))
+                               .arg(pct(ordersListed, ordersOfRhythm))
                                .arg(ordersListed)
+                               .arg(ordersOfRhythm)
+                               .arg(pct(ordersListed, orders))
                                .arg(orders)
+                               .arg(ahead)
                         << Qt::endl;
 }
 
@@ -212,7 +234,8 @@ int main(int argc, char** argv)
 
     if (bench::wanted(QStringLiteral("Arama Listesi prediction"))) {
         fb::Transaction tr(dm.Database, fb::Transaction::Mode::ReadOnly);
-        replay(tr, today, 60);
+        replay(tr, today, 60, 0);
+        replay(tr, today, 60, 2);
     }
     return 0;
 }

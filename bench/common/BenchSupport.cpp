@@ -85,9 +85,14 @@ void generate(const QString& file, const CompanySize& n)
     // Orders, their lines and half of them collected, in slices so that no
     // single transaction grows too large. Every customer orders in a rhythm
     // of their own (every 20 to 119 days, the last order somewhere within
-    // one interval before today), each order up to three days early or
-    // late; the first line is the customer's cylinder. Delivered orders
-    // took 15 to 90 minutes.
+    // one interval before today: a nearest order its noise would put after
+    // today stays on its day), each order up to three days early or late.
+    // The noise comes from a hash of the order's number, so that one
+    // customer's gaps follow no pattern, and the customer's place in the
+    // interval from a hash of theirs, so that every day has its share of
+    // last orders. One customer in 25 stopped ordering 120 to 240 days ago.
+    // The first line is the customer's cylinder. Delivered orders took 15 to
+    // 90 minutes.
     const int slice = 50000;
     for (int first = 0; first < n.orders; first += slice) {
         const int count = std::min(slice, n.orders - first);
@@ -96,12 +101,16 @@ void generate(const QString& file, const CompanySize& n)
             "execute block as declare i integer = 0; declare j integer; declare sid integer; declare cid integer; "
             "declare pid integer; declare d date; declare t time; declare q double precision; "
             "declare f double precision; declare total double precision; declare paid double precision; "
-            "declare p integer; begin "
+            "declare p integer; declare h bigint; declare n integer; declare o bigint; declare x integer; begin "
             "while (i < %1) do begin "
             "sid = gen_id(GEN_SIPARIS_ID, 1); cid = 1 + mod(%2 + i, %3); "
-            "p = 20 + mod(cid * 37, 100); "
-            "d = dateadd(-maxvalue(0, mod(cid * 7919, p) + ((%2 + i) / %3) * p + mod((%2 + i) * 31, 7) - 3) day "
-            "to current_date); t = dateadd(mod((%2 + i) * 37, 36000) second to time '08:00:00'); "
+            "p = 20 + mod(cid * 37, 100); h = mod((%2 + i + 1) * 2654435761, 4294967296); "
+            "h = mod(bin_xor(h, h / 65536) * 73244475, 4294967296); n = mod(h / 65536, 7) - 3; "
+            "o = mod((cid + 1000000) * 2654435761, 4294967296); "
+            "o = mod(mod(bin_xor(o, o / 65536) * 73244475, 4294967296) / 256, p); "
+            "x = o + ((%2 + i) / %3) * p + n; if (x < 0) then x = o; "
+            "d = dateadd(-(x + iif(mod(cid, 25) = 0, 120 + mod(cid * 13, 121), 0)) day to current_date); "
+            "t = dateadd(mod((%2 + i) * 37, 36000) second to time '08:00:00'); "
             "total = 0; j = 0; "
             "while (j < %4) do begin pid = iif(j = 0, 1 + mod(cid - 1, 10), 1 + mod(i + j * 13, %5)); "
             "q = 1 + mod(i + j, 3); f = 45 + mod(pid, 40); "
@@ -164,15 +173,19 @@ void generate(const QString& file, const CompanySize& n)
         "insert into STOK_OZET (STOK_ID, TESLIM_YERI, GIRIS_MIKTAR, GIRIS_BOS, CIKIS_MIKTAR, CIKIS_BOS) "
         "select STOK_ID, TESLIM_YERI, sum(coalesce(GIRIS_MIKTAR, 0)), sum(coalesce(GIRIS_BOS, 0)), "
         "sum(coalesce(CIKIS_MIKTAR, 0)), sum(coalesce(CIKIS_BOS, 0)) from SIPARIS_STOK group by 1, 2"));
-    // The containers at customers the SIPARIS_STOK triggers keep.
+    // The containers at customers the SIPARIS_STOK triggers keep, as their
+    // merge leaves them: a row per customer and product still holding some
+    // (a row of nothing, written and then merged away, would leave the
+    // table's pages behind for every scan to walk).
     att.executeDdl(QStringLiteral(
-        "insert into CARI_KAP (CARI_ID, STOK_ID, ZIMMET, SIPARIS_NET, ILK_TESLIM) select L.CARI_ID, L.STOK_ID, "
-        "sum(iif(L.DEPOZITOLU = 2, coalesce(L.CIKIS_BOS, 0) - coalesce(L.GIRIS_BOS, 0), 0)), "
+        "insert into CARI_KAP (CARI_ID, STOK_ID, ZIMMET, SIPARIS_NET, ILK_TESLIM) select * from ("
+        "select L.CARI_ID, L.STOK_ID, "
+        "sum(iif(L.DEPOZITOLU = 2, coalesce(L.CIKIS_BOS, 0) - coalesce(L.GIRIS_BOS, 0), 0)) as Z, "
         "sum(iif(L.DEPOZITOLU is distinct from 2 and L.ISLEM_YERI = 1 and S.DEPOZITOLU = 'True', "
-        "coalesce(L.MIKTAR, 0) - coalesce(L.ALINAN_BOS, 0), 0)), "
+        "coalesce(L.MIKTAR, 0) - coalesce(L.ALINAN_BOS, 0), 0)) as N, "
         "min(iif(L.DEPOZITOLU is distinct from 2 and L.ISLEM_YERI = 1 and S.DEPOZITOLU = 'True' "
-        "and coalesce(L.MIKTAR, 0) > coalesce(L.ALINAN_BOS, 0), L.TARIH, null)) "
-        "from SIPARIS_STOK L left join STOK S on S.ID = L.STOK_ID group by 1, 2"));
+        "and coalesce(L.MIKTAR, 0) > coalesce(L.ALINAN_BOS, 0), L.TARIH, null)) as T "
+        "from SIPARIS_STOK L left join STOK S on S.ID = L.STOK_ID group by 1, 2) K where K.Z <> 0 or K.N <> 0"));
     // The customers' ordering rhythms, as the run-out list works them out.
     att.executeDdl(QStringLiteral("insert into CARI_RITIM_DEGISEN (CARI_ID) select ID from CARI"));
     say(QStringLiteral("Sipariş ritimleri / ordering rhythms"));
@@ -196,7 +209,7 @@ void generate(const QString& file, const CompanySize& n)
 
 QString companyDatabase(const CompanySize& n)
 {
-    const QString name = QStringLiteral("company-v3-%1c-%2o-%3l-%4k.FDB")
+    const QString name = QStringLiteral("company-v4-%1c-%2o-%3l-%4k.FDB")
                              .arg(n.customers)
                              .arg(n.orders)
                              .arg(n.linesPerOrder)

@@ -405,6 +405,10 @@ void TFrm_Ana_Form::startLiveLists()
         canli_->watch({QStringLiteral("STOK"), QStringLiteral("SIPARIS_STOK")}, page(Stoklar), stokSayfasi_->grid());
         canli_->watch(orders + QStringList {QStringLiteral("CARI")}, page(Teslimat), teslimatSayfasi_->grid(),
                       [this] { teslimatSayfasi_->yenile(); });
+        // The run-out list: an order or a call elsewhere takes a customer
+        // off it (or back on), a payment changes a balance.
+        canli_->watch(orders + QStringList {QStringLiteral("CARI"), QStringLiteral("CARI_ARANDI")},
+                      ozetSayfasi_->aramaSekmesi(), ozetSayfasi_->grid(), [this] { ozetSayfasi_->listeyiYenile(); });
         canli_->watch({QStringLiteral("KASA")}, page(Kasa), kasaListe_->grid(), [this] {
             kasaListe_->refreshFigures();
             CanliListeler::refreshGrid(kasaListe_->grid());

@@ -33,7 +33,8 @@ dataset::Dataset* datasetOf(grid::DataGrid* grid)
 QStringList CanliListeler::tables()
 {
     return {QStringLiteral("SIPARIS"), QStringLiteral("SIPARIS_STOK"), QStringLiteral("KASA"),
-            QStringLiteral("CARI"),    QStringLiteral("STOK"),         QStringLiteral("CAGRI")};
+            QStringLiteral("CARI"),    QStringLiteral("STOK"),         QStringLiteral("CAGRI"),
+            QStringLiteral("CARI_ARANDI")};
 }
 
 CanliListeler::CanliListeler(fb::Attachment& database, QObject* parent)

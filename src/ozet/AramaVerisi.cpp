@@ -61,6 +61,11 @@ std::optional<Ritim> ritimHesapla(QVector<SiparisGunu> gunler)
     return r;
 }
 
+bool kayip(const Ritim& r, const QDate& gun)
+{
+    return double(r.beklenen.daysTo(gun)) > std::min(kKayipAralik * r.aralik, double(kKayipGun));
+}
+
 namespace {
 
 // Order days per customer, group, day and product, of the orders the
@@ -154,9 +159,14 @@ QString listeSql()
         "left join STOK ST on ST.ID = R.STOK_ID "
         "left join STOK_GRUP G on G.PR_ID = R.STOK_GRUP_ID "
         "where R.BEKLENEN <= :SON "
+        /* A customer this long overdue has gone elsewhere: lost, not about
+           to run out. */
+        "and (cast(:GUN as date) - R.BEKLENEN) <= minvalue(%1 * R.ARALIK, %2) "
         "and not exists (select 1 from CARI_ARANDI A where A.CARI_ID = R.CARI_ID and A.BITIS > :GUN "
         "and A.TARIH >= (select max(O.TARIH) from SIPARIS O where O.CARI_ID = R.CARI_ID)) "
-        "order by R.BEKLENEN, C.CARI_ADI, R.CARI_ID, G.PR_NAME");
+        "order by R.BEKLENEN, C.CARI_ADI, R.CARI_ID, G.PR_NAME")
+        .arg(kKayipAralik)
+        .arg(kKayipGun);
 }
 
 QVariantMap listeParametreleri(const ListeAyari& ayar)

@@ -70,13 +70,22 @@ struct ListeAyari {
     int onumuzdeki = 0;  // also the customers expected within so many days after it
 };
 
+// A customer more than three usual intervals, or more than 90 days, past
+// the expected day counts as lost: they have stopped ordering (moved, gone
+// to another dealer) and calling them every morning is of no use. Their
+// rhythm stays; an order brings them back.
+inline constexpr int kKayipAralik = 3;
+inline constexpr int kKayipGun = 90;
+// Whether the customer of the rhythm counts as lost on the day.
+bool kayip(const Ritim& r, const QDate& gun);
+
 // The list's statement (parameters :GUN and :SON, the last expected day
 // listed): CARI_ID, CARI_KODU, CARI_ADI, TELEFON, TUR (the group's name),
 // STOK_ADI, MIKTAR, ARALIK, ADET, SON_TARIH, BEKLENEN, GECIKME (days past
 // the expected day, negative while still ahead), SON_SIPARIS (the customer's
-// last order day of any group), BAKIYE; the most overdue first. A customer
-// called ("Arandı") stays off while the call is later than their last order
-// and its end is not reached.
+// last order day of any group), BAKIYE; the most overdue first, the lost
+// left out (kayip). A customer called ("Arandı") stays off while the call
+// is later than their last order and its end is not reached.
 QString listeSql();
 QVariantMap listeParametreleri(const ListeAyari& ayar);
 

@@ -10,10 +10,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QSpinBox>
+
+#include <algorithm>
 
 namespace velora::ozet {
 
@@ -99,11 +102,25 @@ void Arama_Listesi::setupGrid()
         c.dateFormat = QStringLiteral("dd.MM.yyyy");
         return c;
     };
-    grid_->setColumns({countColumn(40), column("CARI_KODU", QStringLiteral("Cari Kodu"), 80),
-                       column("CARI_ADI", QStringLiteral("Adı/Ünvanı"), 220), column("TELEFON", QStringLiteral("Telefon"), 110),
-                       column("TUR", QStringLiteral("Ürün Grubu"), 90), column("STOK_ADI", QStringLiteral("Her Zamanki Ürün"), 150),
-                       miktar, aralik, tarih("SON_TARIH", QStringLiteral("Son Sipariş")),
-                       tarih("BEKLENEN", QStringLiteral("Beklenen Tarih")), gecikme, bakiye});
+    QList<grid::GridColumn> columns {countColumn(60), column("CARI_KODU", QStringLiteral("Cari Kodu"), 80),
+                                     column("CARI_ADI", QStringLiteral("Adı/Ünvanı"), 220),
+                                     column("TELEFON", QStringLiteral("Telefon"), 110),
+                                     column("TUR", QStringLiteral("Ürün Grubu"), 90),
+                                     column("STOK_ADI", QStringLiteral("Her Zamanki Ürün"), 150), miktar, aralik,
+                                     tarih("SON_TARIH", QStringLiteral("Son Sipariş")),
+                                     tarih("BEKLENEN", QStringLiteral("Beklenen Tarih")), gecikme, bakiye};
+    // Every caption reads in full, with room for the sort arrow, whatever
+    // the font of the desktop.
+    const QFontMetrics metrics(grid_->font());
+    for (grid::GridColumn& c : columns)
+        if (!c.rowNumber)
+            c.width = std::max(c.width, metrics.horizontalAdvance(c.caption) + 2 * metrics.averageCharWidth() + 24);
+    grid_->setColumns(columns);
+    grid_->setToolTip(QStringLiteral("Beklenen tarihi gelmiş müşteriler, en çok gecikenden başlayarak. Gecikmesi "
+                                     "her zamanki aralığının %1 katını ya da %2 günü aşan müşteri kayıp sayılır "
+                                     "ve yeni sipariş verene kadar listede görünmez.")
+                          .arg(kKayipAralik)
+                          .arg(kKayipGun));
     grid_->setSortingEnabled(true);
     grid_->setSourceModel(new dataset::DatasetModel(list_, grid_));
 }

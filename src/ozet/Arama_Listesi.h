@@ -3,7 +3,9 @@
 // or earlier (and, with "Önümüzdeki Gün", within so many days after), most
 // overdue first, each with the product group, the usual product and
 // quantity, the usual interval, the last order, the telephone and the
-// balance (see ozet/AramaVerisi.h for the rhythm).
+// balance (see ozet/AramaVerisi.h for the rhythm). A customer far past
+// their expected day (three usual intervals, or 90 days) counts as lost and
+// is left off until they order again, as the grid's tool tip says.
 //
 // "Sipariş Ekle" opens the order card for the customer holding their last
 // order's lines, as the call notice's repeat key does. "Arandı" keeps the

@@ -66,24 +66,6 @@ QVector<GunDegeri> gunlukSatislar(fb::Transaction& tr, const Donem& donem)
     return gunGun(donem, degerler);
 }
 
-QVector<UrunSatisi> urunSatislari(fb::Transaction& tr, const Donem& donem)
-{
-    // The lines summed per product first, the names joined to the sums.
-    fb::Statement st(tr, QStringLiteral("select coalesce(ST.STOK_ADI, ''), U.MIKTAR, U.TUTAR from ("
-                                        "select L.STOK_ID, sum(coalesce(L.MIKTAR, 0)) as MIKTAR, "
-                                        "sum(coalesce(L.SATIR_TUTAR, 0)) as TUTAR from SIPARIS_STOK L "
-                                        "where L.TARIH between :ILK and :SON and L.ISLEM_YERI = 1 "
-                                        "and L.SIPARIS_ID is not null group by 1) U "
-                                        "left join STOK ST on ST.ID = U.STOK_ID "
-                                        "order by 3 desc, 1"));
-    st.bind(donemParametreleri(donem));
-    st.execute();
-    QVector<UrunSatisi> out;
-    while (st.next())
-        out.append({st.value(0).toString(), st.value(1).toDouble(), st.value(2).toDouble()});
-    return out;
-}
-
 QVector<KasaGunu> kasaGunleri(fb::Transaction& tr, const Donem& donem)
 {
     fb::Statement st(tr, QStringLiteral("select TARIH, sum(coalesce(GELIR, 0)), sum(coalesce(GIDER, 0)) from KASA_OZET "
@@ -101,38 +83,82 @@ QVector<KasaGunu> kasaGunleri(fb::Transaction& tr, const Donem& donem)
     return out;
 }
 
-QVector<GunDegeri> musteridekiKaplar(fb::Transaction& tr, const Donem& donem)
+SatirOzeti satirOzeti(fb::Transaction& tr, const Donem& donem)
 {
+    // The products: their names, and which are containers.
+    struct Urun {
+        QString ad;
+        bool kap = false;
+    };
+    QHash<qint64, Urun> urunler;
+    {
+        fb::Statement st(tr, QStringLiteral("select ID, coalesce(STOK_ADI, ''), DEPOZITOLU from STOK"));
+        st.execute();
+        while (st.next())
+            urunler.insert(st.value(0).toLongLong(),
+                           {st.value(1).toString(), st.value(2).toString() == QLatin1String("True")});
+    }
+    // The lines from the period's first day on, summed per day and product
+    // in one pass over the date index (grouped by expressions, so the
+    // engine reads the range and sorts it rather than walking an index in
+    // order and fetching row by row): the sales of the order lines, the
+    // deposit rows' containers given less taken back, the order lines'
+    // quantity less the empties taken back.
+    fb::Statement st(tr, QStringLiteral(
+                             "select L.TARIH + 0, L.STOK_ID + 0, "
+                             "sum(iif(L.ISLEM_YERI = 1 and L.SIPARIS_ID is not null, 1, 0)), "
+                             "sum(iif(L.ISLEM_YERI = 1 and L.SIPARIS_ID is not null, coalesce(L.MIKTAR, 0), 0)), "
+                             "sum(iif(L.ISLEM_YERI = 1 and L.SIPARIS_ID is not null, coalesce(L.SATIR_TUTAR, 0), 0)), "
+                             "sum(iif(L.DEPOZITOLU = 2, coalesce(L.CIKIS_BOS, 0) - coalesce(L.GIRIS_BOS, 0), 0)), "
+                             "sum(iif(L.DEPOZITOLU is distinct from 2 and L.ISLEM_YERI = 1, "
+                             "coalesce(L.MIKTAR, 0) - coalesce(L.ALINAN_BOS, 0), 0)) "
+                             "from SIPARIS_STOK L where L.TARIH >= :ILK group by 1, 2"));
+    st.bind(QStringLiteral("ILK"), donem.ilk);
+    st.execute();
+    struct Satis {
+        QString ad;
+        double miktar = 0, tutar = 0;
+    };
+    QHash<qint64, Satis> satislar;  // by product (-1: lines without one)
+    QHash<QDate, double> net;
+    double sonrasi = 0;  // containers added on the days after the period
+    while (st.next()) {
+        const QDate gun = st.value(0).toDate();
+        const qint64 stok = st.value(1).isNull() ? -1 : st.value(1).toLongLong();
+        const Urun urun = urunler.value(stok);
+        if (gun <= donem.son && st.value(2).toLongLong() > 0) {
+            Satis& s = satislar[stok];
+            s.ad = urun.ad;
+            s.miktar += st.value(3).toDouble();
+            s.tutar += st.value(4).toDouble();
+        }
+        const double kap = st.value(5).toDouble() + (urun.kap ? st.value(6).toDouble() : 0.0);
+        if (gun > donem.son)
+            sonrasi += kap;
+        else
+            net[gun] += kap;
+    }
+
+    SatirOzeti o;
+    for (const Satis& s : std::as_const(satislar))
+        o.urunler.append({s.ad, s.miktar, s.tutar});
+    std::sort(o.urunler.begin(), o.urunler.end(), [](const UrunSatisi& a, const UrunSatisi& b) {
+        return a.tutar != b.tutar ? a.tutar > b.tutar : a.urun < b.urun;
+    });
+
+    // The containers held at the end of each day: today's total less what
+    // the days after it added.
     const double bugun = fb::selectValue(tr, QStringLiteral("select coalesce(sum(coalesce(ZIMMET, 0) + "
                                                            "coalesce(SIPARIS_NET, 0)), 0) from CARI_KAP"))
                              .toDouble();
-    // What each day from the period's first on added, counted as CARI_KAP
-    // counts it: deposit rows given minus taken back, order lines of
-    // container products delivered minus empties taken back.
-    fb::Statement st(tr, QStringLiteral(
-                             "select L.TARIH, sum(iif(L.DEPOZITOLU = 2, coalesce(L.CIKIS_BOS, 0) - coalesce(L.GIRIS_BOS, 0), "
-                             "coalesce(L.MIKTAR, 0) - coalesce(L.ALINAN_BOS, 0))) from SIPARIS_STOK L "
-                             "where L.TARIH >= :ILK and (L.DEPOZITOLU = 2 or (L.ISLEM_YERI = 1 and exists "
-                             "(select 1 from STOK S where S.ID = L.STOK_ID and S.DEPOZITOLU = 'True'))) group by 1"));
-    st.bind(QStringLiteral("ILK"), donem.ilk);
-    st.execute();
-    QHash<QDate, double> net;
-    double sonrasi = 0;  // added on the days after the period (and rows without date)
-    while (st.next()) {
-        const QDate d = st.value(0).toDate();
-        if (d > donem.son)
-            sonrasi += st.value(1).toDouble();
-        else
-            net.insert(d, st.value(1).toDouble());
-    }
-    QVector<GunDegeri> out(donem.gunSayisi());
+    o.kaplar.resize(donem.gunSayisi());
     double kalan = bugun - sonrasi;  // held at the end of the period's last day
     for (int i = donem.gunSayisi() - 1; i >= 0; --i) {
         const QDate d = donem.ilk.addDays(i);
-        out[i] = {d, kalan};
+        o.kaplar[i] = {d, kalan};
         kalan -= net.value(d, 0.0);
     }
-    return out;
+    return o;
 }
 
 QString TeslimDagilimi::dilimAdi(int i) const
@@ -180,9 +206,10 @@ OzetVerisi ozetOku(fb::Transaction& tr, const QDate& gun, const Donem& donem)
     o.donem = donem;
     o.saatlik = saatlikSiparisler(tr, gun);
     o.satislar = gunlukSatislar(tr, donem);
-    o.urunler = urunSatislari(tr, donem);
+    SatirOzeti satirlar = satirOzeti(tr, donem);
+    o.urunler = std::move(satirlar.urunler);
+    o.kaplar = std::move(satirlar.kaplar);
     o.kasa = kasaGunleri(tr, donem);
-    o.kaplar = musteridekiKaplar(tr, donem);
     o.teslim = teslimDagilimi(tr, donem);
     return o;
 }

@@ -45,7 +45,6 @@ struct UrunSatisi {
     double miktar = 0;
     double tutar = 0;
 };
-QVector<UrunSatisi> urunSatislari(fb::Transaction& tr, const Donem& donem);
 
 // Cash in and out per day, from the daily cash totals (KASA_OZET): the
 // cash boxes together, so hand-overs between boxes (escrow) and customer
@@ -57,10 +56,16 @@ struct KasaGunu {
 };
 QVector<KasaGunu> kasaGunleri(fb::Transaction& tr, const Donem& donem);
 
-// The containers at customers (deposits and order lines of container
-// products, as CARI_KAP counts them) at the end of each day: today's total
-// less what the days after each day added.
-QVector<GunDegeri> musteridekiKaplar(fb::Transaction& tr, const Donem& donem);
+// The figures of the order lines, read together in one pass over the
+// lines from the period's first day: the sales per product, and the
+// containers at customers (deposits and order lines of container products,
+// as CARI_KAP counts them) at the end of each day, today's total less what
+// the days after each day added.
+struct SatirOzeti {
+    QVector<UrunSatisi> urunler;
+    QVector<GunDegeri> kaplar;
+};
+SatirOzeti satirOzeti(fb::Transaction& tr, const Donem& donem);
 
 // Delivered orders called in the period by minutes from the call to the
 // delivery, in slices of `dilim` minutes up to `ust` (the last slice holds

@@ -241,6 +241,9 @@ void Ozet_Grafikleri::ciz(const OzetVerisi& veri)
         axis->append(dilimler);
         axis->setTitleText(QStringLiteral("Dakika (%1 dakikalık dilimler)").arg(t.dilim));
         kucukEtiket(axis);
+        // The last slice's "180+" is a little wider than a slice of a
+        // narrow plot: drawn whole over the margin rather than cut.
+        axis->setTruncateLabels(false);
         bagla(c, series, axis, degerEkseni(enBuyuk));
         c->legend()->hide();
     }

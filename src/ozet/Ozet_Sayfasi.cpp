@@ -67,6 +67,8 @@ Ozet_Sayfasi::Ozet_Sayfasi(data::TFrm_DataModule& dm, const QString& settingsDir
 
 grid::DataGrid* Ozet_Sayfasi::grid() const { return arama_->grid(); }
 
+QWidget* Ozet_Sayfasi::aramaSekmesi() const { return arama_; }
+
 QDate Ozet_Sayfasi::gun() const { return gunEdit_->date(); }
 
 void Ozet_Sayfasi::setGun(const QDate& gun)
@@ -103,6 +105,12 @@ void Ozet_Sayfasi::yenile()
     } else {
         listeOkundu_ = false;
     }
+}
+
+void Ozet_Sayfasi::listeyiYenile()
+{
+    if (listeOkundu_)
+        arama_->listele();
 }
 
 void Ozet_Sayfasi::sekmeDegisti(int index)

@@ -38,8 +38,9 @@ public:
     QTabWidget* sekmeler() const { return sekmeler_; }
     QDateEdit* gunEdit() const { return gunEdit_; }
     QComboBox* donemSecimi() const { return donemSecimi_; }
-    // The grid of the page (the run-out list's).
+    // The grid of the page (the run-out list's), and the tab holding it.
     grid::DataGrid* grid() const;
+    QWidget* aramaSekmesi() const;
 
     QDate gun() const;
     void setGun(const QDate& gun);
@@ -52,6 +53,9 @@ public:
     void showPage();
     // "Yenile": the plots read and drawn again, and the list when shown.
     void yenile();
+    // The run-out list read again, keeping its current row, once it has
+    // been read (what the live lists do on another workstation's change).
+    void listeyiYenile();
 
 private:
     void sekmeDegisti(int index);

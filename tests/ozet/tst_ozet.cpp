@@ -25,6 +25,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineSeries>
 #include <QPushButton>
@@ -33,8 +35,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <cmath>
+#include <map>
 
 using namespace velora;
 using namespace velora::test;
@@ -195,7 +199,9 @@ private slots:
     void rhythm_data();
     void rhythm();
     void runOutList();
+    void lostCustomersDropOff();
     void calledHidesOnEveryWorkstation();
+    void listFollowsOtherWorkstations();
     void newOrderFromTheList();
     void plotsOfASmallCompany();
     void plotSavedAsPngAndPdf();
@@ -279,6 +285,16 @@ void TestOzet::runOutList()
     // The grid shows the Turkish date.
     QCOMPARE(list->grid()->displayText(2, list->grid()->columnIndex(QStringLiteral("SON_TARIH"))),
              kBugun.addDays(-10).toString("dd.MM.yyyy"));
+    // Every caption reads in full.
+    {
+        QHeaderView* header = list->grid()->view(grid::Block::Middle)->header();
+        const QFontMetrics metrics(header->font());
+        const auto& columns = list->grid()->columns();
+        for (int i = 0; i < columns.size(); ++i)
+            if (!columns[i].rowNumber)
+                QVERIFY2(header->sectionSize(i) > metrics.horizontalAdvance(columns[i].caption) + 12,
+                         qPrintable(columns[i].caption));
+    }
 
     // The next 12 days: DERYA (45 kg every 15 days, last 3 days ago) joins last.
     list->onumuzdekiGun()->setValue(12);
@@ -303,6 +319,68 @@ void TestOzet::runOutList()
     QCOMPARE(inst.companyValue(QStringLiteral("select count(*) from CARI_RITIM where CARI_ID = :C"), {{"C", c.berrin}})
                  .toInt(),
              1);
+}
+
+// A customer far past their expected day has stopped ordering: more than
+// three usual intervals, or more than 90 days, overdue drops them off the
+// list; the statement and the rule the replay uses agree on every case.
+void TestOzet::lostCustomersDropOff()
+{
+    Installation inst;
+    inst.standard();
+    const qint64 tup = group(inst, QStringLiteral("TÜP"));
+    const qint64 tup12 = product(inst, tup, QStringLiteral("TÜP 12 KG"), 400, true);
+    const qint64 onur = customer(inst, QStringLiteral("ONUR"));
+    const qint64 sevgi = customer(inst, QStringLiteral("SEVGİ"));
+    for (int d : {40, 30, 20, 10})  // every 10 days: expected today
+        orderOf(inst, onur, tup12, 1, 400, d);
+    for (int d : {200, 160, 120})  // every 40 days: expected 80 days ago
+        orderOf(inst, sevgi, tup12, 1, 400, d);
+
+    fb::Attachment att;
+    att.attach(TempDataFolder::params(inst.companyFile));
+    QVERIFY(ozet::ritimleriGuncelle(att));
+    std::map<qint64, ozet::Ritim> ritim;
+    {
+        fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
+        for (const auto& row : fb::selectRows(tr, QStringLiteral("select CARI_ID, ARALIK, BEKLENEN from CARI_RITIM")))
+            ritim[row.value(0).toLongLong()] = {3, {}, row.value(1).toDouble(), row.value(2).toDate(), 0, 0};
+    }
+    QCOMPARE(ritim.size(), size_t(2));
+
+    const struct {
+        const char* name;
+        qint64 cari;
+        int daysOn;  // the list for so many days after today
+        int gecikme;
+        bool listed;
+    } cases[] = {
+        {"three intervals overdue: still listed", onur, 30, 30, true},
+        {"a day more: lost", onur, 31, 31, false},
+        {"slow rhythm, 90 days overdue: still listed", sevgi, 10, 90, true},
+        {"91 days, though under three intervals: lost", sevgi, 11, 91, false},
+        {"long overdue but not lost yet", sevgi, 0, 80, true},
+    };
+    for (const auto& c : cases) {
+        const QDate day = kBugun.addDays(c.daysOn);
+        fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
+        QStringList rows;
+        for (const auto& row : fb::selectRows(tr, ozet::listeSql(), ozet::listeParametreleri({day, 0})))
+            if (row.value(0).toLongLong() == c.cari)
+                rows << row.value(11).toString();
+        QVERIFY2(rows.size() == (c.listed ? 1 : 0), c.name);
+        if (c.listed)
+            QVERIFY2(rows.first().toInt() == c.gecikme, c.name);
+        QVERIFY2(ozet::kayip(ritim[c.cari], day) == !c.listed, c.name);
+    }
+
+    // An order brings the lost customer back to a rhythm of their own.
+    orderOf(inst, sevgi, tup12, 1, 400, 0);
+    QVERIFY(ozet::ritimleriGuncelle(att));
+    fb::Transaction tr(att, fb::Transaction::Mode::ReadOnly);
+    QCOMPARE(fb::selectValue(tr, QStringLiteral("select BEKLENEN from CARI_RITIM where CARI_ID = :C"), {{"C", sevgi}})
+                 .toDate(),
+             kBugun.addDays(40));
 }
 
 void TestOzet::calledHidesOnEveryWorkstation()
@@ -347,8 +425,65 @@ void TestOzet::calledHidesOnEveryWorkstation()
     };
     QCOMPARE(otherList(kBugun), (QStringList {"EMRE", "AHMET"}));
     // Three days on she is back, still not having ordered; until then not.
-    QCOMPARE(otherList(kBugun.addDays(2)), (QStringList {"EMRE", "AHMET"}));
-    QCOMPARE(otherList(kBugun.addDays(3)), (QStringList {"EMRE", "BERRİN", "AHMET"}));
+    // (EMRE, every 5 days and 15 overdue today, counts as lost from
+    // tomorrow on: more than three of his intervals.)
+    QCOMPARE(otherList(kBugun.addDays(1)), (QStringList {"AHMET"}));
+    QCOMPARE(otherList(kBugun.addDays(2)), (QStringList {"AHMET"}));
+    QCOMPARE(otherList(kBugun.addDays(3)), (QStringList {"BERRİN", "AHMET"}));
+}
+
+// Another workstation (a connection of its own) takes an order and marks a
+// call: the open list re-reads itself on the database's events, without
+// "Listele", and stays on the row the user was on.
+void TestOzet::listFollowsOtherWorkstations()
+{
+    Installation inst;
+    inst.standard();
+    const Company c = knownRhythms(inst);
+    auto w = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
+    QVERIFY(w);
+    QVERIFY(w->canliListeler());
+    w->show();
+    Ozet_Sayfasi* page = openPage(*w);
+    QVERIFY(page);
+    ozet::Arama_Listesi* list = page->aramaListesi();
+    list->onumuzdekiGun()->setValue(0);
+    page->sekmeler()->setCurrentIndex(Ozet_Sayfasi::AramaListesi);
+    QVERIFY(list->isVisible());
+    dataset::Dataset* ds = list->list();
+    QCOMPARE(namesOf(ds), (QStringList {"EMRE", "BERRİN", "AHMET"}));
+    list->grid()->setCurrentSourceRow(2);  // AHMET
+    auto current = [&] {
+        const int row = list->grid()->currentSourceRow();
+        return row < 0 ? qint64(0) : ds->value(row, QStringLiteral("CARI_ID")).toLongLong();
+    };
+    QCOMPARE(current(), c.ahmet);
+
+    fb::Attachment other;
+    other.attach(TempDataFolder::params(inst.companyFile));
+    {  // EMRE's order, taken there.
+        fb::Transaction tr(other);
+        const qint64 siparis = fb::selectValue(tr, QStringLiteral("insert into SIPARIS (KAYNAK, DURUM, TARIH, SAAT, "
+                                                                  "CARI_ID) values (2, 1, :T, '09:00:00', :C) returning ID"),
+                                               {{"T", kBugun}, {"C", c.emre}})
+                                    .toLongLong();
+        fb::exec(tr,
+                 QStringLiteral("insert into SIPARIS_STOK (SIPARIS_ID, STOK_ID, MIKTAR, BIRIM_FIYAT, KDV_DURUM, "
+                                "GIRIS_CIKIS, ISLEM_YERI, CARI_ID, TARIH, SAAT) values (:O, :S, 1, 400, 1, 2, 1, :C, :T, "
+                                "'09:00:00')"),
+                 {{"O", siparis}, {"S", c.tup12}, {"C", c.emre}, {"T", kBugun}});
+        tr.commit();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(namesOf(ds), (QStringList {"BERRİN", "AHMET"}), 3000);
+    QCOMPARE(current(), c.ahmet);
+
+    // BERRİN called from there.
+    {
+        fb::Transaction tr(other);
+        ozet::arandiKaydet(tr, c.berrin, 3, QStringLiteral("TELEFON MASASI"));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(namesOf(ds), (QStringList {"AHMET"}), 3000);
+    QCOMPARE(current(), c.ahmet);
 }
 
 void TestOzet::newOrderFromTheList()

@@ -73,6 +73,14 @@ BEGIN
         NEW.SAAT = CURRENT_TIME;
 END^
 
+/* A call made from the list: the other workstations' lists re-read. */
+CREATE TRIGGER CARI_ARANDI_OLAY FOR CARI_ARANDI
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 90
+AS
+BEGIN
+    POST_EVENT 'CARI_ARANDI';
+END^
+
 /* An order line written or removed: the rhythm of its order's customer
    is stale (the order's customer: a line need not carry one). */
 CREATE TRIGGER SIPARIS_STOK_RITIM FOR SIPARIS_STOK
