@@ -2,7 +2,7 @@
    version: each customer's ordering rhythm per product group (CARI_RITIM),
    the customers whose rhythm must be worked out again (CARI_RITIM_DEGISEN,
    marked by the order triggers) and the calls made from the list
-   (CARI_ARANDI). Applied by the program at login as upgrade step 8
+   (CARI_ARANDI). Applied by the program at login as upgrade step 9
    (data/Upgrade), after a backup, while no other workstation has the
    company open. New companies get all of it from the template; here every
    customer with order lines is marked, so the list's first opening works
