@@ -46,13 +46,16 @@ QValueAxis* degerEkseni(double enBuyuk)
     return axis;
 }
 
-// Category labels small enough for a plot a third of the page wide.
+// Category labels small enough for a plot a third of the page wide, drawn
+// whole: the toolkit cuts a label to "…" as soon as it is a little wider
+// than its category, which leaves the hours of a narrow plot unreadable.
 void kucukEtiket(QBarCategoryAxis* axis, int angle = 0)
 {
     QFont f = axis->labelsFont();
     f.setPointSizeF(std::max(6.0, f.pointSizeF() - 1.5));
     axis->setLabelsFont(f);
     axis->setLabelsAngle(angle);
+    axis->setTruncateLabels(false);
 }
 
 // A date axis over the period's days, labelled "dd.MM".
@@ -241,9 +244,6 @@ void Ozet_Grafikleri::ciz(const OzetVerisi& veri)
         axis->append(dilimler);
         axis->setTitleText(QStringLiteral("Dakika (%1 dakikalık dilimler)").arg(t.dilim));
         kucukEtiket(axis);
-        // The last slice's "180+" is a little wider than a slice of a
-        // narrow plot: drawn whole over the margin rather than cut.
-        axis->setTruncateLabels(false);
         bagla(c, series, axis, degerEkseni(enBuyuk));
         c->legend()->hide();
     }
