@@ -195,25 +195,32 @@ std::optional<Siparis> KuryeVerisi::gecerliSiparis(const Kisi& k, qint64 id, con
     return s;
 }
 
-Sonuc KuryeVerisi::yolaCikti(const Kisi& k, qint64 id, const QByteArray& surum, const QString& adres)
+Sonuc KuryeVerisi::siparisiDegistir(const Kisi& k, qint64 id, const QByteArray& surum, const QString& islem,
+                                    const QString& aciklama, const QString& adres,
+                                    const std::function<void(dataset::Dataset&)>& degistir)
 {
     Sonuc red = Sonuc::Tamam;
-    const auto s = gecerliSiparis(k, id, surum, red);
-    if (!s)
+    if (!gecerliSiparis(k, id, surum, red))
         return red;
     try {
         const auto order = data::siparisSatiri(dm_.Tr_Siparis, id);
         if (!order)
             return Sonuc::Yok;
-        kaydet(k, id, QStringLiteral("Yola Çıktı"), {}, adres);
+        kaydet(k, id, islem, aciklama, adres);
         order->edit();
-        order->setValue(QStringLiteral("DURUM"), 2);
+        degistir(*order);
         dataset::save(dm_.Tr_Siparis, {order.get()});
     } catch (...) {
         geriAl();
         throw;
     }
     return Sonuc::Tamam;
+}
+
+Sonuc KuryeVerisi::yolaCikti(const Kisi& k, qint64 id, const QByteArray& surum, const QString& adres)
+{
+    return siparisiDegistir(k, id, surum, QStringLiteral("Yola Çıktı"), {}, adres,
+                            [](dataset::Dataset& order) { order.setValue(QStringLiteral("DURUM"), 2); });
 }
 
 Sonuc KuryeVerisi::teslimEtti(const Kisi& k, qint64 id, const QByteArray& surum, const Teslimat& t,
@@ -301,28 +308,14 @@ Sonuc KuryeVerisi::edilemedi(const Kisi& k, qint64 id, const QByteArray& surum, 
     const QString sebep = neden.simplified().left(200);
     if (sebep.isEmpty())
         return Sonuc::Gecersiz;
-    Sonuc red = Sonuc::Tamam;
-    const auto s = gecerliSiparis(k, id, surum, red);
-    if (!s)
-        return red;
-    try {
-        const auto order = data::siparisSatiri(dm_.Tr_Siparis, id);
-        if (!order)
-            return Sonuc::Yok;
-        kaydet(k, id, QStringLiteral("Teslim Edilemedi"), sebep, adres);
-        const QString notlar = order->value(QStringLiteral("NOTLAR")).toString();
+    return siparisiDegistir(k, id, surum, QStringLiteral("Teslim Edilemedi"), sebep, adres, [&](dataset::Dataset& order) {
+        const QString notlar = order.value(QStringLiteral("NOTLAR")).toString();
         const QString satir = QStringLiteral("%1 %2: teslim edilemedi - %3")
                                   .arg(QTime::currentTime().toString(QStringLiteral("HH:mm")), k.ad, sebep);
-        order->edit();
-        order->setValue(QStringLiteral("NOTLAR"), notlar.isEmpty() ? satir : notlar + u'\n' + satir);
-        order->setValue(QStringLiteral("DURUM"), 1);
-        order->setValue(QStringLiteral("PERSONEL_ID"), QVariant(QMetaType::fromType<int>()));
-        dataset::save(dm_.Tr_Siparis, {order.get()});
-    } catch (...) {
-        geriAl();
-        throw;
-    }
-    return Sonuc::Tamam;
+        order.setValue(QStringLiteral("NOTLAR"), notlar.isEmpty() ? satir : notlar + u'\n' + satir);
+        order.setValue(QStringLiteral("DURUM"), 1);
+        order.setValue(QStringLiteral("PERSONEL_ID"), QVariant(QMetaType::fromType<int>()));
+    });
 }
 
 void KuryeVerisi::servisiYaz(const QString& adres, const QString& parmakIzi)

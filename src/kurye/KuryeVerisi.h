@@ -22,8 +22,12 @@
 #include <QTime>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 
+namespace velora::dataset {
+class Dataset;
+}
 namespace velora::data {
 class TFrm_DataModule;
 }
@@ -105,6 +109,11 @@ private:
     // The person's own order as the page showed it: nothing, with `red`
     // Yok (not theirs or gone) or Degisti (changed since the page was made).
     std::optional<Siparis> gecerliSiparis(const Kisi& k, qint64 id, const QByteArray& surum, Sonuc& red);
+    // A command on the person's own, unchanged order: recorded, the order's
+    // row changed by `degistir` and saved as one unit, or nothing written.
+    Sonuc siparisiDegistir(const Kisi& k, qint64 id, const QByteArray& surum, const QString& islem,
+                           const QString& aciklama, const QString& adres,
+                           const std::function<void(dataset::Dataset&)>& degistir);
     void kaydet(const Kisi& k, qint64 id, const QString& islem, const QString& aciklama, const QString& adres);
     QVariant kisininYeri(const Kisi& k);
     void geriAl();
