@@ -217,14 +217,8 @@ void Kasa_Liste::sorgula()
 
 void Kasa_Liste::mergeTotals(const QDate& before)
 {
-    // In a short transaction of its own. Another workstation merging at the
-    // same moment refuses it: the totals stay right unmerged, only longer.
-    try {
-        fb::Transaction merge(dm_.Database);
-        fb::exec(merge, QStringLiteral("execute procedure KASA_OZET_TOPLA(:SON)"), {{QStringLiteral("SON"), before}});
-        merge.commit();
-    } catch (const fb::Error&) {
-    }
+    fb::execAlone(dm_.Database, QStringLiteral("execute procedure KASA_OZET_TOPLA(:SON)"),
+                  {{QStringLiteral("SON"), before}});
 }
 
 void Kasa_Liste::refreshFigures() { readFigures(); }

@@ -110,12 +110,7 @@ QString withoutDepositListSql(bool totals)
 
 void mergeContainerTotals(fb::Attachment& att)
 {
-    try {
-        fb::Transaction merge(att);
-        fb::exec(merge, QStringLiteral("execute procedure CARI_KAP_TOPLA"));
-        merge.commit();
-    } catch (const fb::Error&) {
-    }
+    fb::execAlone(att, QStringLiteral("execute procedure CARI_KAP_TOPLA"));
 }
 
 }  // namespace velora::data

@@ -229,14 +229,7 @@ void TFrm_DataModule::mergeStockTotals()
 {
     if (!stockTotals_)
         return;
-    // In a short transaction of its own. Another workstation merging at the
-    // same moment refuses it: the totals stay right unmerged, only longer.
-    try {
-        fb::Transaction merge(Database);
-        fb::exec(merge, QStringLiteral("execute procedure STOK_OZET_TOPLA"));
-        merge.commit();
-    } catch (const fb::Error&) {
-    }
+    fb::execAlone(Database, QStringLiteral("execute procedure STOK_OZET_TOPLA"));
 }
 
 void TFrm_DataModule::disconnectDb()

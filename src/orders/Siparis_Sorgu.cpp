@@ -168,12 +168,7 @@ ListQuery dailyListQuery(const data::Sorgu_Kasa& record)
 
 void mergeOrderTotals(fb::Attachment& att)
 {
-    try {
-        fb::Transaction merge(att);
-        fb::exec(merge, QStringLiteral("execute procedure SIPARIS_OZET_TOPLA(current_date)"));
-        merge.commit();
-    } catch (const fb::Error&) {
-    }
+    fb::execAlone(att, QStringLiteral("execute procedure SIPARIS_OZET_TOPLA(current_date)"));
 }
 
 int rowForCommand(const grid::DataGrid& grid, const dataset::Dataset& list)

@@ -673,6 +673,18 @@ void exec(Transaction& tr, const QString& sql, const QVariantMap& params)
     s.execute();
 }
 
+bool execAlone(Attachment& att, const QString& sql, const QVariantMap& params)
+{
+    try {
+        Transaction tr(att);
+        exec(tr, sql, params);
+        tr.commit();
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
 QVariant selectValue(Transaction& tr, const QString& sql, const QVariantMap& params)
 {
     Statement s(tr, sql);

@@ -87,5 +87,10 @@ void exec(Transaction& tr, const QString& sql, const QVariantMap& params = {});
 QVariant selectValue(Transaction& tr, const QString& sql, const QVariantMap& params = {});
 QVector<QVector<QVariant>> selectRows(Transaction& tr, const QString& sql,
                                       const QVariantMap& params = {});
+// Runs the statement in a short transaction of its own on `att` and commits
+// it: the merge of kept totals. False, nothing written, when the engine
+// refuses it (another connection merging the same rows at that moment:
+// the totals stay right unmerged, only longer).
+bool execAlone(Attachment& att, const QString& sql, const QVariantMap& params = {});
 
 }  // namespace velora::fb
