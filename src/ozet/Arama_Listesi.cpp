@@ -162,15 +162,18 @@ QVariant Arama_Listesi::currentCustomer()
     return list_->value(row, QStringLiteral("CARI_ID"));
 }
 
-void Arama_Listesi::siparisEkle()
+bool Arama_Listesi::cariIcinAc(
+    const std::function<void(data::TFrm_DataModule&, QWidget*, const QVariant&)>& open)
 {
     const QVariant cari = currentCustomer();
     if (cari.isNull() || !cari.isValid())
-        return;
-    const auto& open = data::OpenWindows::openers().repeatOrderForCustomer;
+        return false;
     if (open)
         open(dm_, window(), cari);
+    return true;
 }
+
+void Arama_Listesi::siparisEkle() { cariIcinAc(data::OpenWindows::openers().repeatOrderForCustomer); }
 
 void Arama_Listesi::arandi()
 {
@@ -187,13 +190,8 @@ void Arama_Listesi::arandi()
 
 void Arama_Listesi::duzenle()
 {
-    const QVariant cari = currentCustomer();
-    if (cari.isNull() || !cari.isValid())
-        return;
-    const auto& open = data::OpenWindows::openers().editCustomerFromOrderList;
-    if (open)
-        open(dm_, window(), cari);
-    listele();
+    if (cariIcinAc(data::OpenWindows::openers().editCustomerFromOrderList))
+        listele();
 }
 
 }  // namespace velora::ozet

@@ -16,6 +16,8 @@
 
 #include <QDate>
 
+#include <functional>
+
 class QSpinBox;
 
 namespace velora::data {
@@ -54,6 +56,9 @@ private:
     QWidget* buildCommands();
     void setupGrid();
     QVariant currentCustomer();
+    // Opens the door for the current row's customer; false (after the
+    // message) when no row is chosen.
+    bool cariIcinAc(const std::function<void(data::TFrm_DataModule&, QWidget*, const QVariant&)>& open);
     void saveSettings();
 
     data::TFrm_DataModule& dm_;

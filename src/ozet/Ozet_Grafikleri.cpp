@@ -81,6 +81,22 @@ void bagla(QChart* chart, QAbstractSeries* series, QAbstractAxis* yatay, QAbstra
     series->attachAxis(dikey);
 }
 
+// One line of a figure per day over the period, without a legend.
+void gunlukCizgi(QChart* c, const QString& baslik, const QString& ad, const QVector<GunDegeri>& gunler,
+                 const Donem& donem)
+{
+    c->setTitle(baslik);
+    auto* series = new QLineSeries;
+    series->setName(ad);
+    double enBuyuk = 0;
+    for (const GunDegeri& g : gunler) {
+        series->append(zaman(g.gun), g.deger);
+        enBuyuk = std::max(enBuyuk, g.deger);
+    }
+    bagla(c, series, tarihEkseni(donem), degerEkseni(enBuyuk));
+    c->legend()->hide();
+}
+
 }  // namespace
 
 Ozet_Grafikleri::Ozet_Grafikleri(QWidget* parent)
@@ -138,19 +154,8 @@ void Ozet_Grafikleri::ciz(const OzetVerisi& veri)
         bagla(c, series, axis, degerEkseni(enBuyuk));
     }
 
-    {  // Daily sales.
-        QChart* c = satislar_->chart();
-        c->setTitle(QStringLiteral("Günlük Satış Tutarı (%1)").arg(donem));
-        auto* series = new QLineSeries;
-        series->setName(QStringLiteral("Satış tutarı"));
-        double enBuyuk = 0;
-        for (const GunDegeri& g : veri.satislar) {
-            series->append(zaman(g.gun), g.deger);
-            enBuyuk = std::max(enBuyuk, g.deger);
-        }
-        bagla(c, series, tarihEkseni(veri.donem), degerEkseni(enBuyuk));
-        c->legend()->hide();
-    }
+    gunlukCizgi(satislar_->chart(), QStringLiteral("Günlük Satış Tutarı (%1)").arg(donem),
+                QStringLiteral("Satış tutarı"), veri.satislar, veri.donem);
 
     {  // Sales by product: amount bars, the quantity beside the name.
         QChart* c = urunler_->chart();
@@ -207,19 +212,8 @@ void Ozet_Grafikleri::ciz(const OzetVerisi& veri)
         bagla(c, cikis, yatay, dikey);
     }
 
-    {  // Containers at customers.
-        QChart* c = kaplar_->chart();
-        c->setTitle(QStringLiteral("Müşterideki Kaplar (%1)").arg(donem));
-        auto* series = new QLineSeries;
-        series->setName(QStringLiteral("Müşterideki kap"));
-        double enBuyuk = 0;
-        for (const GunDegeri& g : veri.kaplar) {
-            series->append(zaman(g.gun), g.deger);
-            enBuyuk = std::max(enBuyuk, g.deger);
-        }
-        bagla(c, series, tarihEkseni(veri.donem), degerEkseni(enBuyuk));
-        c->legend()->hide();
-    }
+    gunlukCizgi(kaplar_->chart(), QStringLiteral("Müşterideki Kaplar (%1)").arg(donem),
+                QStringLiteral("Müşterideki kap"), veri.kaplar, veri.donem);
 
     {  // Delivery times.
         QChart* c = teslim_->chart();
