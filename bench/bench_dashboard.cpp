@@ -167,10 +167,7 @@ int main(int argc, char** argv)
     const bench::CompanySize size = bench::CompanySize::forScale(bench::scale());
     const QString file = bench::companyDatabase(size);
     data::TFrm_DataModule dm;
-    dm.connectTo(file, "SYSDBA", "masterkey");
-    dm.Tbl_Tanimlar->open();
-    dm.Para_Ondalik();
-    dm.Miktar_Ondalik();
+    bench::openCompany(dm, file);
     ui::Messages::Capture messages;  // a failing read must not wait for an answer
     QTemporaryDir settings;
     const QDate today = QDate::currentDate();

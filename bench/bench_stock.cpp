@@ -84,10 +84,8 @@ int main(int argc, char** argv)
     addMovementOrderIndex(file);
     addStockTotals(file);
     data::TFrm_DataModule dm;
-    dm.connectTo(file, "SYSDBA", "masterkey");
+    bench::openCompany(dm, file);
     ui::Messages::Capture messages;  // a failing read must not wait for an answer
-    dm.Tbl_Tanimlar->open();
-    dm.Miktar_Ondalik();
 
     stock::Stok_Sayfasi page(dm);
     page.resize(1200, 800);

@@ -1,6 +1,7 @@
 #include "common/BenchSupport.h"
 
 #include "data/Upgrade.h"
+#include "data/datamodul.h"
 #include "ozet/AramaVerisi.h"
 #include "platform/fb/Fb.h"
 
@@ -297,6 +298,14 @@ void runScenario(const QString& name, const std::function<void()>& work, const s
         baseTimes.push_back(timedMs(baseline, after));
     }
     printScenario(name, percentile(workTimes, 0.5), percentile(baseTimes, 0.5));
+}
+
+void openCompany(data::TFrm_DataModule& dm, const QString& file)
+{
+    dm.connectTo(file, "SYSDBA", "masterkey");
+    dm.Tbl_Tanimlar->open();
+    dm.Para_Ondalik();
+    dm.Miktar_Ondalik();
 }
 
 }  // namespace velora::bench

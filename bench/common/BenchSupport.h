@@ -7,6 +7,10 @@
 #include <functional>
 #include <vector>
 
+namespace velora::data {
+class TFrm_DataModule;
+}
+
 namespace velora::bench {
 
 // VELORA_BENCH_SCALE (default 1): 1 = 50,000 customers, 500,000 orders,
@@ -24,6 +28,9 @@ struct CompanySize {
 // template on first use and reused afterwards (the file name carries the
 // sizes). Prints progress to stderr while generating.
 QString companyDatabase(const CompanySize& size);
+// Connects the data module to the company database and reads its settings
+// and number formats, as the login leaves them.
+void openCompany(data::TFrm_DataModule& dm, const QString& file);
 
 // VELORA_BENCH_ONLY, when set, is a regular expression (letter case aside):
 // only scenarios whose name it matches run. A group of scenarios may ask

@@ -118,6 +118,19 @@ Ozet_Sayfasi* openPage(TFrm_Ana_Form& w)
     return w.page(TFrm_Ana_Form::Ozet)->findChild<Ozet_Sayfasi*>();
 }
 
+// The run-out list as the user reaches it: the page from the bar, its
+// tab, with no days ahead. Nothing when the page does not open.
+ozet::Arama_Listesi* openRunOutList(TFrm_Ana_Form& w)
+{
+    Ozet_Sayfasi* page = openPage(w);
+    if (!page)
+        return nullptr;
+    ozet::Arama_Listesi* list = page->aramaListesi();
+    list->onumuzdekiGun()->setValue(0);
+    page->sekmeler()->setCurrentIndex(Ozet_Sayfasi::AramaListesi);
+    return list;
+}
+
 struct Satir {
     QString cari;
     QString urun;
@@ -254,11 +267,8 @@ void TestOzet::runOutList()
     const Company c = knownRhythms(inst);
     auto w = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
     QVERIFY(w);
-    Ozet_Sayfasi* page = openPage(*w);
-    QVERIFY(page);
-    ozet::Arama_Listesi* list = page->aramaListesi();
-    list->onumuzdekiGun()->setValue(0);
-    page->sekmeler()->setCurrentIndex(Ozet_Sayfasi::AramaListesi);
+    ozet::Arama_Listesi* list = openRunOutList(*w);
+    QVERIFY(list);
     dataset::Dataset* ds = list->list();
     QVERIFY(ds->isActive());
 
@@ -390,12 +400,9 @@ void TestOzet::calledHidesOnEveryWorkstation()
     const Company c = knownRhythms(inst);
     auto w = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
     QVERIFY(w);
-    Ozet_Sayfasi* page = openPage(*w);
-    QVERIFY(page);
-    ozet::Arama_Listesi* list = page->aramaListesi();
-    list->onumuzdekiGun()->setValue(0);
+    ozet::Arama_Listesi* list = openRunOutList(*w);
+    QVERIFY(list);
     list->arandiSuresi()->setValue(3);
-    page->sekmeler()->setCurrentIndex(Ozet_Sayfasi::AramaListesi);
     QCOMPARE(namesOf(list->list()), (QStringList {"EMRE", "BERRİN", "AHMET"}));
 
     // Without a row the command refuses.
@@ -444,11 +451,8 @@ void TestOzet::listFollowsOtherWorkstations()
     QVERIFY(w);
     QVERIFY(w->canliListeler());
     w->show();
-    Ozet_Sayfasi* page = openPage(*w);
-    QVERIFY(page);
-    ozet::Arama_Listesi* list = page->aramaListesi();
-    list->onumuzdekiGun()->setValue(0);
-    page->sekmeler()->setCurrentIndex(Ozet_Sayfasi::AramaListesi);
+    ozet::Arama_Listesi* list = openRunOutList(*w);
+    QVERIFY(list);
     QVERIFY(list->isVisible());
     dataset::Dataset* ds = list->list();
     QCOMPARE(namesOf(ds), (QStringList {"EMRE", "BERRİN", "AHMET"}));
@@ -493,11 +497,8 @@ void TestOzet::newOrderFromTheList()
     const Company c = knownRhythms(inst);
     auto w = inst.login(QStringLiteral("01"), QStringLiteral("ADMIN"), QStringLiteral("gizli"));
     QVERIFY(w);
-    Ozet_Sayfasi* page = openPage(*w);
-    QVERIFY(page);
-    ozet::Arama_Listesi* list = page->aramaListesi();
-    list->onumuzdekiGun()->setValue(0);
-    page->sekmeler()->setCurrentIndex(Ozet_Sayfasi::AramaListesi);
+    ozet::Arama_Listesi* list = openRunOutList(*w);
+    QVERIFY(list);
     QCOMPARE(namesOf(list->list()).value(0), QStringLiteral("EMRE"));
     list->grid()->setCurrentSourceRow(0);
     list->findChild<QPushButton*>(QStringLiteral("Sipariş Ekle"))->click();
