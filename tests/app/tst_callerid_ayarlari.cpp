@@ -30,10 +30,40 @@
 #include <QTest>
 #include <QTimer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using namespace velora;
 using ui::Messages;
 
 namespace {
+
+// A loopback port that refuses every connection for as long as it lives: a
+// socket bound to it that does not listen. Held, so that no other program
+// (a test running beside this one) can take the port and answer.
+struct RefusingPort {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    quint16 port = 0;
+    RefusingPort()
+    {
+        sockaddr_in a {};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0
+            && ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port = ntohs(a.sin_port);
+    }
+    ~RefusingPort()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+};
 
 // An NCID server on loopback: greets every client and keeps its sockets.
 struct NcidServer {
@@ -82,12 +112,9 @@ void TestCallerIdAyarlari::triesSavesAndSwitches()
     inst.standard();
     NcidServer first, second;
     QVERIFY(first.server.isListening() && second.server.isListening());
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        closedPort = probe.serverPort();
-    }
+    const RefusingPort refusing;
+    QVERIFY(refusing.port != 0);
+    const quint16 closedPort = refusing.port;
     QDir().mkpath(inst.settingsDir());
     {
         callerid::CallerIdSettings s;
